@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing the clock need,
+# only those missing; safe to run again. Uses sudo when not root.
+#
+#   scripts/install-deps.sh build    what building the clock needs
+#   scripts/install-deps.sh test     that, and what the tests need
+#
+# chronyd, the tests' NTP server, is unpacked into .deps/ rather than
+# installed: the package would also start it as the machine's time service.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+what=${1:-test}
+
+build_packages=(build-essential cmake)
+test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux
+               libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
+
+packages=("${build_packages[@]}")
+[ "$what" = test ] && packages+=("${test_packages[@]}")
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+missing=()
+for package in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed' \
+    || missing+=("$package")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  as_root apt-get update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+if [ "$what" = test ] && [ ! -x "$root/.deps/chrony/usr/sbin/chronyd" ]; then
+  mkdir -p "$root/.deps"
+  (
+    cd "$root/.deps"
+    apt-get download -qq chrony 2>/dev/null || { as_root apt-get update -qq && apt-get download -qq chrony; }
+    dpkg-deb -x chrony_*.deb chrony
+    rm -f chrony_*.deb
+  )
+fi

@@ -1,0 +1,107 @@
+// The SNTP client against a real NTP server: a chronyd of the test's own on
+// 127.0.0.1, serving its local clock at stratum 10 and never touching the
+// system clock.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "time/SntpClient.h"
+
+namespace {
+
+// A port free at this moment; chronyd sets SO_REUSEPORT, so a leftover
+// instance on a fixed port would answer some of our queries.
+std::uint16_t FreeUdpPort()
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    bind(probe, reinterpret_cast<sockaddr*>(&address), length);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    close(probe);
+    return ntohs(address.sin_port);
+}
+
+class ChronyServer {
+public:
+    ChronyServer()
+    {
+        char folder[] = "/tmp/clock-chrony-XXXXXX";
+        m_folder = mkdtemp(folder);
+        m_port = FreeUdpPort();
+        const std::string config = m_folder + "/chrony.conf";
+        std::ofstream(config) << "port " << m_port << "\n"
+                              << "local stratum 10\n"
+                              << "allow 127.0.0.1\n"
+                              << "bindaddress 127.0.0.1\n"
+                              << "cmdport 0\n"
+                              << "bindcmdaddress /\n"
+                              << "pidfile " << m_folder << "/chronyd.pid\n";
+        m_pid = fork();
+        if (m_pid == 0) {
+            const std::string log = m_folder + "/chronyd.log";
+            freopen(log.c_str(), "w", stderr);
+            const char* chronyd = std::getenv("CLOCK_CHRONYD");
+            execlp(chronyd != nullptr ? chronyd : "chronyd", "chronyd", "-d", "-x", "-u", "root", "-f", config.c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+
+    ~ChronyServer()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+        std::system(("rm -rf " + m_folder).c_str());
+    }
+
+    std::uint16_t Port() const { return m_port; }
+    bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+
+private:
+    std::string m_folder;
+    std::uint16_t m_port = 0;
+    pid_t m_pid = -1;
+};
+
+TEST(ChronyPeerTest, QueryMeasuresTheLocalServer)
+{
+    ChronyServer chrony;
+    CSntpClient client;
+    client.m_timeout = 200;
+    CSntpResponse response;
+    BOOL answered = FALSE;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!answered && chrony.Running() && std::chrono::steady_clock::now() < deadline) {
+        answered = client.Query("127.0.0.1", response, chrony.Port());
+        if (!answered) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ASSERT_TRUE(answered) << "chronyd did not answer; is it installed?";
+    EXPECT_EQ(response.stratum, 10);
+    EXPECT_NE(response.leap, 3);
+    EXPECT_LT(std::fabs(response.offset), 0.005);
+    // Our stamps are whole milliseconds and chrony's are finer, so a fast
+    // exchange can come out up to 1 ms below zero.
+    EXPECT_GT(response.delay, -0.001);
+    EXPECT_LT(response.delay, 0.005);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+// The SNTP client over real sockets against a scripted server on 127.0.0.1.
+// Runs inside a network namespace of its own (see tests/CMakeLists.txt), so
+// that name lookups never leave the machine.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+
+#include "tests/support/SntpTestServer.h"
+#include "time/SntpClient.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::steady_clock;
+
+int OpenDescriptorCount()
+{
+    DIR* dir = opendir("/proc/self/fd");
+    int count = 0;
+    while (readdir(dir) != nullptr) {
+        ++count;
+    }
+    closedir(dir);
+    return count;
+}
+
+std::optional<Datagram> Changed(const Datagram& request, const std::function<void(Datagram&)>& change)
+{
+    Datagram reply = GoodReply(request);
+    change(reply);
+    return reply;
+}
+
+struct ReplyRow {
+    const char* name;
+    SntpResponder responder;
+    BOOL result;
+    int error;  // expected errno when result is FALSE
+};
+
+TEST(SntpClientTest, RepliesOfEveryKind)
+{
+    const auto sized = [](std::size_t size) {
+        return [size](const Datagram& request) {
+            return Changed(request, [size](Datagram& p) { p.resize(size, 0xEE); });
+        };
+    };
+    const auto changed = [](std::function<void(Datagram&)> change) {
+        return [change](const Datagram& request) { return Changed(request, change); };
+    };
+    const ReplyRow rows[] = {
+        {"normal", [](const Datagram& r) { return GoodReply(r); }, TRUE, 0},
+        {"silent", [](const Datagram&) { return std::optional<Datagram>(); }, FALSE, ETIMEDOUT},
+        {"0 bytes", sized(0), FALSE, EBADMSG},
+        {"20 bytes", sized(20), FALSE, EBADMSG},
+        {"47 bytes", sized(47), FALSE, EBADMSG},
+        {"48 bytes", sized(48), TRUE, 0},
+        {"68 bytes", sized(68), TRUE, 0},
+        {"100 bytes", sized(100), TRUE, 0},
+        {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), FALSE, EBADMSG},
+        {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), FALSE, EBADMSG},
+        {"stratum 0", changed([](Datagram& p) { p[1] = 0; }), FALSE, EBADMSG},
+        {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), FALSE, EBADMSG},
+        {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), FALSE, EBADMSG},
+    };
+    SntpTestServer server(nullptr);
+    for (const ReplyRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.SetResponder(row.responder);
+        CSntpClient client;
+        client.m_timeout = 300;
+        CSntpResponse response;
+        errno = 0;
+        const BOOL result = client.Query("127.0.0.1", response, server.Port());
+        EXPECT_EQ(result, row.result);
+        if (!result) {
+            EXPECT_EQ(errno, row.error);
+        } else {
+            EXPECT_EQ(response.stratum, 2);
+            EXPECT_EQ(response.leap, 0);
+            EXPECT_NEAR(response.offset, 0.0, 0.005);
+        }
+    }
+}
+
+TEST(SntpClientTest, RequestArrivesAsSentAndTheOffsetIsMeasured)
+{
+    SntpTestServer server([](const Datagram& request) { return GoodReply(request, 2.5); });
+    CSntpClient client;
+    CSntpResponse response;
+    const CNtpTime before = CNtpTime::Now();
+    ASSERT_TRUE(client.Query("127.0.0.1", response, server.Port()));
+    const CNtpTime after = CNtpTime::Now();
+
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const Datagram& request = requests[0];
+    ASSERT_EQ(request.size(), 48u);
+    EXPECT_EQ(request[0], 0x1B);
+    for (std::size_t i = 1; i < 40; ++i) {
+        EXPECT_EQ(request[i], 0) << "byte " << i;
+    }
+    const CNtpTime sent = CNtpTime::FromNetwork(request.data() + 40);
+    EXPECT_EQ(response.originate, sent);
+    EXPECT_GE(sent.Diff(before), 0.0);
+    EXPECT_LE(sent.Diff(after), 0.0);
+    EXPECT_GE(response.destination.Diff(sent), 0.0);
+    EXPECT_LE(response.destination.Diff(after), 0.0);
+
+    EXPECT_NEAR(response.offset, 2.5, 0.005);
+    EXPECT_GE(response.delay, 0.0);
+    EXPECT_LT(response.delay, 0.005);
+    EXPECT_NEAR(response.receive.Diff(response.destination), 2.5, 0.005);
+}
+
+TEST(SntpClientTest, DelayedReplyCountsInTheDelay)
+{
+    SntpTestServer server([](const Datagram& request) {
+        Datagram reply = GoodReply(request, -0.25);
+        std::this_thread::sleep_for(milliseconds(150));
+        return std::optional<Datagram>(reply);
+    });
+    CSntpClient client;
+    CSntpResponse response;
+    ASSERT_TRUE(client.Query("127.0.0.1", response, server.Port()));
+    EXPECT_GE(response.delay, 0.149);
+    // The server stamped both times before sleeping: half the wait shows as
+    // our clock being ahead.
+    EXPECT_NEAR(response.offset, -0.25 - 0.075, 0.02);
+}
+
+TEST(SntpClientTest, SilenceTimesOutAfterTheLimit)
+{
+    SntpTestServer server([](const Datagram&) { return std::optional<Datagram>(); });
+    CSntpClient client;
+    EXPECT_EQ(client.m_timeout, 5000u);
+    client.m_timeout = 400;
+    CSntpResponse response;
+    const auto start = steady_clock::now();
+    errno = 0;
+    EXPECT_FALSE(client.Query("127.0.0.1", response, server.Port()));
+    const auto waited = steady_clock::now() - start;
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_GE(waited, milliseconds(400));
+    EXPECT_LT(waited, milliseconds(5000));
+    EXPECT_EQ(server.Requests().size(), 1u);  // no retry
+}
+
+TEST(SntpClientTest, HostForms)
+{
+    SntpTestServer server([](const Datagram& request) { return GoodReply(request); });
+    CSntpClient client;
+    CSntpResponse response;
+    EXPECT_TRUE(client.Query("127.1", response, server.Port()));      // inet_addr's short form
+    EXPECT_TRUE(client.Query("localhost", response, server.Port()));  // from /etc/hosts
+    EXPECT_EQ(server.Requests().size(), 2u);
+
+    errno = 0;
+    EXPECT_FALSE(client.Query("no-such-host.invalid", response, server.Port()));
+    EXPECT_EQ(errno, EHOSTUNREACH);
+    EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(SntpClientTest, NoPortListening)
+{
+    // The port of a server that has gone: the ICMP refusal reaches the
+    // connected socket as an error of the receive.
+    std::uint16_t port = 0;
+    {
+        SntpTestServer gone(nullptr);
+        port = gone.Port();
+    }
+    CSntpClient client;
+    client.m_timeout = 1000;
+    CSntpResponse response;
+    errno = 0;
+    EXPECT_FALSE(client.Query("127.0.0.1", response, port));
+    EXPECT_EQ(errno, ECONNREFUSED);
+}
+
+TEST(SntpClientTest, NoDescriptorLeftOpenOnAnyPath)
+{
+    std::atomic<int> round{0};
+    SntpTestServer server([&round](const Datagram& request) -> std::optional<Datagram> {
+        switch (round % 3) {
+        case 0:
+            return GoodReply(request);
+        case 1:
+            return Changed(request, [](Datagram& p) { p[1] = 0; });
+        default:
+            return std::nullopt;
+        }
+    });
+    const int before = OpenDescriptorCount();
+    int succeeded = 0;
+    for (round = 0; round < 1000; ++round) {
+        CSntpClient client;
+        client.m_timeout = round % 3 == 2 ? 1 : 1000;
+        CSntpResponse response;
+        succeeded += client.Query("127.0.0.1", response, server.Port()) ? 1 : 0;
+    }
+    CSntpClient client;
+    CSntpResponse response;
+    EXPECT_FALSE(client.Query("no-such-host.invalid", response, 123));
+    EXPECT_EQ(succeeded, 334);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+}
+
+}  // namespace

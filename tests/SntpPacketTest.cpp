@@ -1,0 +1,132 @@
+// The SNTP datagrams as bytes: the request, the reply checks and the
+// arithmetic of delay and offset.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "time/SntpPacket.h"
+
+namespace {
+
+using Packet = std::vector<std::uint8_t>;
+
+CNtpTime At(double secondsSince1900)
+{
+    return CNtpTime().Plus(secondsSince1900);
+}
+
+void Put(Packet& packet, std::size_t at, const CNtpTime& time)
+{
+    const auto bytes = time.ToNetwork();
+    std::copy(bytes.begin(), bytes.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+Packet Reply(const CNtpTime& originate, const CNtpTime& receive, const CNtpTime& transmit)
+{
+    Packet reply(48, 0);
+    reply[0] = 0x24;  // LI 0, VN 4, mode 4
+    reply[1] = 1;
+    Put(reply, 24, originate);
+    Put(reply, 32, receive);
+    Put(reply, 40, transmit);
+    return reply;
+}
+
+TEST(SntpPacketTest, RequestIsVersion3ClientWithOurTransmitTime)
+{
+    const CNtpTime sent = At(3401333700.25);
+    const auto request = BuildSntpRequest(sent);
+    Packet expected(48, 0);
+    expected[0] = 0x1B;
+    const std::uint8_t stamp[8] = {0xCA, 0xBC, 0x3B, 0xC4, 0x3F, 0xFF, 0xFF, 0xFF};
+    std::copy(std::begin(stamp), std::end(stamp), expected.begin() + 40);
+    EXPECT_EQ(Packet(request.begin(), request.end()), expected);
+}
+
+struct CheckRow {
+    const char* name;
+    std::function<void(Packet&)> change;
+    SntpReplyVerdict verdict;
+};
+
+TEST(SntpPacketTest, ReplyChecks)
+{
+    const CNtpTime sent = At(3401333700.0);
+    const CheckRow rows[] = {
+        {"good", [](Packet&) {}, SntpReplyVerdict::kAccepted},
+        {"68 bytes with authenticator", [](Packet& p) { p.resize(68, 0xEE); }, SntpReplyVerdict::kAccepted},
+        {"47 bytes", [](Packet& p) { p.resize(47); }, SntpReplyVerdict::kTooShort},
+        {"20 bytes", [](Packet& p) { p.resize(20); }, SntpReplyVerdict::kTooShort},
+        {"0 bytes", [](Packet& p) { p.clear(); }, SntpReplyVerdict::kTooShort},
+        {"mode 3, a client", [](Packet& p) { p[0] = 0x23; }, SntpReplyVerdict::kNotServerMode},
+        {"mode 5, broadcast", [](Packet& p) { p[0] = 0x25; }, SntpReplyVerdict::kNotServerMode},
+        {"all zeros", [](Packet& p) { std::fill(p.begin(), p.end(), 0); }, SntpReplyVerdict::kNotServerMode},
+        {"version 0", [](Packet& p) { p[0] = 0x04; }, SntpReplyVerdict::kBadVersion},
+        {"version 5", [](Packet& p) { p[0] = 0x2C; }, SntpReplyVerdict::kBadVersion},
+        {"version 1", [](Packet& p) { p[0] = 0x0C; }, SntpReplyVerdict::kAccepted},
+        {"version 3", [](Packet& p) { p[0] = 0x1C; }, SntpReplyVerdict::kAccepted},
+        {"leap 3, unsynchronised", [](Packet& p) { p[0] |= 0xC0; }, SntpReplyVerdict::kUnsynchronized},
+        {"leap 1, second to insert", [](Packet& p) { p[0] |= 0x40; }, SntpReplyVerdict::kAccepted},
+        {"leap 2, second to delete", [](Packet& p) { p[0] |= 0x80; }, SntpReplyVerdict::kAccepted},
+        {"stratum 0, kiss-o'-death", [](Packet& p) { p[1] = 0; }, SntpReplyVerdict::kBadStratum},
+        {"stratum 16", [](Packet& p) { p[1] = 16; }, SntpReplyVerdict::kBadStratum},
+        {"stratum 255", [](Packet& p) { p[1] = 255; }, SntpReplyVerdict::kBadStratum},
+        {"stratum 15", [](Packet& p) { p[1] = 15; }, SntpReplyVerdict::kAccepted},
+        {"zero transmit", [](Packet& p) { std::fill(p.begin() + 40, p.begin() + 48, 0); }, SntpReplyVerdict::kZeroTransmit},
+        {"transmit fraction only", [](Packet& p) { std::fill(p.begin() + 40, p.begin() + 47, 0); p[47] = 1; }, SntpReplyVerdict::kAccepted},
+        {"originate one unit off", [](Packet& p) { p[31] ^= 1; }, SntpReplyVerdict::kWrongOriginate},
+        {"originate in the seconds", [](Packet& p) { p[24] ^= 0x80; }, SntpReplyVerdict::kWrongOriginate},
+        {"zero originate", [](Packet& p) { std::fill(p.begin() + 24, p.begin() + 32, 0); }, SntpReplyVerdict::kWrongOriginate},
+    };
+    for (const CheckRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Packet reply = Reply(sent, sent.Plus(0.1), sent.Plus(0.2));
+        row.change(reply);
+        EXPECT_EQ(CheckSntpReply(reply.data(), reply.size(), sent), row.verdict);
+    }
+}
+
+TEST(SntpPacketTest, DelayAndOffsetOfTheFourTimestamps)
+{
+    // T1 1000, T2 1000.6, T3 1000.7, T4 1000.5: the server is 0.4 s ahead.
+    const Packet reply = Reply(At(1000.0), At(1000.6), At(1000.7));
+    CSntpResponse response;
+    ReadSntpReply(reply.data(), At(1000.5), response);
+    EXPECT_NEAR(response.delay, 0.4, 1e-9);
+    EXPECT_NEAR(response.offset, 0.4, 1e-9);
+    EXPECT_EQ(response.originate, At(1000.0));
+    EXPECT_EQ(response.receive, At(1000.6));
+    EXPECT_EQ(response.transmit, At(1000.7));
+    EXPECT_EQ(response.destination, At(1000.5));
+    EXPECT_EQ(response.stratum, 1);
+    EXPECT_EQ(response.leap, 0);
+}
+
+TEST(SntpPacketTest, ExchangeAcrossTheRollover)
+{
+    // We send 0.1 s before the seconds word wraps; the server, 1.05 s ahead,
+    // stamps its times in the next era.
+    const CNtpTime t1 = At(4294967295.9);
+    const Packet reply = Reply(t1, t1.Plus(1.05), t1.Plus(1.10));
+    CSntpResponse response;
+    ReadSntpReply(reply.data(), t1.Plus(0.2), response);
+    EXPECT_LT(response.receive.Seconds(), 2u);
+    EXPECT_NEAR(response.delay, 0.15, 1e-6);
+    EXPECT_NEAR(response.offset, 0.975, 1e-6);
+}
+
+TEST(SntpPacketTest, LeapAndStratumAreRead)
+{
+    Packet reply = Reply(At(1.0), At(1.0), At(1.0));
+    reply[0] = 0x64;  // LI 1, VN 4, mode 4
+    reply[1] = 15;
+    CSntpResponse response;
+    ReadSntpReply(reply.data(), At(1.0), response);
+    EXPECT_EQ(response.leap, 1);
+    EXPECT_EQ(response.stratum, 15);
+    EXPECT_EQ(response.delay, 0.0);
+    EXPECT_EQ(response.offset, 0.0);
+}
+
+}  // namespace

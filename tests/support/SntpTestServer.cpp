@@ -1,0 +1,102 @@
+#include "tests/support/SntpTestServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "time/NtpTime.h"
+
+namespace {
+
+void PutTimestamp(Datagram& packet, std::size_t at, const CNtpTime& time)
+{
+    const auto bytes = time.ToNetwork();
+    std::copy(bytes.begin(), bytes.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+}  // namespace
+
+Datagram GoodReply(const Datagram& request, double offsetSeconds)
+{
+    Datagram reply(48, 0);
+    reply[0] = 0x24;  // LI 0, VN 4, mode 4
+    reply[1] = 2;
+    std::copy(request.begin() + 40, request.begin() + 48, reply.begin() + 24);
+    const CNtpTime now = CNtpTime::Now().Plus(offsetSeconds);
+    PutTimestamp(reply, 32, now);
+    PutTimestamp(reply, 40, now);
+    return reply;
+}
+
+SntpTestServer::SntpTestServer(SntpResponder responder) : m_responder(std::move(responder))
+{
+    m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
+        || getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::perror("SntpTestServer");
+        std::abort();
+    }
+    m_port = ntohs(address.sin_port);
+    m_thread = std::thread([this] { Serve(); });
+}
+
+SntpTestServer::~SntpTestServer()
+{
+    m_stop = true;
+    m_thread.join();
+    close(m_socket);
+}
+
+void SntpTestServer::SetResponder(SntpResponder responder)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_responder = std::move(responder);
+}
+
+std::vector<Datagram> SntpTestServer::Requests() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_requests;
+}
+
+void SntpTestServer::Serve()
+{
+    pollfd waiting{m_socket, POLLIN, 0};
+    while (!m_stop) {
+        if (poll(&waiting, 1, 20) <= 0) {
+            continue;
+        }
+        Datagram request(512);
+        sockaddr_in client{};
+        socklen_t length = sizeof client;
+        const ssize_t received = recvfrom(m_socket, request.data(), request.size(), 0,
+                                          reinterpret_cast<sockaddr*>(&client), &length);
+        if (received < 0) {
+            continue;
+        }
+        request.resize(static_cast<std::size_t>(received));
+        SntpResponder responder;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_requests.push_back(request);
+            responder = m_responder;
+        }
+        if (request.size() < 48) {
+            continue;
+        }
+        if (const auto reply = responder(request)) {
+            sendto(m_socket, reply->data(), reply->size(), 0,
+                   reinterpret_cast<const sockaddr*>(&client), length);
+        }
+    }
+}

@@ -1,0 +1,52 @@
+// CNtpTime: the 64-bit NTP timestamp, whole seconds since 1900-01-01 UTC in
+// the high word and the fraction of a second in the low word, with its
+// calendar, network and arithmetic conversions.
+//
+//   CNtpTime t = CNtpTime::FromSystemTime({2007, 10, 0, 14, 6, 55, 0, 0});
+//   t.Seconds() == 3401333700;  t.Plus(-0.25).ToSystemTime().wSecond == 59
+//
+// The seconds word wraps every 2^32 s (136 years). Calendar conversions read
+// it in the window of RFC 4330 section 3: a word with its top bit set lies in
+// 1968-01-20 03:14:08 .. 2036-02-07 06:28:15, one with it clear in the next
+// era, 2036-02-07 06:28:16 .. 2104-02-26 09:42:23. All arithmetic on the
+// 64-bit value is modulo 2^64.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "time/SystemTime.h"
+
+class CNtpTime {
+public:
+    CNtpTime() = default;
+
+    // The system's UTC clock, truncated to whole milliseconds.
+    static CNtpTime Now();
+    // wMilliseconds must be 0..999; wDayOfWeek is ignored. Dates from
+    // 2036-02-07 06:28:16 on give the wrapped value of the next era.
+    static CNtpTime FromSystemTime(const SYSTEMTIME& st);
+    // Big-endian seconds word, then big-endian fraction word.
+    static CNtpTime FromNetwork(const std::uint8_t bytes[8]);
+
+    SYSTEMTIME ToSystemTime() const;
+    std::array<std::uint8_t, 8> ToNetwork() const;
+
+    std::uint32_t Seconds() const { return static_cast<std::uint32_t>(m_value >> 32); }
+    std::uint32_t Fraction() const { return static_cast<std::uint32_t>(m_value); }
+
+    // *this - other in seconds: the 64-bit difference modulo 2^64 read as
+    // signed, so it is right across the era rollover for distances under
+    // 2^31 s (68 years), and a.Diff(b) == -b.Diff(a) always.
+    double Diff(const CNtpTime& other) const;
+    // *this moved by a signed, finite number of seconds, |seconds| < 2^64.
+    CNtpTime Plus(double seconds) const;
+
+    bool operator==(const CNtpTime& other) const { return m_value == other.m_value; }
+    bool operator!=(const CNtpTime& other) const { return m_value != other.m_value; }
+
+private:
+    explicit CNtpTime(std::uint64_t value) : m_value(value) {}
+
+    std::uint64_t m_value = 0;
+};

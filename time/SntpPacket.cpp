@@ -1,0 +1,91 @@
+#include "time/SntpPacket.h"
+
+namespace {
+
+constexpr std::size_t kHeaderSize = 48;
+constexpr std::size_t kOriginateAt = 24;
+constexpr std::size_t kReceiveAt = 32;
+constexpr std::size_t kTransmitAt = 40;
+
+constexpr std::uint8_t kClientRequestByte0 = 0x1B;  // LI 0, VN 3, mode 3
+constexpr int kModeServer = 4;
+constexpr int kLeapAlarm = 3;
+
+int LeapIndicator(std::uint8_t byte0) { return (byte0 & 0xC0) >> 6; }
+int Version(std::uint8_t byte0) { return (byte0 >> 3) & 0x07; }
+int Mode(std::uint8_t byte0) { return byte0 & 0x07; }
+
+bool IsZero(const std::uint8_t* bytes)
+{
+    for (std::size_t i = 0; i < 8; ++i) {
+        if (bytes[i] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, kSntpRequestSize> BuildSntpRequest(const CNtpTime& transmit)
+{
+    std::array<std::uint8_t, kSntpRequestSize> request{};
+    request[0] = kClientRequestByte0;
+    const auto stamp = transmit.ToNetwork();
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        request[kTransmitAt + i] = stamp[i];
+    }
+    return request;
+}
+
+SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
+                                const CNtpTime& sentTransmit)
+{
+    // Section 4: anything shorter lacks the timestamps.
+    if (length < kHeaderSize) {
+        return SntpReplyVerdict::kTooShort;
+    }
+    // Section 5: a unicast reply comes from a server.
+    if (Mode(reply[0]) != kModeServer) {
+        return SntpReplyVerdict::kNotServerMode;
+    }
+    // Section 5: versions 1 to 4 share this header layout.
+    const int version = Version(reply[0]);
+    if (version < 1 || version > 4) {
+        return SntpReplyVerdict::kBadVersion;
+    }
+    // Section 5: leap indicator 3 is the alarm of an unsynchronised server.
+    if (LeapIndicator(reply[0]) == kLeapAlarm) {
+        return SntpReplyVerdict::kUnsynchronized;
+    }
+    // Section 5: stratum 0 is a kiss-o'-death; 16 and up are unsynchronised.
+    const int stratum = reply[1];
+    if (stratum < 1 || stratum > 15) {
+        return SntpReplyVerdict::kBadStratum;
+    }
+    // Section 5: a zero transmit timestamp is no time at all.
+    if (IsZero(reply + kTransmitAt)) {
+        return SntpReplyVerdict::kZeroTransmit;
+    }
+    // Section 5: the reply must answer our request, not an older or forged one.
+    if (CNtpTime::FromNetwork(reply + kOriginateAt) != sentTransmit) {
+        return SntpReplyVerdict::kWrongOriginate;
+    }
+    return SntpReplyVerdict::kAccepted;
+}
+
+void ReadSntpReply(const std::uint8_t* reply, const CNtpTime& destination,
+                   CSntpResponse& response)
+{
+    response.stratum = reply[1];
+    response.leap = LeapIndicator(reply[0]);
+    response.originate = CNtpTime::FromNetwork(reply + kOriginateAt);
+    response.receive = CNtpTime::FromNetwork(reply + kReceiveAt);
+    response.transmit = CNtpTime::FromNetwork(reply + kTransmitAt);
+    response.destination = destination;
+    response.delay = response.destination.Diff(response.originate)
+        - response.transmit.Diff(response.receive);
+    response.offset = (response.receive.Diff(response.originate)
+                       + response.transmit.Diff(response.destination))
+        / 2.0;
+}

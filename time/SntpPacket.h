@@ -1,0 +1,50 @@
+// The SNTP datagrams as bytes: the client request, and the reply's checks
+// and reading. No sockets here, so tests and fuzzers call these directly.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "time/NtpTime.h"
+#include "time/SystemTime.h"
+
+constexpr std::size_t kSntpRequestSize = 48;
+// The 48-byte header plus a key identifier and a message digest, never read.
+constexpr std::size_t kSntpReplyBufferSize = 68;
+
+// The result of one query; the fields are valid only after a success.
+struct CSntpResponse {
+    std::int32_t leap = 0;     // leap indicator, 0..3
+    std::int32_t stratum = 0;  // 1..15 once accepted
+    CNtpTime originate;        // T1: our request's transmit time, echoed
+    CNtpTime receive;          // T2: when the server received the request
+    CNtpTime transmit;         // T3: when the server sent the reply
+    CNtpTime destination;      // T4: our clock when the reply was found waiting
+    double delay = 0.0;        // round trip in seconds, server time excluded
+    double offset = 0.0;       // seconds to add to our clock to get the server's
+};
+
+// Leap indicator 0, version 3, mode 3 (client); zeros; our transmit time in
+// bytes 40..47.
+std::array<std::uint8_t, kSntpRequestSize> BuildSntpRequest(const CNtpTime& transmit);
+
+enum class SntpReplyVerdict {
+    kAccepted,
+    kTooShort,
+    kNotServerMode,
+    kBadVersion,
+    kUnsynchronized,
+    kBadStratum,
+    kZeroTransmit,
+    kWrongOriginate,
+};
+
+// The client checks of RFC 4330 section 5, in order; the first that fails.
+SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
+                                const CNtpTime& sentTransmit);
+
+// Fills response from an accepted reply (the first 48 bytes are read) and
+// the time it arrived, with the delay and offset of the four timestamps.
+void ReadSntpReply(const std::uint8_t* reply, const CNtpTime& destination,
+                   CSntpResponse& response);
