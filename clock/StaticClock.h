@@ -1,0 +1,32 @@
+// CStaticClock: the clock face. It takes over the dialog's static control
+// and draws one line of text, pale yellow on near black, stretched so that
+// the character cell fills the control's height and the average character
+// is 90/800 of its width. A press on it drags the whole window.
+#pragma once
+
+#include <string>
+
+#include "platform/Window.h"
+
+class CStaticClock final : public platform::ControlEvents {
+public:
+    CStaticClock() = default;
+
+    // Takes over the control controlId of dialog.
+    void SubclassDlgItem(platform::Dialog& dialog, int controlId);
+    // The control, once taken over; nullptr before.
+    platform::Control* GetControl() const { return m_control; }
+
+    // A different text is stored and painted before this returns; the same
+    // text again does nothing.
+    void SetText(std::string text);
+
+    void OnPaint(platform::PaintContext& context) override;
+    void OnLButtonDown() override;
+
+private:
+    platform::Control* m_control = nullptr;
+    std::string m_text;  // what is drawn, never the control's own text
+    const platform::COLORREF m_textColor = platform::Rgb(255, 255, 159);
+    const platform::COLORREF m_backColor = platform::Rgb(15, 0, 0);
+};

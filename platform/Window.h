@@ -1,0 +1,137 @@
+// The window layer the clock is written against: a top-level dialog window
+// made from the clock's dialog template, its one control, painting in a
+// logical coordinate space, timers, a tooltip and the keyboard. Each window
+// backend (Qt, Win32) implements these interfaces; clock/ sees nothing else.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "time/SystemTime.h"
+
+namespace platform {
+
+// 0x00BBGGRR, red in the lowest byte.
+using COLORREF = std::uint32_t;
+
+constexpr COLORREF Rgb(std::uint8_t red, std::uint8_t green, std::uint8_t blue)
+{
+    return COLORREF{red} | (COLORREF{green} << 8) | (COLORREF{blue} << 16);
+}
+
+struct Rect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+struct Size {
+    int width;
+    int height;
+};
+
+// A font in logical units: the character cell (internal leading included)
+// is `height` tall and the average character width is `averageWidth`; no
+// face name, so the system picks the face.
+struct FontSpec {
+    int height;
+    int averageWidth;
+    int weight;  // 400 normal, 700 bold
+};
+
+// Drawing during one paint of a control. Coordinates are logical: set
+// LogicalExtent first, and the logical box maps onto the whole client area,
+// stretched independently in each direction.
+class PaintContext {
+public:
+    virtual ~PaintContext() = default;
+    virtual void SetLogicalExtent(int width, int height) = 0;
+    // Fills with color, which also becomes the background of text drawn next.
+    virtual void FillSolidRect(const Rect& logical, COLORREF color) = 0;
+    virtual void SetTextColor(COLORREF color) = 0;
+    // Makes and selects the font for the rest of this paint; FALSE when no
+    // font could be made.
+    virtual BOOL SelectFont(const FontSpec& font) = 0;
+    // One line of UTF-8 text, centred horizontally, aligned to the top,
+    // clipped to logical and not wrapped.
+    virtual void DrawTextTopCentred(const std::string& text, const Rect& logical) = 0;
+};
+
+// What a control asks of its window.
+class Control {
+public:
+    virtual ~Control() = default;
+    virtual void MoveWindow(int x, int y, int width, int height) = 0;
+    // Invalidates, erases and repaints; the paint has finished on return.
+    virtual void RedrawNow() = 0;
+    // The press of the left button just delivered starts the interactive
+    // move of the top-level window as a press on its caption would: once
+    // the pointer moves with the button held, so that a click or a
+    // double-click moves nothing.
+    virtual void BeginWindowMove() = 0;
+};
+
+// What the control's owner handles. A double-click is not delivered here:
+// it goes to the parent as DialogEvents::OnControlDoubleClick.
+class ControlEvents {
+public:
+    virtual ~ControlEvents() = default;
+    virtual void OnPaint(PaintContext& context) = 0;
+    // A single press, or the first press of a double-click.
+    virtual void OnLButtonDown() = 0;
+};
+
+enum class Key { kEnter, kEscape, kOther };
+
+// What the dialog's owner handles.
+class DialogEvents {
+public:
+    virtual ~DialogEvents() = default;
+    // After the window and its control exist, before it is shown.
+    virtual BOOL OnInitDialog() = 0;
+    virtual void OnTimer(unsigned id) = 0;
+    virtual void OnSize(int width, int height) = 0;
+    virtual void OnControlDoubleClick(int controlId) = 0;
+    // Before the dialog's own key handling (Escape cancels, Enter ends the
+    // dialog with OK); FALSE skips that handling for this key.
+    virtual BOOL PreTranslateKey(Key key) = 0;
+    // Escape, the close box or the system's close shortcut.
+    virtual void OnCancel() = 0;
+};
+
+// The top-level window made from the dialog template, with its control.
+class Dialog {
+public:
+    virtual ~Dialog() = default;
+    // Creates the window, calls OnInitDialog, shows it and runs until
+    // EndDialog; returns EndDialog's result.
+    virtual int DoModal() = 0;
+    virtual void EndDialog(int result) = 0;
+    // The control of the template with this identifier; nullptr before
+    // the window exists.
+    virtual Control* GetControl(int controlId) = 0;
+    // Sends the control's paint and press to events; returns the control.
+    virtual Control* AttachControl(int controlId, ControlEvents& events) = 0;
+    virtual Size ClientSize() = 0;
+    // The window's large and small icon, from the icon resource iconId.
+    virtual void SetIcon(int iconId) = 0;
+    // Ticks arrive on this thread; ticks missed while it was busy are
+    // delivered once, not made up.
+    virtual void SetTimer(unsigned id, unsigned milliseconds) = 0;
+    virtual BOOL CaptionShown() = 0;
+    // Hides or shows the title bar; the border stays resizable and the
+    // window stays where it is.
+    virtual void ShowCaption(BOOL show) = 0;
+    // A tooltip with one tool, the control, with empty text until updated.
+    virtual void CreateToolTip(int controlId) = 0;
+    // A visible tip follows a change at once.
+    virtual void UpdateTipText(const std::string& text) = 0;
+};
+
+// A dialog from the clock's template, not yet created; events receives its
+// messages.
+std::unique_ptr<Dialog> MakeClockDialog(DialogEvents& events);
+
+}  // namespace platform

@@ -1,0 +1,29 @@
+// The program's run and its message box on Qt.
+#include <QApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "platform/Application.h"
+
+namespace platform {
+
+int RunApplication(int argc, char** argv, BOOL (*initInstance)())
+{
+    QApplication application(argc, argv);
+    // The dialog's close box ends the dialog, not the program.
+    application.setQuitOnLastWindowClosed(false);
+    initInstance();
+    return 0;
+}
+
+void ShowMessageBox(const std::string& text)
+{
+    const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+    // A box with only OK carries the warning icon, as on Windows.
+    QMessageBox box(QMessageBox::Warning, title,
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace platform

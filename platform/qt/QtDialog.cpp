@@ -1,0 +1,413 @@
+// The clock's dialog as Qt widgets: a top-level window sized from the
+// template in dialog units, and the template's static control.
+#include <QApplication>
+#include <QCursor>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QStyleHints>
+#include <QToolTip>
+#include <QWidget>
+#include <QWindow>
+
+#include <map>
+
+#include "platform/qt/QtPaintContext.h"
+#include "platform/qt/X11WindowMove.h"
+#include "res/resource.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kIdOk = 1;
+// Width of the edge that resizes the window while its caption is hidden.
+constexpr int kResizeBand = 6;
+
+constexpr Qt::WindowFlags kWithCaption = Qt::Window | Qt::CustomizeWindowHint
+    | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
+constexpr Qt::WindowFlags kWithoutCaption = Qt::Window | Qt::FramelessWindowHint;
+
+QString FromUtf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Dialog units to pixels with the template's font: horizontally a quarter of
+// its average character width (over the Latin letters, as Windows measures
+// it), vertically an eighth of its height; rounded half away from zero.
+class DialogUnits {
+public:
+    DialogUnits()
+    {
+        QFont font(FromUtf8(CLOCK_DIALOG_FONT_NAME));
+        font.setPointSize(CLOCK_DIALOG_FONT_POINTS);
+        const QFontMetrics metrics(font);
+        const int letters = metrics.horizontalAdvance(
+            QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+        m_baseX = (letters / 26 + 1) / 2;
+        m_baseY = metrics.height();
+    }
+    int X(int units) const { return (units * m_baseX + 2) / 4; }
+    int Y(int units) const { return (units * m_baseY + 4) / 8; }
+
+private:
+    int m_baseX = 0;
+    int m_baseY = 0;
+};
+
+Qt::Edges EdgesAt(QPoint point, QSize size)
+{
+    Qt::Edges edges;
+    if (point.x() < kResizeBand) {
+        edges |= Qt::LeftEdge;
+    } else if (point.x() >= size.width() - kResizeBand) {
+        edges |= Qt::RightEdge;
+    }
+    if (point.y() < kResizeBand) {
+        edges |= Qt::TopEdge;
+    } else if (point.y() >= size.height() - kResizeBand) {
+        edges |= Qt::BottomEdge;
+    }
+    return edges;
+}
+
+Qt::CursorShape CursorFor(Qt::Edges edges)
+{
+    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
+    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
+    if (horizontal && vertical) {
+        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge)
+            || edges == (Qt::RightEdge | Qt::BottomEdge);
+        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
+    }
+    if (horizontal) {
+        return Qt::SizeHorCursor;
+    }
+    return vertical ? Qt::SizeVerCursor : Qt::ArrowCursor;
+}
+
+class QtDialog;
+
+// The template's static control.
+class FaceWidget final : public QWidget, public Control {
+public:
+    FaceWidget(QtDialog& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
+    {
+        setObjectName(FromUtf8(CLOCK_FACE_TEXT));
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+    }
+
+    void Attach(ControlEvents& events) { m_events = &events; }
+
+    void MoveWindow(int x, int y, int width, int height) override
+    {
+        setGeometry(x, y, width, height);
+    }
+    void RedrawNow() override { repaint(); }
+    void BeginWindowMove() override { m_moveArmed = true; }
+
+    void SetResizeEdges(bool enabled)
+    {
+        m_resizeEdges = enabled;
+        setMouseTracking(enabled);
+        unsetCursor();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (m_events == nullptr) {
+            return;
+        }
+        QPainter painter(this);
+        QtPaintContext context(painter, size());
+        m_events->OnPaint(context);
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() != Qt::LeftButton) {
+            return;
+        }
+        if (const Qt::Edges edges = EdgesUnder(event); edges != Qt::Edges()) {
+            window()->windowHandle()->startSystemResize(edges);
+            return;
+        }
+        m_pressAt = event->globalPosition().toPoint();
+        m_moveArmed = false;
+        m_manualMove = false;
+        if (m_events != nullptr) {
+            m_events->OnLButtonDown();
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        const QPoint at = event->globalPosition().toPoint();
+        if (!(event->buttons() & Qt::LeftButton)) {
+            if (m_resizeEdges) {
+                setCursor(CursorFor(EdgesUnder(event)));
+            }
+            return;
+        }
+        if (m_manualMove) {
+            window()->move(window()->pos() + (at - m_pressAt));
+            m_pressAt = at;
+            return;
+        }
+        if (!m_moveArmed
+            || (at - m_pressAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
+            return;
+        }
+        // The window manager moves the window as for a press on the caption,
+        // keeping the point pressed under the pointer.
+        m_moveArmed = false;
+        QWindow& native = *window()->windowHandle();
+        if (StartX11WindowMove(native, m_pressAt)) {
+            return;
+        }
+        window()->move(window()->pos() + (at - m_pressAt));
+        m_pressAt = at;
+        m_manualMove = !native.startSystemMove();
+    }
+
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        m_moveArmed = false;
+        m_manualMove = false;
+    }
+
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    Qt::Edges EdgesUnder(QMouseEvent* event) const
+    {
+        if (!m_resizeEdges) {
+            return Qt::Edges();
+        }
+        return EdgesAt(window()->mapFromGlobal(event->globalPosition().toPoint()),
+                       window()->size());
+    }
+
+    QtDialog& m_dialog;
+    ControlEvents* m_events = nullptr;
+    QPoint m_pressAt;
+    bool m_moveArmed = false;
+    bool m_manualMove = false;  // the window manager cannot move the window
+    bool m_resizeEdges = false;
+};
+
+// The top-level window.
+class DialogWindow final : public QWidget {
+public:
+    DialogWindow(DialogEvents& events, QtDialog& dialog)
+        : QWidget(nullptr, kWithCaption), m_events(events), m_dialog(dialog)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+    // Starts timer id, replacing a running timer of the same id.
+    void SetTimer(unsigned id, unsigned milliseconds)
+    {
+        for (auto it = m_timerIds.begin(); it != m_timerIds.end(); ++it) {
+            if (it->second == id) {
+                killTimer(it->first);
+                m_timerIds.erase(it);
+                break;
+            }
+        }
+        const int qtId = startTimer(static_cast<int>(milliseconds));
+        if (qtId != 0) {
+            m_timerIds[qtId] = id;
+        }
+    }
+
+protected:
+    void timerEvent(QTimerEvent* event) override
+    {
+        const auto found = m_timerIds.find(event->timerId());
+        if (found != m_timerIds.end()) {
+            m_events.OnTimer(found->second);
+        }
+    }
+    void resizeEvent(QResizeEvent*) override { m_events.OnSize(width(), height()); }
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override
+    {
+        event->ignore();
+        m_events.OnCancel();
+    }
+
+private:
+    DialogEvents& m_events;
+    QtDialog& m_dialog;
+    std::map<int, unsigned> m_timerIds;  // Qt's timer id -> ours
+};
+
+class QtDialog final : public Dialog {
+public:
+    explicit QtDialog(DialogEvents& events) : m_events(events) {}
+
+    int DoModal() override
+    {
+        const DialogUnits units;
+        m_window = std::make_unique<DialogWindow>(m_events, *this);
+        m_window->setWindowTitle(FromUtf8(CLOCK_DIALOG_CAPTION));
+        m_window->resize(units.X(CLOCK_DIALOG_WIDTH), units.Y(CLOCK_DIALOG_HEIGHT));
+        m_face = new FaceWidget(*this, m_window.get());  // owned by the window
+        m_face->setGeometry(units.X(CLOCK_FACE_X), units.Y(CLOCK_FACE_Y),
+                            units.X(CLOCK_FACE_WIDTH), units.Y(CLOCK_FACE_HEIGHT));
+        m_ended = false;
+        m_events.OnInitDialog();
+        if (!m_ended) {
+            // The template sits at (0, 0): the dialog opens centred.
+            const QRect screen = m_window->screen()->availableGeometry();
+            m_window->move(screen.center() - m_window->rect().center());
+            m_window->show();
+            m_window->activateWindow();
+            QEventLoop loop;
+            m_loop = &loop;
+            m_result = loop.exec();
+            m_loop = nullptr;
+        }
+        m_face = nullptr;
+        m_window.reset();
+        return m_result;
+    }
+
+    void EndDialog(int result) override
+    {
+        m_ended = true;
+        m_result = result;
+        if (m_loop != nullptr) {
+            m_loop->exit(result);
+        }
+    }
+
+    Control* GetControl(int controlId) override
+    {
+        return controlId == IDC_CLOCK ? m_face : nullptr;
+    }
+
+    Control* AttachControl(int controlId, ControlEvents& events) override
+    {
+        if (controlId != IDC_CLOCK || m_face == nullptr) {
+            return nullptr;
+        }
+        m_face->Attach(events);
+        return m_face;
+    }
+
+    Size ClientSize() override { return Size{m_window->width(), m_window->height()}; }
+
+    void SetIcon(int iconId) override
+    {
+        if (iconId == IDR_MAINFRAME) {
+            m_window->setWindowIcon(QIcon(QStringLiteral(":/clock.png")));
+        }
+    }
+
+    void SetTimer(unsigned id, unsigned milliseconds) override
+    {
+        m_window->SetTimer(id, milliseconds);
+    }
+
+    BOOL CaptionShown() override
+    {
+        return !(m_window->windowFlags() & Qt::FramelessWindowHint);
+    }
+
+    void ShowCaption(BOOL show) override
+    {
+        // Changing the flags of the native window directly keeps it mapped
+        // and in place; setWindowFlags would hide it.
+        const Qt::WindowFlags flags = show ? kWithCaption : kWithoutCaption;
+        m_window->overrideWindowFlags(flags);
+        if (QWindow* native = m_window->windowHandle()) {
+            native->setFlags(flags);
+        }
+        m_face->SetResizeEdges(!show);
+    }
+
+    void CreateToolTip(int controlId) override
+    {
+        m_tipControl = controlId == IDC_CLOCK ? m_face : nullptr;
+        m_tipText.clear();
+    }
+
+    void UpdateTipText(const std::string& text) override
+    {
+        if (m_tipControl == nullptr) {
+            return;
+        }
+        const QString tip = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        if (tip == m_tipText) {
+            return;
+        }
+        m_tipText = tip;
+        m_tipControl->setToolTip(tip);
+        // setToolTip alone leaves a tip on screen showing the old text.
+        if (QToolTip::isVisible() && m_tipControl->underMouse()) {
+            QToolTip::showText(QCursor::pos(), tip, m_tipControl);
+        }
+    }
+
+    void NotifyDoubleClick(int controlId) { m_events.OnControlDoubleClick(controlId); }
+
+private:
+    DialogEvents& m_events;
+    std::unique_ptr<DialogWindow> m_window;
+    FaceWidget* m_face = nullptr;
+    QWidget* m_tipControl = nullptr;
+    QString m_tipText;
+    QEventLoop* m_loop = nullptr;
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+void FaceWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_moveArmed = false;
+    if (event->button() == Qt::LeftButton) {
+        m_dialog.NotifyDoubleClick(IDC_CLOCK);
+    }
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    Key key = Key::kOther;
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        key = Key::kEnter;
+    } else if (event->key() == Qt::Key_Escape) {
+        key = Key::kEscape;
+    }
+    if (!m_events.PreTranslateKey(key)) {
+        return;
+    }
+    switch (key) {
+    case Key::kEscape:
+        m_events.OnCancel();
+        break;
+    case Key::kEnter:
+        m_dialog.EndDialog(kIdOk);
+        break;
+    case Key::kOther:
+        QWidget::keyPressEvent(event);
+        break;
+    }
+}
+
+}  // namespace
+
+std::unique_ptr<Dialog> MakeClockDialog(DialogEvents& events)
+{
+    return std::make_unique<QtDialog>(events);
+}
+
+}  // namespace platform

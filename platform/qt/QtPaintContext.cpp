@@ -1,0 +1,90 @@
+#include "platform/qt/QtPaintContext.h"
+
+#include <QFontMetricsF>
+
+namespace platform {
+
+namespace {
+
+// Glyphs are laid out at this size and scaled by the painter: with hinting
+// off, outlines scale linearly, so every size is exact.
+constexpr int kReferencePixelSize = 256;
+
+QColor ToQColor(COLORREF color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+}  // namespace
+
+QtPaintContext::QtPaintContext(QPainter& painter, QSize deviceSize)
+    : m_painter(painter), m_deviceSize(deviceSize)
+{
+}
+
+void QtPaintContext::SetLogicalExtent(int width, int height)
+{
+    m_scaleX = static_cast<double>(m_deviceSize.width()) / width;
+    m_scaleY = static_cast<double>(m_deviceSize.height()) / height;
+}
+
+QRectF QtPaintContext::ToDevice(const Rect& logical) const
+{
+    return QRectF(QPointF(logical.left * m_scaleX, logical.top * m_scaleY),
+                  QPointF(logical.right * m_scaleX, logical.bottom * m_scaleY));
+}
+
+void QtPaintContext::FillSolidRect(const Rect& logical, COLORREF color)
+{
+    m_background = ToQColor(color);
+    m_painter.fillRect(ToDevice(logical), m_background);
+}
+
+void QtPaintContext::SetTextColor(COLORREF color)
+{
+    m_textColor = ToQColor(color);
+}
+
+BOOL QtPaintContext::SelectFont(const FontSpec& font)
+{
+    QFont made;
+    made.setPixelSize(kReferencePixelSize);
+    made.setWeight(static_cast<QFont::Weight>(font.weight));
+    made.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(made);
+    const double cell = metrics.ascent() + metrics.descent();
+    const double averageWidth = metrics.averageCharWidth();
+    if (cell <= 0.0 || averageWidth <= 0.0) {
+        return FALSE;
+    }
+    m_font = made;
+    m_fontAscent = metrics.ascent();
+    m_fontCell = cell;
+    m_fontScaleX = font.averageWidth * m_scaleX / averageWidth;
+    m_fontScaleY = font.height * m_scaleY / cell;
+    return TRUE;
+}
+
+void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& logical)
+{
+    if (m_fontScaleX <= 0.0) {
+        return;
+    }
+    const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    const QRectF box = ToDevice(logical);
+    const double width = QFontMetricsF(m_font).horizontalAdvance(line);
+
+    m_painter.save();
+    m_painter.setClipRect(box);
+    m_painter.translate(box.center().x(), box.top());
+    m_painter.scale(m_fontScaleX, m_fontScaleY);
+    // The character cells are painted in the background colour, as an
+    // opaque text background.
+    m_painter.fillRect(QRectF(-width / 2, 0, width, m_fontCell), m_background);
+    m_painter.setFont(m_font);
+    m_painter.setPen(m_textColor);
+    m_painter.drawText(QPointF(-width / 2, m_fontAscent), line);
+    m_painter.restore();
+}
+
+}  // namespace platform

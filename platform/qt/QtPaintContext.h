@@ -1,0 +1,40 @@
+// Painting a control through QPainter, with the logical box stretched onto
+// the whole widget and fonts sized in logical units.
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+
+#include "platform/Window.h"
+
+namespace platform {
+
+class QtPaintContext final : public PaintContext {
+public:
+    QtPaintContext(QPainter& painter, QSize deviceSize);
+
+    void SetLogicalExtent(int width, int height) override;
+    void FillSolidRect(const Rect& logical, COLORREF color) override;
+    void SetTextColor(COLORREF color) override;
+    BOOL SelectFont(const FontSpec& font) override;
+    void DrawTextTopCentred(const std::string& text, const Rect& logical) override;
+
+private:
+    QRectF ToDevice(const Rect& logical) const;
+
+    QPainter& m_painter;
+    QSize m_deviceSize;
+    double m_scaleX = 1.0;  // device pixels per logical unit
+    double m_scaleY = 1.0;
+    QColor m_textColor{Qt::black};
+    QColor m_background{Qt::white};
+    QFont m_font;
+    // Painter scale that turns the reference-size font into the font asked for.
+    double m_fontScaleX = 0.0;
+    double m_fontScaleY = 0.0;
+    double m_fontAscent = 0.0;  // at the reference size
+    double m_fontCell = 0.0;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+// The window manager's interactive move of a top-level window on X11,
+// anchored at the point where the button went down rather than where the
+// pointer is now, so that the point pressed stays under the pointer.
+#pragma once
+
+#include <QPoint>
+#include <QWindow>
+
+namespace platform {
+
+// FALSE when not on X11 or the window manager has no _NET_WM_MOVERESIZE.
+bool StartX11WindowMove(QWindow& window, QPoint pressedAtGlobal);
+
+}  // namespace platform

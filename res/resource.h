@@ -1,0 +1,27 @@
+// The clock's resources: identifiers and the values of the dialog template
+// and the string table. clock.rc compiles them for Windows; the other
+// window backends read the same values from here.
+#pragma once
+
+#define IDR_MAINFRAME 128
+#define IDD_CLOCK_DIALOG 102
+#define IDP_SOCKETS_INIT_FAILED 103
+#define IDC_CLOCK 1000
+
+// The dialog template, in dialog units (a quarter of the dialog font's
+// average character width, an eighth of its height).
+#define CLOCK_DIALOG_X 0
+#define CLOCK_DIALOG_Y 0
+#define CLOCK_DIALOG_WIDTH 66
+#define CLOCK_DIALOG_HEIGHT 21
+#define CLOCK_DIALOG_CAPTION "時計"
+#define CLOCK_DIALOG_FONT_NAME "MS UI Gothic"
+#define CLOCK_DIALOG_FONT_POINTS 9
+
+#define CLOCK_FACE_TEXT "clock"
+#define CLOCK_FACE_X 0
+#define CLOCK_FACE_Y 0
+#define CLOCK_FACE_WIDTH 65
+#define CLOCK_FACE_HEIGHT 20
+
+#define SOCKETS_INIT_FAILED_TEXT "Windows ソケットの初期化に失敗しました。"

@@ -1,0 +1,84 @@
+// The clock face alone in the clock's window, for the window tests: shows
+// the text given as its argument, toggles its caption on a double-click as
+// the clock does, and reports what reaches it on standard output.
+#include <cstdio>
+#include <string>
+
+#include "clock/StaticClock.h"
+#include "platform/Application.h"
+#include "platform/Window.h"
+#include "res/resource.h"
+
+namespace {
+
+std::string g_text = "12:34:56";
+
+void Report(const char* event)
+{
+    std::printf("%s\n", event);
+    std::fflush(stdout);
+}
+
+class FaceWindow final : public platform::DialogEvents, public platform::ControlEvents {
+public:
+    int Run()
+    {
+        m_dialog = platform::MakeClockDialog(*this);
+        return m_dialog->DoModal();
+    }
+
+    BOOL OnInitDialog() override
+    {
+        m_dialog->SetIcon(IDR_MAINFRAME);
+        m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
+        m_dialog->AttachControl(IDC_CLOCK, *this);  // reports, then passes on
+        const platform::Size client = m_dialog->ClientSize();
+        m_dialog->GetControl(IDC_CLOCK)->MoveWindow(0, 0, client.width, client.height);
+        m_dialog->CreateToolTip(IDC_CLOCK);
+        m_dialog->UpdateTipText("2026年12月22日");
+        m_clock.SetText(g_text);
+        return TRUE;
+    }
+    void OnTimer(unsigned) override {}
+    void OnSize(int width, int height) override
+    {
+        if (platform::Control* face = m_dialog->GetControl(IDC_CLOCK)) {
+            face->MoveWindow(0, 0, width, height);
+        }
+    }
+    void OnControlDoubleClick(int) override
+    {
+        Report("double-click");
+        m_dialog->ShowCaption(!m_dialog->CaptionShown());
+    }
+    BOOL PreTranslateKey(platform::Key) override { return TRUE; }
+    void OnCancel() override { m_dialog->EndDialog(2); }
+
+    void OnPaint(platform::PaintContext& context) override { m_clock.OnPaint(context); }
+    void OnLButtonDown() override
+    {
+        Report("press");
+        m_clock.OnLButtonDown();
+    }
+
+private:
+    std::unique_ptr<platform::Dialog> m_dialog;
+    CStaticClock m_clock;
+};
+
+BOOL Start()
+{
+    FaceWindow window;
+    window.Run();
+    return FALSE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1) {
+        g_text = argv[1];
+    }
+    return platform::RunApplication(argc, argv, &Start);
+}

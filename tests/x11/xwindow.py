@@ -1,0 +1,73 @@
+"""Reading and driving X11 windows with xdotool, xwininfo and xprop, for
+the window tests. Every call has a time limit, so a test never hangs."""
+import re
+import subprocess
+import time
+
+
+def run(*command, timeout=10):
+    return subprocess.run(command, check=True, capture_output=True, text=True,
+                          timeout=timeout).stdout
+
+
+def wait_for(predicate, timeout=10.0, interval=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(interval)
+
+
+def window_of(pid, timeout=10.0):
+    """The visible top-level window of process pid."""
+    def find():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                               capture_output=True, text=True, timeout=5).stdout.split()
+        return found[0] if found else None
+    window = wait_for(find, timeout)
+    if window is None:
+        raise AssertionError(f"no window of process {pid}")
+    return window
+
+
+def geometry(window):
+    """(x, y, width, height, map state) of the client area, in root coordinates."""
+    info = run("xwininfo", "-id", window)
+    def field(name):
+        return re.search(rf"{name}:\s+(\S+)", info).group(1)
+    return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
+            int(field("Width")), int(field("Height")), field("Map State"))
+
+
+def cardinals(window, atom):
+    text = run("xprop", "-id", window, atom)
+    if "=" not in text:
+        return None
+    return [int(value, 0) for value in text.split("=", 1)[1].split(",")]
+
+
+def frame_extents(window):
+    """(left, right, top, bottom) of the window manager's frame."""
+    return tuple(cardinals(window, "_NET_FRAME_EXTENTS") or (0, 0, 0, 0))
+
+
+def frame_origin(window):
+    x, y, _, _, _ = geometry(window)
+    left, _, top, _ = frame_extents(window)
+    return x - left, y - top
+
+
+def drag(from_x, from_y, dx, dy, steps=10):
+    run("xdotool", "mousemove", str(from_x), str(from_y), "mousedown", "1")
+    for _ in range(steps):
+        run("xdotool", "mousemove_relative", "--", str(dx // steps), str(dy // steps))
+        time.sleep(0.02)
+    run("xdotool", "mouseup", "1")
+    time.sleep(0.3)
+
+
+def click(x, y, repeat=1):
+    run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat),
+        "--delay", "60", "1")
+    time.sleep(0.4)
