@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "time/SystemTime.h"
 
@@ -16,8 +15,9 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)());
 // Starts the socket layer for the whole run; FALSE when it cannot.
 BOOL StartSockets();
 
-// A modal box with text and an OK button, titled with the executable's name.
-void ShowMessageBox(const std::string& text);
+// A modal box showing the string resource stringId with an OK button,
+// titled with the executable's name.
+void ShowMessageBox(int stringId);
 
 // The zone's standard-time bias in minutes, daylight saving left out:
 // UTC = local standard time + bias (-540 nine hours east of UTC).

@@ -4,6 +4,7 @@
 #include <QMessageBox>
 
 #include "platform/Application.h"
+#include "res/resource.h"
 
 namespace platform {
 
@@ -16,12 +17,14 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)())
     return 0;
 }
 
-void ShowMessageBox(const std::string& text)
+void ShowMessageBox(int stringId)
 {
+    if (stringId != IDP_SOCKETS_INIT_FAILED) {
+        return;  // the clock's only string
+    }
     const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A box with only OK carries the warning icon, as on Windows.
-    QMessageBox box(QMessageBox::Warning, title,
-                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+    QMessageBox box(QMessageBox::Warning, title, QString::fromUtf8(SOCKETS_INIT_FAILED_TEXT),
                     QMessageBox::Ok);
     box.exec();
 }

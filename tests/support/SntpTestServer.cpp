@@ -34,14 +34,17 @@ Datagram GoodReply(const Datagram& request, double offsetSeconds)
     return reply;
 }
 
-SntpTestServer::SntpTestServer(SntpResponder responder) : m_responder(std::move(responder))
+SntpTestServer::SntpTestServer(SntpResponder responder, const char* listenAddress,
+                               std::uint16_t port)
+    : m_responder(std::move(responder))
 {
     m_socket = socket(AF_INET, SOCK_DGRAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
-    if (m_socket < 0 || bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
+    if (m_socket < 0 || inet_pton(AF_INET, listenAddress, &address.sin_addr) != 1
+        || bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
         || getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::perror("SntpTestServer");
         std::abort();

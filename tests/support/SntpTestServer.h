@@ -21,7 +21,9 @@ Datagram GoodReply(const Datagram& request, double offsetSeconds = 0.0);
 
 class SntpTestServer {
 public:
-    explicit SntpTestServer(SntpResponder responder);
+    // Listens on address:port; port 0 picks a free one.
+    explicit SntpTestServer(SntpResponder responder, const char* address = "127.0.0.1",
+                            std::uint16_t port = 0);
     ~SntpTestServer();
     SntpTestServer(const SntpTestServer&) = delete;
     SntpTestServer& operator=(const SntpTestServer&) = delete;

@@ -1,0 +1,46 @@
+#include "clock/LocalTime.h"
+
+#include <ctime>
+
+#include "time/DayNumber.h"
+
+namespace {
+
+constexpr std::int64_t kSecondsPerDay = 86400;
+const std::int32_t kDayNumber1970 = DayNumber(1970, 1, 1);
+
+}  // namespace
+
+// Plain arithmetic on the corrected UTC fields: no conversion through the
+// system's local time, which would add daylight saving around its changes.
+LocalTimeValue CorrectedLocalTime(const CNtpTime& utcNow, double offset, std::int64_t zoneBias)
+{
+    const SYSTEMTIME st = utcNow.Plus(offset).ToSystemTime();
+    const std::int64_t days = DayNumber(st.wYear, st.wMonth, st.wDay) - kDayNumber1970;
+    return days * kSecondsPerDay + st.wHour * 3600 + st.wMinute * 60 + st.wSecond - zoneBias;
+}
+
+std::string FormatLocalTime(LocalTimeValue value, const char* format)
+{
+    // Floor division: values before 1970 are negative.
+    std::int64_t days = value / kSecondsPerDay;
+    std::int64_t seconds = value % kSecondsPerDay;
+    if (seconds < 0) {
+        seconds += kSecondsPerDay;
+        days -= 1;
+    }
+    const std::int32_t dayNumber = static_cast<std::int32_t>(days + kDayNumber1970);
+    const CalendarDate date = FromDayNumber(dayNumber);
+    std::tm fields{};
+    fields.tm_year = date.year - 1900;
+    fields.tm_mon = date.month - 1;
+    fields.tm_mday = date.day;
+    fields.tm_hour = static_cast<int>(seconds / 3600);
+    fields.tm_min = static_cast<int>(seconds / 60 % 60);
+    fields.tm_sec = static_cast<int>(seconds % 60);
+    fields.tm_wday = (dayNumber + 1) % 7;
+    fields.tm_yday = dayNumber - DayNumber(date.year, 1, 1);
+    char text[128];
+    const std::size_t length = std::strftime(text, sizeof text, format, &fields);
+    return std::string(text, length);
+}

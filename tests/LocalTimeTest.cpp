@@ -1,0 +1,89 @@
+// What the clock shows for an instant: the corrected UTC time in the zone's
+// standard time, read from the system's zone database through TZ.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+
+#include "clock/LocalTime.h"
+#include "platform/Application.h"
+
+namespace {
+
+CNtpTime Utc(int year, int month, int day, int hour, int minute, int second, int ms = 0)
+{
+    return CNtpTime::FromSystemTime(SYSTEMTIME{
+        static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), 0,
+        static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
+        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
+        static_cast<std::uint16_t>(ms)});
+}
+
+std::int32_t BiasOf(const char* zone)
+{
+    setenv("TZ", zone, 1);
+    return platform::ZoneStandardBiasMinutes();
+}
+
+TEST(LocalTimeTest, StandardBiasOfTheZone)
+{
+    EXPECT_EQ(BiasOf("Asia/Tokyo"), -540);
+    EXPECT_EQ(BiasOf("UTC"), 0);
+    EXPECT_EQ(BiasOf("Europe/Berlin"), -60);
+    EXPECT_EQ(BiasOf("America/St_Johns"), 210);
+    EXPECT_EQ(BiasOf("Asia/Kathmandu"), -345);
+    EXPECT_EQ(BiasOf("Australia/Sydney"), -600);
+}
+
+struct TickRow {
+    const char* name;
+    const char* zone;
+    CNtpTime utc;
+    double offset;
+    const char* clockText;
+    const char* dateText;
+};
+
+TEST(LocalTimeTest, ClockAndDateTextsOfTheTick)
+{
+    const TickRow rows[] = {
+        {"Tokyo", "Asia/Tokyo", Utc(2007, 10, 13, 21, 55, 0), 0.0, "06:55:00", "2007年10月14日"},
+        {"UTC", "UTC", Utc(2026, 12, 22, 5, 0, 0), 0.0, "05:00:00", "2026年12月22日"},
+        {"Berlin summer: no daylight saving", "Europe/Berlin", Utc(2026, 7, 1, 12, 0, 0), 0.0, "13:00:00", "2026年07月01日"},
+        {"Berlin winter, past midnight", "Europe/Berlin", Utc(2026, 1, 15, 23, 30, 0), 0.0, "00:30:00", "2026年01月16日"},
+        {"Berlin, before the spring change", "Europe/Berlin", Utc(2026, 3, 29, 0, 59, 59), 0.0, "01:59:59", "2026年03月29日"},
+        {"Berlin, spring change", "Europe/Berlin", Utc(2026, 3, 29, 1, 0, 0), 0.0, "02:00:00", "2026年03月29日"},
+        {"Berlin, the hour the wall clock skips", "Europe/Berlin", Utc(2026, 3, 29, 1, 30, 0), 0.0, "02:30:00", "2026年03月29日"},
+        {"Berlin, the first of the doubled hours", "Europe/Berlin", Utc(2026, 10, 25, 0, 30, 0), 0.0, "01:30:00", "2026年10月25日"},
+        {"Berlin, the second of the doubled hours", "Europe/Berlin", Utc(2026, 10, 25, 1, 30, 0), 0.0, "02:30:00", "2026年10月25日"},
+        {"St John's, half an hour and no daylight saving", "America/St_Johns", Utc(2026, 7, 1, 12, 0, 0), 0.0, "08:30:00", "2026年07月01日"},
+        {"Kathmandu, three quarters, next day", "Asia/Kathmandu", Utc(2026, 12, 22, 18, 20, 0), 0.0, "00:05:00", "2026年12月23日"},
+        {"Sydney in its summer", "Australia/Sydney", Utc(2026, 12, 22, 5, 0, 0), 0.0, "15:00:00", "2026年12月22日"},
+        {"offset +2.5 s", "UTC", Utc(2026, 12, 22, 5, 0, 0), 2.5, "05:00:02", "2026年12月22日"},
+        {"offset +2.5 s from .600", "UTC", Utc(2026, 12, 22, 5, 0, 0, 600), 2.5, "05:00:03", "2026年12月22日"},
+        {"offset -0.25 s back over the new year", "UTC", Utc(2027, 1, 1, 0, 0, 0, 100), -0.25, "23:59:59", "2026年12月31日"},
+        {"offset -0.25 s within the second", "Asia/Tokyo", Utc(2026, 12, 22, 5, 0, 0, 300), -0.25, "14:00:00", "2026年12月22日"},
+        {"last second of era 0", "Asia/Tokyo", Utc(2036, 2, 7, 6, 28, 15), 0.0, "15:28:15", "2036年02月07日"},
+        {"first second of era 1", "Asia/Tokyo", Utc(2036, 2, 7, 6, 28, 16), 0.0, "15:28:16", "2036年02月07日"},
+        {"offset across the rollover", "Asia/Tokyo", Utc(2036, 2, 7, 6, 28, 14), 2.5, "15:28:16", "2036年02月07日"},
+        {"offset back across the rollover", "UTC", Utc(2036, 2, 7, 6, 28, 16, 100), -0.25, "06:28:15", "2036年02月07日"},
+        {"before 1970", "America/St_Johns", Utc(1968, 1, 20, 3, 14, 8), 0.0, "23:44:08", "1968年01月19日"},
+        {"last second the timestamp holds", "Asia/Tokyo", Utc(2104, 2, 26, 9, 42, 23), 0.0, "18:42:23", "2104年02月26日"},
+    };
+    for (const TickRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::int64_t bias = std::int64_t{BiasOf(row.zone)} * 60;
+        const LocalTimeValue value = CorrectedLocalTime(row.utc, row.offset, bias);
+        EXPECT_EQ(FormatLocalTime(value, "%H:%M:%S"), row.clockText);
+        EXPECT_EQ(FormatLocalTime(value, "%Y年%m月%d日"), row.dateText);
+    }
+}
+
+TEST(LocalTimeTest, TooLongATextIsEmpty)
+{
+    const std::string format(200, 'x');
+    EXPECT_EQ(FormatLocalTime(0, format.c_str()), "");
+    EXPECT_EQ(FormatLocalTime(0, "%Y-%m-%d %H:%M:%S"), "1970-01-01 00:00:00");
+}
+
+}  // namespace
