@@ -12,9 +12,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-build_packages=(build-essential cmake qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic)
+build_packages=(build-essential cmake qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
-               xvfb openbox xdotool x11-utils
+               xvfb openbox xdotool x11-utils imagemagick
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
 packages=("${build_packages[@]}")

@@ -1,0 +1,163 @@
+"""The clock itself, end to end: the real binary in a real window under
+openbox, synchronised with a real NTP server at its built-in address that
+runs 2.5 s ahead of the system clock.
+
+Usage: clock_e2e_test.py CLOCK FACE_RENDER CHRONYD, inside tests/in-netns
+--address 162.159.200.1 and with-x-session."""
+import datetime
+import os
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import zoneinfo
+
+from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, capture, differing_pixels,
+                       standard_offset_seconds, texts_between, visible_tooltip)
+from xwindow import frame_extents, geometry, run, wait_for
+
+CLOCK = FACE_RENDER = CHRONYD = None
+SERVER_AHEAD = 2.5
+# In December Sydney keeps daylight time (+11): the clock shows standard time.
+ZONE = "Australia/Sydney"
+
+
+class ClockTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.chrony = ChronyChain(CHRONYD, SERVER_AHEAD)
+        cls.renderer = Renderer(FACE_RENDER)
+        cls.zone_offset = standard_offset_seconds(ZONE)
+        cls.shots = tempfile.mkdtemp(prefix="clock-shots-")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.chrony.stop()
+
+    def setUp(self):
+        self.clock = None
+
+    def tearDown(self):
+        if self.clock is not None:
+            self.clock.close()
+
+    def start(self):
+        """Starts the clock; returns the seconds until its window appeared."""
+        self.clock = Clock(CLOCK, ZONE)
+        self.window = self.clock.window(timeout=20)
+        waited = time.monotonic() - self.clock.started
+        wait_for(lambda: frame_extents(self.window)[2] > 0)
+        time.sleep(0.3)  # the first ticks
+        return waited
+
+    def shot(self, name):
+        return capture(self.window, os.path.join(self.shots, f"{name}.png"))
+
+    def assert_face_shows_corrected_time(self, name):
+        """The window's pixels are exactly the face showing the corrected
+        standard time of the moment of capture, within one second."""
+        before = time.time()
+        picture = self.shot(name)
+        after = time.time()
+        _, _, width, height, _ = geometry(self.window)
+        expected = texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
+                                 self.zone_offset, "%H:%M:%S")
+        for text in expected:
+            if differing_pixels(picture, self.renderer.face(width, height, text)) == 0:
+                return text
+        uncorrected = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
+        matches_uncorrected = [text for text in uncorrected
+                               if differing_pixels(picture,
+                                                   self.renderer.face(width, height, text)) == 0]
+        self.fail(f"{picture} shows none of {expected}"
+                  + (f"; it shows the uncorrected {matches_uncorrected}"
+                     if matches_uncorrected else ""))
+
+    def test_face_shows_the_corrected_standard_time(self):
+        self.start()
+        self.assertEqual(run("xprop", "-id", self.window, "_NET_WM_NAME").split("=")[1].strip(),
+                         '"時計"')
+        shown = []
+        for i in range(3):
+            shown.append(self.assert_face_shows_corrected_time(f"tick-{i}"))
+            time.sleep(1.1)
+        self.assertEqual(len(set(shown)), 3, f"the face did not tick: {shown}")
+        # While the zone keeps daylight time, the wall clock is an hour
+        # ahead of what the face shows.
+        wall = datetime.datetime.now(zoneinfo.ZoneInfo(ZONE))
+        if wall.dst():
+            self.assertNotEqual(wall.utcoffset().total_seconds(), self.zone_offset)
+
+    def test_hover_shows_the_date_tooltip(self):
+        self.start()
+        x, y, width, height, _ = geometry(self.window)
+        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+        tip = wait_for(visible_tooltip, timeout=5)
+        self.assertIsNotNone(tip, "no tooltip")
+        picture = capture(tip, os.path.join(self.shots, "tip.png"))
+        now = time.time() + SERVER_AHEAD
+        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        self.assertIn(0, [differing_pixels(picture, self.renderer.tip(date)) for date in dates],
+                      f"{picture} shows none of {dates}")
+
+    def test_enter_is_ignored_and_escape_closes_with_exit_code_0(self):
+        self.start()
+        run("xdotool", "windowactivate", "--sync", self.window)
+        run("xdotool", "key", "Return")
+        time.sleep(0.5)
+        self.assertIsNone(self.clock.process.poll(), "Enter closed the window")
+        # The window may be gone before xdotool sends the key's release.
+        subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+        self.assertEqual(self.clock.process.wait(timeout=5), 0)
+
+    def test_double_click_hides_and_shows_the_caption(self):
+        self.start()
+        x, y, width, height, _ = geometry(self.window)
+        centre = (str(x + width // 2), str(y + height // 2))
+        run("xdotool", "mousemove", *centre, "click", "--repeat", "2", "--delay", "60", "1")
+        self.assertTrue(wait_for(lambda: frame_extents(self.window) == (0, 0, 0, 0), 3))
+        self.assert_face_shows_corrected_time("no-caption")
+        x, y, width, height, _ = geometry(self.window)
+        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+            "click", "--repeat", "2", "--delay", "60", "1")
+        self.assertTrue(wait_for(lambda: frame_extents(self.window)[2] > 0, 3))
+
+    def test_resized_window_is_filled_by_the_face(self):
+        self.start()
+        for width, height in ((300, 120), (640, 90), (90, 200)):
+            run("xdotool", "windowsize", "--sync", self.window, str(width), str(height))
+            self.assertTrue(wait_for(lambda: geometry(self.window)[2:4] == (width, height), 3))
+            time.sleep(0.2)
+            self.assert_face_shows_corrected_time(f"size-{width}x{height}")
+
+    def test_silent_server_delays_the_window_by_the_time_limit(self):
+        self.chrony.pause_server()
+        try:
+            waited = self.start()
+        finally:
+            self.chrony.resume_server()
+        self.assertGreaterEqual(waited, 4.9)
+        self.assertLess(waited, 10.0)
+        # No offset was measured: the face shows the system's own time.
+        before = time.time()
+        picture = self.shot("silent")
+        after = time.time()
+        _, _, width, height, _ = geometry(self.window)
+        texts = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
+        self.assertIn(0, [differing_pixels(picture, self.renderer.face(width, height, text))
+                          for text in texts])
+
+    def test_without_a_route_the_window_opens_at_once(self):
+        run("ip", "addr", "del", f"{TIME_SERVER}/32", "dev", "lo")
+        try:
+            waited = self.start()
+        finally:
+            run("ip", "addr", "add", f"{TIME_SERVER}/32", "dev", "lo")
+        self.assertLess(waited, 3.0)
+
+
+if __name__ == "__main__":
+    CLOCK, FACE_RENDER, CHRONYD = sys.argv[1:4]
+    del sys.argv[1:4]
+    unittest.main(verbosity=2)

@@ -1,0 +1,179 @@
+"""The world the clock's end-to-end tests run it in: the built-in time-server
+address on loopback, served by a chronyd that runs a known offset ahead of
+the system clock (fed by a second chronyd serving the local clock), and
+helpers to start the clock and compare its window with reference renderings.
+Must run inside a network namespace of its own (tests/in-netns) on an X
+session (with-x-session)."""
+import os
+import signal
+import socket
+import struct
+import subprocess
+import tempfile
+import time
+
+from xwindow import run, wait_for, window_of
+
+TIME_SERVER = "162.159.200.1"
+NTP_EPOCH_OFFSET = 2208988800  # seconds from 1900 to 1970
+
+
+def sntp_leap(address, port, timeout=0.3):
+    """The leap indicator of the server's reply, or None without one."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.settimeout(timeout)
+        stamp = time.time() + NTP_EPOCH_OFFSET
+        request = b"\x1b" + bytes(39) + struct.pack(">II", int(stamp), 0)
+        try:
+            probe.sendto(request, (address, port))
+            reply = probe.recv(68)
+        except OSError:
+            return None
+    return reply[0] >> 6 if len(reply) >= 48 else None
+
+
+def free_udp_port():
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.bind(("127.0.0.1", 0))
+        return probe.getsockname()[1]
+
+
+class ChronyChain:
+    """chronyd 'local' on 127.0.0.1:N, and chronyd on TIME_SERVER:123 taking
+    its time from the first with an offset, serving the system's time plus
+    offset. Neither touches the system clock (-x)."""
+
+    def __init__(self, chronyd, offset):
+        self.folder = tempfile.mkdtemp(prefix="clock-chrony-")
+        self.local_port = free_udp_port()
+        self.local = self._start("local", [
+            f"port {self.local_port}", "local stratum 10", "allow 127.0.0.1",
+            "bindaddress 127.0.0.1"], chronyd)
+        self.server = self._start("server", [
+            f"server 127.0.0.1 port {self.local_port} iburst minpoll -4 maxpoll -4 offset {offset}",
+            "port 123", f"bindaddress {TIME_SERVER}", f"allow {TIME_SERVER}", "allow 127.0.0.1"],
+            chronyd)
+        ready = wait_for(lambda: sntp_leap(TIME_SERVER, 123) in (0, 1, 2), timeout=20)
+        if not ready:
+            self.stop()
+            raise AssertionError("the time server did not synchronise")
+
+    def _start(self, name, lines, chronyd):
+        config = os.path.join(self.folder, f"{name}.conf")
+        with open(config, "w") as out:
+            out.write("\n".join(lines + [
+                "cmdport 0", "bindcmdaddress /",
+                f"pidfile {self.folder}/{name}.pid"]) + "\n")
+        with open(os.path.join(self.folder, f"{name}.log"), "w") as log:
+            return subprocess.Popen([chronyd, "-d", "-x", "-u", "root", "-f", config],
+                                    stdout=log, stderr=log)
+
+    def pause_server(self):
+        self.server.send_signal(signal.SIGSTOP)
+
+    def resume_server(self):
+        self.server.send_signal(signal.SIGCONT)
+
+    def stop(self):
+        for process in (self.server, self.local):
+            process.send_signal(signal.SIGCONT)
+            process.terminate()
+            process.wait(timeout=10)
+        subprocess.run(["rm", "-rf", self.folder], check=False)
+
+
+def standard_offset_seconds(zone):
+    """The zone's standard-time offset east of UTC, from the system's zone files."""
+    saved = os.environ.get("TZ")
+    os.environ["TZ"] = zone
+    time.tzset()
+    offset = -time.timezone
+    if saved is None:
+        del os.environ["TZ"]
+    else:
+        os.environ["TZ"] = saved
+    time.tzset()
+    return offset
+
+
+def texts_between(start, end, zone_offset, format):
+    """The texts the clock can show for instants in [start, end] (Unix seconds)."""
+    texts = []
+    second = int(start // 1)
+    while second <= end:
+        text = time.strftime(format, time.gmtime(second + zone_offset))
+        if text not in texts:
+            texts.append(text)
+        second += 1
+    return texts
+
+
+class Renderer:
+    """Reference renderings of the face and of tooltips, cached."""
+
+    def __init__(self, face_render):
+        self.binary = face_render
+        self.folder = tempfile.mkdtemp(prefix="clock-render-")
+        self.cache = {}
+
+    def face(self, width, height, text):
+        return self._render(("face", str(width), str(height), text))
+
+    def tip(self, text):
+        return self._render(("tip", text))
+
+    def _render(self, arguments):
+        if arguments not in self.cache:
+            out = os.path.join(self.folder, f"{len(self.cache)}.png")
+            subprocess.run([self.binary, *arguments, out], check=True, timeout=30,
+                           capture_output=True)
+            self.cache[arguments] = out
+        return self.cache[arguments]
+
+
+def capture(window, out):
+    run("import", "-window", window, out)
+    return out
+
+
+def differing_pixels(a, b):
+    """How many pixels differ between two images of one size; None if the sizes differ."""
+    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
+                            text=True, timeout=30)
+    if "image widths or heights differ" in result.stderr:
+        return None
+    return int(float(result.stderr.split()[0]))
+
+
+def visible_tooltip():
+    """The id of a mapped tooltip window, or None."""
+    tree = run("xwininfo", "-root", "-children")
+    for line in tree.splitlines():
+        fields = line.split()
+        if not fields or not fields[0].startswith("0x"):
+            continue
+        window = fields[0]
+        kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
+                              capture_output=True, text=True, timeout=5).stdout
+        if "TOOLTIP" in kind and "IsViewable" in run("xwininfo", "-id", window):
+            return window
+    return None
+
+
+class Clock:
+    """The clock binary, started in a folder of its own."""
+
+    def __init__(self, binary, zone, folder=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="clock-run-")
+        environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb")
+        self.started = time.monotonic()
+        self.process = subprocess.Popen([os.path.abspath(binary)], cwd=self.folder, env=environment,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def window(self, timeout=15.0):
+        return window_of(self.process.pid, timeout)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
