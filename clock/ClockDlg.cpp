@@ -7,9 +7,10 @@
 
 namespace {
 constexpr int kIdCancel = 2;
+constexpr LocalTimeValue kRearmDelay = 600;  // seconds after an alarm's time
 }  // namespace
 
-CClockDlg::CClockDlg() = default;
+CClockDlg::CClockDlg(platform::SoundPlayer& sound) : m_sound(sound) {}
 CClockDlg::~CClockDlg() = default;
 
 int CClockDlg::DoModal()
@@ -97,7 +98,33 @@ void CClockDlg::OnCancel()
     m_dialog->EndDialog(kIdCancel);
 }
 
-void CClockDlg::LoadAlarms() {}
-void CClockDlg::FireAlarm(const std::string&) {}
-void CClockDlg::RearmAlarm() {}
-void CClockDlg::ReleaseAlarms() {}
+void CClockDlg::LoadAlarms()
+{
+    m_alarms = LoadAlarmSchedule(kAlarmFileName);
+}
+
+void CClockDlg::FireAlarm(const std::string& key)
+{
+    const auto found = m_alarms.find(key);
+    if (found != m_alarms.end() && found->second.m_armed) {
+        m_sound.Play(found->second.m_sound);
+        found->second.m_armed = FALSE;
+    }
+}
+
+// Ten minutes after an alarm's time, it is armed for the next day.
+void CClockDlg::RearmAlarm()
+{
+    const LocalTimeValue now = CorrectedLocalTime(CNtpTime::Now(), m_offset, m_zoneBias);
+    const auto found = m_alarms.find(FormatLocalTime(now - kRearmDelay, "%H:%M:%S"));
+    if (found != m_alarms.end()) {
+        found->second.m_armed = TRUE;
+    }
+}
+
+void CClockDlg::ReleaseAlarms()
+{
+    // The sound goes before the images it may be reading.
+    m_sound.Stop();
+    m_alarms.clear();
+}

@@ -9,7 +9,9 @@
 #include <memory>
 #include <string>
 
+#include "clock/AlarmSchedule.h"
 #include "clock/StaticClock.h"
+#include "platform/Sound.h"
 #include "platform/Window.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
@@ -23,7 +25,8 @@ constexpr std::uint16_t kNtpPort = 123;
 
 class CClockDlg final : public platform::DialogEvents {
 public:
-    CClockDlg();
+    // sound: where the alarms play.
+    explicit CClockDlg(platform::SoundPlayer& sound = platform::SystemSoundPlayer());
     ~CClockDlg() override;
 
     // Runs the window until it is closed.
@@ -55,4 +58,6 @@ private:
     std::string m_server;
     double m_offset = 0.0;
     std::int64_t m_zoneBias = 0;  // seconds, UTC = local standard time + bias
+    AlarmMap m_alarms;
+    platform::SoundPlayer& m_sound;
 };

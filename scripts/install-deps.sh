@@ -12,9 +12,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-build_packages=(build-essential cmake qt6-base-dev libgl-dev libxcb1-dev fonts-ipafont-gothic tzdata)
+build_packages=(build-essential cmake qt6-base-dev libgl-dev libxcb1-dev libsdl2-dev
+                fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
-               xvfb openbox xdotool x11-utils imagemagick
+               xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
 packages=("${build_packages[@]}")

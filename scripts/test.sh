@@ -26,4 +26,18 @@ LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
   build_and_test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCLOCK_SANITIZE=ON \
     -DCLOCK_BUILD_BENCHMARKS=OFF
 
+echo "== fuzzers, ${FUZZ_SECONDS:=20} s each"
+CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCLOCK_SANITIZE=ON -DCLOCK_BUILD_FUZZERS=ON -DCLOCK_BUILD_TESTS=OFF \
+  -DCLOCK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build-fuzz" -j "$jobs" --target WaveImageFuzz SntpReplyFuzz
+for fuzzer in WaveImageFuzz:wave SntpReplyFuzz:sntp; do
+  name=${fuzzer%%:*}
+  corpus=$(mktemp -d)
+  cp "$root/fuzz/corpus/${fuzzer##*:}"/* "$corpus"/
+  "$root/build-fuzz/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" \
+    2>&1 | tail -n 3
+  rm -rf "$corpus"
+done
+
 echo "== all tests passed"

@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr std::uint32_t kSecondsPerDay = 86400;
 // Seconds words below this belong to the era that starts in 2036.
 constexpr std::uint64_t kEraLength = std::uint64_t{1} << 32;
 constexpr std::uint32_t kEraPivot = std::uint32_t{1} << 31;

@@ -1,0 +1,43 @@
+// Loads the alarm schedule "Qarn.txt" of the current directory, as the clock
+// does at start-up, and prints the time it took and the memory it holds.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "clock/AlarmSchedule.h"
+
+namespace {
+
+// Resident memory in KiB, from /proc/self/status.
+long ResidentKiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string field;
+    long value = 0;
+    while (status >> field) {
+        if (field == "VmRSS:") {
+            status >> value;
+            return value;
+        }
+    }
+    return -1;
+}
+
+}  // namespace
+
+int main()
+{
+    const long before = ResidentKiB();
+    const auto start = std::chrono::steady_clock::now();
+    const AlarmMap alarms = LoadAlarmSchedule(kAlarmFileName);
+    const auto took = std::chrono::steady_clock::now() - start;
+    std::size_t soundBytes = 0;
+    for (const auto& [key, entry] : alarms) {
+        soundBytes += entry.m_sound->size();
+    }
+    std::printf("%zu alarms, %.1f ms, %ld KiB more resident (%zu KiB of sound images)\n",
+                alarms.size(), std::chrono::duration<double, std::milli>(took).count(),
+                ResidentKiB() - before, soundBytes / 1024);
+    return 0;
+}

@@ -1,0 +1,31 @@
+// The alarm schedule: the alarms of "Qarn.txt", keyed by the time of day in
+// the very form of the clock text (07:30:00), each with its sound file's
+// image in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "platform/Sound.h"
+#include "time/SystemTime.h"
+
+constexpr const char* kAlarmFileName = "Qarn.txt";
+// Larger sound files are skipped.
+constexpr std::uint64_t kMaxSoundFileSize = std::uint64_t{64} << 20;
+
+struct CAlarmEntry {
+    // Nonzero: the next display of the key's second plays the sound.
+    BOOL m_armed = TRUE;
+    // The whole sound file as read; a sound still playing shares it.
+    platform::SoundImage m_sound;
+};
+
+// Exact-match keys.
+using AlarmMap = std::unordered_map<std::string, CAlarmEntry>;
+
+// The alarms of the schedule file fileName, all armed; a later line with the
+// same key replaces the earlier one. A missing file gives no alarms; lines
+// of another kind, and lines whose sound file is missing, not a regular file
+// or too large, are skipped; a read error keeps the lines read before it.
+AlarmMap LoadAlarmSchedule(const char* fileName);

@@ -1,0 +1,39 @@
+// Reading the alarm schedule and its sound files. Only regular files are
+// read: a FIFO, a device, a socket or a directory is refused at once,
+// without waiting for a writer, so no path can hang the clock.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "time/SystemTime.h"
+
+namespace platform {
+
+// One file open for reading; closed when the reader goes.
+class FileReader {
+public:
+    FileReader() = default;
+    ~FileReader();
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    // path's bytes as they are (the system's code page on Windows). FALSE
+    // when it cannot be opened or is not a regular file.
+    BOOL Open(const char* path);
+    // The file's size when it was opened.
+    std::uint64_t Size() const { return m_size; }
+    // Up to capacity bytes; 0 at the end of the file, -1 on a read error.
+    long Read(void* buffer, std::size_t capacity);
+
+private:
+    std::intptr_t m_handle = -1;  // -1: none open
+    std::uint64_t m_size = 0;
+};
+
+// The whole of the regular file path, when it is at most maxSize bytes and
+// reads without error.
+BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes);
+
+}  // namespace platform

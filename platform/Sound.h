@@ -1,0 +1,26 @@
+// Sound output: whole in-memory WAVE images, played asynchronously.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+using SoundImage = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+class SoundPlayer {
+public:
+    virtual ~SoundPlayer() = default;
+    // Starts image and returns at once; a sound still playing stops. An
+    // image that is not a playable WAVE (see PlayableWaveImage) is silent.
+    // The player keeps what it needs of image until the sound has ended.
+    virtual void Play(const SoundImage& image) = 0;
+    // Stops the sound playing, if any.
+    virtual void Stop() = 0;
+};
+
+// The system's sound output; the device opens when the first sound plays.
+SoundPlayer& SystemSoundPlayer();
+
+}  // namespace platform

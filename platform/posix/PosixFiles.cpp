@@ -1,0 +1,45 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Files.h"
+
+namespace platform {
+
+FileReader::~FileReader()
+{
+    if (m_handle != -1) {
+        close(static_cast<int>(m_handle));
+    }
+}
+
+BOOL FileReader::Open(const char* path)
+{
+    // O_NONBLOCK: opening a FIFO must not wait for a writer.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        return FALSE;
+    }
+    struct stat status {};
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
+        return FALSE;
+    }
+    m_handle = fd;
+    m_size = static_cast<std::uint64_t>(status.st_size);
+    return TRUE;
+}
+
+long FileReader::Read(void* buffer, std::size_t capacity)
+{
+    for (;;) {
+        const ssize_t count = read(static_cast<int>(m_handle), buffer, capacity);
+        if (count >= 0 || errno != EINTR) {
+            return static_cast<long>(count);
+        }
+    }
+}
+
+}  // namespace platform

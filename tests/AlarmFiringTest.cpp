@@ -1,0 +1,167 @@
+// The alarms of the clock's window as its display ticks: driven by a clock
+// the test sets, with a player that records what it is asked to play. The
+// window runs on Qt's offscreen platform, in a network namespace where the
+// time server has no route.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock/ClockDlg.h"
+#include "time/UtcClock.h"
+
+namespace {
+
+SYSTEMTIME g_now{};
+
+SYSTEMTIME FakeNow()
+{
+    return g_now;
+}
+
+class RecordingPlayer final : public platform::SoundPlayer {
+public:
+    void Play(const platform::SoundImage& image) override
+    {
+        m_played.emplace_back(image->begin(), image->end());
+        m_last = image;
+    }
+    void Stop() override { m_stopsWithImageAlive.push_back(!m_last.expired()); }
+
+    std::vector<std::string> m_played;
+    std::vector<bool> m_stopsWithImageAlive;
+    std::weak_ptr<const std::vector<std::uint8_t>> m_last;
+};
+
+class AlarmFiringTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/clock-firing-XXXXXX";
+        m_folder = mkdtemp(folder);
+        ASSERT_EQ(chdir(m_folder.c_str()), 0);
+        std::ofstream("a.wav") << "sound a";
+        std::ofstream("b.wav") << "sound b";
+        std::ofstream("c.wav") << "sound c";
+        std::ofstream("Qarn.txt") << "A,07:30:00,a.wav\n"
+                                     "A,7:31:00,a.wav\n"
+                                     "A,23:55:00,b.wav\n"
+                                     "A,12:00:00,c.wav\n";
+        Show(22, 6, 0, 0, 0);
+        SetUtcClockSource(&FakeNow);
+    }
+
+    void TearDown() override
+    {
+        SetUtcClockSource(nullptr);
+        ASSERT_EQ(chdir("/"), 0);
+        std::system(("rm -rf " + m_folder).c_str());
+    }
+
+    static void Show(int day, int hour, int minute, int second, int ms)
+    {
+        g_now = SYSTEMTIME{2026, 12, 0, static_cast<std::uint16_t>(day),
+                           static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
+                           static_cast<std::uint16_t>(second), static_cast<std::uint16_t>(ms)};
+    }
+
+    // Ticks as the window's timer would, at the time given.
+    void Tick(int day, int hour, int minute, int second, int ms = 0)
+    {
+        Show(day, hour, minute, second, ms);
+        m_clock.OnTimer(ID_TIMER_TICK);
+    }
+
+    // Ten ticks through one second, as the 100 ms timer shows it.
+    void TickThrough(int day, int hour, int minute, int second)
+    {
+        for (int ms = 0; ms < 1000; ms += 100) {
+            Tick(day, hour, minute, second, ms);
+        }
+    }
+
+    void Run(const std::function<void()>& body)
+    {
+        QTimer::singleShot(0, [this, body] {
+            body();
+            m_clock.OnCancel();
+        });
+        m_clock.DoModal();
+    }
+
+    std::string m_folder;
+    RecordingPlayer m_player;
+    CClockDlg m_clock{m_player};
+};
+
+using Played = std::vector<std::string>;
+
+TEST_F(AlarmFiringTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
+{
+    Run([this] {
+        TickThrough(22, 7, 29, 59);
+        EXPECT_EQ(m_player.m_played, Played{});
+        TickThrough(22, 7, 30, 0);  // shown ten times, played once
+        EXPECT_EQ(m_player.m_played, Played{"sound a"});
+        TickThrough(22, 7, 30, 1);
+        TickThrough(22, 7, 31, 0);  // the line written 7:31:00 never matches
+        TickThrough(22, 7, 39, 59);
+        Tick(23, 7, 30, 0);  // not yet re-armed: a day later it stays silent
+        EXPECT_EQ(m_player.m_played, Played{"sound a"});
+        Tick(23, 7, 40, 0);  // ten minutes after its time: armed again
+        Tick(24, 7, 30, 0, 300);
+        EXPECT_EQ(m_player.m_played, (Played{"sound a", "sound a"}));
+    });
+}
+
+TEST_F(AlarmFiringTest, JustBeforeMidnightIsRearmedAfterIt)
+{
+    Run([this] {
+        TickThrough(22, 23, 55, 0);
+        Tick(23, 0, 4, 59, 900);
+        Tick(24, 23, 55, 0);  // re-arming at 00:04:59 would be too early
+        EXPECT_EQ(m_player.m_played, Played{"sound b"});
+        Tick(24, 0, 5, 0);
+        Tick(24, 23, 55, 0);
+        EXPECT_EQ(m_player.m_played, (Played{"sound b", "sound b"}));
+    });
+}
+
+TEST_F(AlarmFiringTest, ASecondNeverShownDoesNotSoundThatDay)
+{
+    Run([this] {
+        // The thread was blocked from 11:59:59.9 to 12:00:01.0.
+        Tick(22, 11, 59, 59, 900);
+        Tick(22, 12, 0, 1, 0);
+        EXPECT_EQ(m_player.m_played, Played{});
+        Tick(23, 12, 0, 0);  // still armed the next day
+        EXPECT_EQ(m_player.m_played, Played{"sound c"});
+    });
+}
+
+TEST_F(AlarmFiringTest, ClosingStopsTheSoundBeforeReleasingTheImages)
+{
+    Run([this] { Tick(22, 7, 30, 0); });
+    EXPECT_EQ(m_player.m_played, Played{"sound a"});
+    EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
+    EXPECT_TRUE(m_player.m_last.expired());  // and nothing kept them afterwards
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    setenv("TZ", "UTC", 1);
+    QApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

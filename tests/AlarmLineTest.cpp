@@ -1,0 +1,80 @@
+// Splitting the schedule's lines into kind, key and path, and cutting its
+// bytes into lines.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "clock/AlarmLine.h"
+
+namespace {
+
+struct SplitRow {
+    const char* name;
+    std::string line;
+    AlarmLine expected;
+};
+
+TEST(AlarmLineTest, SplitsIntoKindKeyAndPath)
+{
+    const SplitRow rows[] = {
+        {"plain", "A,07:30:00,wake.wav", {"A", "07:30:00", "wake.wav"}},
+        {"spaces around fields", "A , 07:30:00 , wake.wav", {"A", "07:30:00", "wake.wav"}},
+        {"tabs, VT, FF and CR", "\tA\v,\f07:30:00 ,\twake.wav \r", {"A", "07:30:00", "wake.wav"}},
+        {"absolute Windows path", "A, 07:30:00, C:\\Sounds\\wake.wav", {"A", "07:30:00", "C:\\Sounds\\wake.wav"}},
+        {"spaces inside the path stay", "A,07:30:00, my sounds/wake up.wav ", {"A", "07:30:00", "my sounds/wake up.wav"}},
+        {"a fourth field is ignored", "A,07:30:00,wake.wav,loud", {"A", "07:30:00", "wake.wav"}},
+        {"an empty fourth field", "A,07:30:00,wake.wav,", {"A", "07:30:00", "wake.wav"}},
+        {"no comma", "A 07:30:00 wake.wav", {"", "", "A 07:30:00 wake.wav"}},
+        {"A alone", "A", {"", "", "A"}},
+        {"empty line", "", {"", "", ""}},
+        {"a key without a path", "A,08:00:00,", {"A", "08:00:00", ""}},
+        // No second comma: the key's count is negative, and the path search
+        // starts again at the line's first comma.
+        {"no comma after the key", "A,08:00:00", {"A", "", "A"}},
+        {"no comma after the key, spaced", " A ,08:00:00", {"A", "", "A"}},
+        {"lower-case kind", "a,07:30:00,wake.wav", {"a", "07:30:00", "wake.wav"}},
+        {"comment", "# A,07:30:00,wake.wav", {"# A", "07:30:00", "wake.wav"}},
+        {"byte-order mark", "\xEF\xBB\xBF" "A,07:30:00,wake.wav", {"\xEF\xBB\xBF" "A", "07:30:00", "wake.wav"}},
+        {"unpadded key", "A,7:30:00,wake.wav", {"A", "7:30:00", "wake.wav"}},
+        {"Shift_JIS path", "A,07:30:00,\x89\xB9\x90\xBA.wav", {"A", "07:30:00", "\x89\xB9\x90\xBA.wav"}},
+        {"UTF-8 path", "A,07:30:00,音/起床.wav", {"A", "07:30:00", "音/起床.wav"}},
+        {"only commas", ",,,", {"", "", ""}},
+        {"empty kind", ",07:30:00,wake.wav", {"", "07:30:00", "wake.wav"}},
+    };
+    for (const SplitRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const AlarmLine split = SplitAlarmLine(row.line);
+        EXPECT_EQ(split.kind, row.expected.kind);
+        EXPECT_EQ(split.key, row.expected.key);
+        EXPECT_EQ(split.path, row.expected.path);
+    }
+}
+
+std::vector<std::string> Lines(const std::vector<std::string>& chunks, bool ended)
+{
+    std::vector<std::string> lines;
+    LineAssembler assembler;
+    const auto emit = [&lines](const std::string& line) { lines.push_back(line); };
+    for (const std::string& chunk : chunks) {
+        assembler.Feed(chunk, emit);
+    }
+    if (ended) {
+        assembler.End(emit);
+    }
+    return lines;
+}
+
+TEST(AlarmLineTest, LinesEndWithLfOrCrLf)
+{
+    using Strings = std::vector<std::string>;
+    EXPECT_EQ(Lines({"a\r\nb\nc"}, true), (Strings{"a", "b", "c"}));
+    EXPECT_EQ(Lines({"a\n\n\nb\n"}, true), (Strings{"a", "", "", "b"}));
+    EXPECT_EQ(Lines({"a\r", "\nb", "c\r\n"}, true), (Strings{"a", "bc"}));  // split anywhere
+    EXPECT_EQ(Lines({"a\rb\n"}, true), (Strings{"a\rb"}));  // a lone CR is no line end
+    EXPECT_EQ(Lines({""}, true), Strings{});
+    EXPECT_EQ(Lines({"\n"}, true), Strings{""});
+    // A stream cut short by a read error loses only its unfinished line.
+    EXPECT_EQ(Lines({"a\nb\nunfini"}, false), (Strings{"a", "b"}));
+}
+
+}  // namespace

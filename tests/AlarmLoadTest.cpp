@@ -1,0 +1,139 @@
+// Loading the schedule from files the test makes: what becomes an alarm,
+// what is skipped, and that no file can make loading wait.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "clock/AlarmSchedule.h"
+
+namespace {
+
+class AlarmLoadTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/clock-alarms-XXXXXX";
+        m_folder = mkdtemp(folder);
+    }
+    void TearDown() override { std::system(("rm -rf " + m_folder).c_str()); }
+
+    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+
+    void Write(const std::string& name, const std::string& bytes) const
+    {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+
+    AlarmMap Load(const std::string& schedule)
+    {
+        Write("Qarn.txt", schedule);
+        return LoadAlarmSchedule(Path("Qarn.txt").c_str());
+    }
+
+    std::string Sound(const AlarmMap& alarms, const std::string& key) const
+    {
+        const auto found = alarms.find(key);
+        if (found == alarms.end()) {
+            return "<none>";
+        }
+        return std::string(found->second.m_sound->begin(), found->second.m_sound->end());
+    }
+
+    std::string m_folder;
+};
+
+TEST_F(AlarmLoadTest, MissingScheduleGivesNoAlarms)
+{
+    EXPECT_TRUE(LoadAlarmSchedule(Path("Qarn.txt").c_str()).empty());
+}
+
+TEST_F(AlarmLoadTest, LinesBecomeArmedAlarmsWithTheirSounds)
+{
+    Write("a.wav", "sound a");
+    Write("b.wav", std::string("sound\0b", 7));
+    const AlarmMap alarms = Load("A,07:30:00," + Path("a.wav") + "\r\n"
+                                 "\n"
+                                 "  \t\n"
+                                 "A , 23:55:00 , " + Path("b.wav") + " \r\n"
+                                 "# A,01:00:00," + Path("a.wav") + "\n"
+                                 "a,02:00:00," + Path("a.wav") + "\n"
+                                 "A,7:30:00," + Path("a.wav") + "\n"
+                                 "A,08:00:00\n"
+                                 "A,09:00:00,\n"
+                                 "A,10:00:00," + Path("a.wav"));  // no line end
+    EXPECT_EQ(alarms.size(), 4u);
+    EXPECT_EQ(Sound(alarms, "07:30:00"), "sound a");
+    EXPECT_EQ(Sound(alarms, "23:55:00"), std::string("sound\0b", 7));
+    EXPECT_EQ(Sound(alarms, "7:30:00"), "sound a");
+    EXPECT_EQ(Sound(alarms, "10:00:00"), "sound a");
+    for (const auto& [key, entry] : alarms) {
+        EXPECT_TRUE(entry.m_armed) << key;
+    }
+}
+
+TEST_F(AlarmLoadTest, ByteOrderMarkMakesTheFirstLineAnotherKind)
+{
+    Write("a.wav", "sound a");
+    const AlarmMap alarms = Load("\xEF\xBB\xBF" "A,07:30:00," + Path("a.wav") + "\nA,07:31:00,"
+                                 + Path("a.wav") + "\n");
+    EXPECT_EQ(Sound(alarms, "07:30:00"), "<none>");
+    EXPECT_EQ(Sound(alarms, "07:31:00"), "sound a");
+}
+
+TEST_F(AlarmLoadTest, LaterLineWithTheSameKeyReplacesTheEarlier)
+{
+    Write("first.wav", "first");
+    Write("second.wav", "second");
+    const AlarmMap alarms = Load("A,07:30:00," + Path("first.wav") + "\nA,07:30:00,"
+                                 + Path("second.wav") + "\n");
+    EXPECT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(Sound(alarms, "07:30:00"), "second");
+}
+
+TEST_F(AlarmLoadTest, SoundsThatAreNotRegularFilesAreSkippedAtOnce)
+{
+    Write("ok.wav", "ok");
+    mkdir(Path("folder.wav").c_str(), 0700);
+    mkfifo(Path("fifo.wav").c_str(), 0600);  // no writer: opening it could wait forever
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", Path("socket.wav").c_str());
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const AlarmMap alarms = Load("A,01:00:00," + Path("missing.wav") + "\n"
+                                 "A,02:00:00," + Path("folder.wav") + "\n"
+                                 "A,03:00:00," + Path("fifo.wav") + "\n"
+                                 "A,04:00:00," + Path("socket.wav") + "\n"
+                                 "A,05:00:00,/dev/zero\n"
+                                 "A,06:00:00," + Path("ok.wav") + "\n");
+    close(listener);
+    EXPECT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(Sound(alarms, "06:00:00"), "ok");
+}
+
+TEST_F(AlarmLoadTest, ScheduleThatIsNotARegularFileGivesNoAlarms)
+{
+    mkfifo(Path("Qarn.txt").c_str(), 0600);
+    EXPECT_TRUE(LoadAlarmSchedule(Path("Qarn.txt").c_str()).empty());
+    EXPECT_TRUE(LoadAlarmSchedule(m_folder.c_str()).empty());
+}
+
+TEST_F(AlarmLoadTest, SoundsOver64MiBAreSkipped)
+{
+    // Sparse files: no disk is used for their zeros.
+    ASSERT_EQ(truncate((Write("limit.wav", ""), Path("limit.wav")).c_str(), 64 << 20), 0);
+    ASSERT_EQ(truncate((Write("over.wav", ""), Path("over.wav")).c_str(), (64 << 20) + 1), 0);
+    const AlarmMap alarms = Load("A,01:00:00," + Path("limit.wav") + "\nA,02:00:00,"
+                                 + Path("over.wav") + "\n");
+    ASSERT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(alarms.at("01:00:00").m_sound->size(), std::size_t{64} << 20);
+}
+
+}  // namespace

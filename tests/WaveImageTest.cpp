@@ -1,0 +1,230 @@
+// The check of WAVE images before they play: which images play, and that
+// no size in what plays reaches past the image.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/WaveImage.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void Append32(Bytes& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+}
+
+std::uint32_t Read32(const Bytes& bytes, std::size_t at)
+{
+    return std::uint32_t{bytes[at]} | (std::uint32_t{bytes[at + 1]} << 8)
+        | (std::uint32_t{bytes[at + 2]} << 16) | (std::uint32_t{bytes[at + 3]} << 24);
+}
+
+void Chunk(Bytes& bytes, const char* id, const Bytes& body, std::uint32_t claimed)
+{
+    bytes.insert(bytes.end(), id, id + 4);
+    Append32(bytes, claimed);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+}
+
+void Chunk(Bytes& bytes, const char* id, const Bytes& body)
+{
+    Chunk(bytes, id, body, static_cast<std::uint32_t>(body.size()));
+    if (body.size() % 2 == 1) {
+        bytes.push_back(0);  // pad
+    }
+}
+
+Bytes PcmFormat()
+{
+    // PCM, 1 channel, 8000 Hz, 16000 bytes/s, block 2, 16 bits.
+    return Bytes{1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0};
+}
+
+Bytes Riff(const Bytes& chunks, std::uint32_t claimed)
+{
+    Bytes image{'R', 'I', 'F', 'F'};
+    Append32(image, claimed);
+    image.insert(image.end(), {'W', 'A', 'V', 'E'});
+    image.insert(image.end(), chunks.begin(), chunks.end());
+    return image;
+}
+
+Bytes Riff(const Bytes& chunks)
+{
+    return Riff(chunks, static_cast<std::uint32_t>(chunks.size() + 4));
+}
+
+Bytes Samples(std::size_t count)
+{
+    Bytes samples(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        samples[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    }
+    return samples;
+}
+
+Bytes ValidPcm()
+{
+    Bytes chunks;
+    Chunk(chunks, "fmt ", PcmFormat());
+    Chunk(chunks, "data", Samples(100));
+    return Riff(chunks);
+}
+
+// Every chunk the image lists, walked as a player would, lies inside it.
+void ExpectEveryChunkInside(const Bytes& image)
+{
+    ASSERT_GE(image.size(), 12u);
+    EXPECT_EQ(Read32(image, 4) + 8u, image.size());
+    std::size_t at = 12;
+    while (at + 8 <= image.size()) {
+        const std::uint32_t size = Read32(image, at + 4);
+        EXPECT_LE(at + 8 + size, image.size()) << "chunk at " << at;
+        at += 8 + size + (size & 1u);
+    }
+}
+
+// Where the RIFF size and each chunk's size are stored.
+std::set<std::size_t> SizeFieldBytes(const Bytes& image)
+{
+    std::set<std::size_t> offsets{4, 5, 6, 7};
+    std::size_t at = 12;
+    while (at + 8 <= image.size()) {
+        for (std::size_t i = 4; i < 8; ++i) {
+            offsets.insert(at + i);
+        }
+        const std::uint32_t size = Read32(image, at + 4);
+        at += 8 + size + (size & 1u);
+    }
+    return offsets;
+}
+
+struct WaveRow {
+    const char* name;
+    Bytes image;
+    bool plays;
+    std::uint32_t dataSize;  // the data chunk's size in what plays
+};
+
+std::uint32_t DataSize(const Bytes& image)
+{
+    std::size_t at = 12;
+    while (at + 8 <= image.size()) {
+        const std::uint32_t size = Read32(image, at + 4);
+        if (std::memcmp(image.data() + at, "data", 4) == 0) {
+            return size;
+        }
+        at += 8 + size + (size & 1u);
+    }
+    return 0xFFFFFFFF;
+}
+
+TEST(WaveImageTest, WhatPlaysAndHowMuch)
+{
+    const Bytes valid = ValidPcm();
+    Bytes truncated = ValidPcm();
+    truncated.resize(truncated.size() - 40);  // data claims 100, holds 60
+
+    Bytes overclaimed;
+    Chunk(overclaimed, "fmt ", PcmFormat());
+    Chunk(overclaimed, "data", Samples(100), 0x7FFFFFF0);
+    overclaimed = Riff(overclaimed, 0xFFFFFFFF);  // the RIFF claims 4 GiB too
+
+    Bytes oddChunks;
+    Chunk(oddChunks, "fmt ", PcmFormat());
+    Chunk(oddChunks, "LIST", Samples(5));  // odd, padded
+    Chunk(oddChunks, "data", Samples(33));
+    oddChunks = Riff(oddChunks);
+
+    Bytes dataFirst;
+    Chunk(dataFirst, "data", Samples(10));
+    Chunk(dataFirst, "fmt ", PcmFormat());
+    dataFirst = Riff(dataFirst);
+
+    Bytes noFormat;
+    Chunk(noFormat, "data", Samples(10));
+    noFormat = Riff(noFormat);
+
+    Bytes shortFormat;
+    Chunk(shortFormat, "fmt ", Bytes(14, 1));
+    Chunk(shortFormat, "data", Samples(10));
+    shortFormat = Riff(shortFormat);
+
+    Bytes noData;
+    Chunk(noData, "fmt ", PcmFormat());
+    noData = Riff(noData);
+
+    Bytes formatCutShort = ValidPcm();
+    formatCutShort.resize(12 + 8 + 10);  // fmt claims 16, holds 10; no data
+
+    Bytes riffShorterThanFile = ValidPcm();
+    riffShorterThanFile[4] = static_cast<std::uint8_t>(4 + 24 + 8 + 50);  // ends mid-data
+    riffShorterThanFile[5] = 0;
+
+    Bytes trailingHeaderPiece = ValidPcm();
+    trailingHeaderPiece.insert(trailingHeaderPiece.end(), {'J', 'U', 'N'});
+    trailingHeaderPiece[4] = static_cast<std::uint8_t>(trailingHeaderPiece[4] + 3);
+
+    Bytes riffShorterThanItsHeader = ValidPcm();
+    riffShorterThanItsHeader[4] = 1;  // claims 9 bytes in all
+    riffShorterThanItsHeader[5] = 0;
+
+    Bytes notRiff = ValidPcm();
+    notRiff[0] = 'X';
+    Bytes notWave = ValidPcm();
+    notWave[8] = 'A';
+    notWave[9] = 'V';
+    notWave[10] = 'I';
+    notWave[11] = ' ';
+
+    const WaveRow rows[] = {
+        {"valid PCM", ValidPcm(), true, 100},
+        {"data cut short", truncated, true, 60},
+        {"data and RIFF larger than the file", overclaimed, true, 100},
+        {"odd chunk sizes", oddChunks, true, 33},
+        {"data before fmt", dataFirst, true, 10},
+        {"RIFF ends before the file", riffShorterThanFile, true, 50},
+        {"a piece of a chunk header at the end", trailingHeaderPiece, true, 100},
+        {"no fmt", noFormat, false, 0},
+        {"fmt too short", shortFormat, false, 0},
+        {"fmt cut short", formatCutShort, false, 0},
+        {"no data", noData, false, 0},
+        {"RIFF shorter than its own header", riffShorterThanItsHeader, false, 0},
+        {"not RIFF", notRiff, false, 0},
+        {"RIFF but not WAVE", notWave, false, 0},
+        {"header only", Bytes(valid.begin(), valid.begin() + 12), false, 0},
+        {"eleven bytes", Bytes(valid.begin(), valid.begin() + 11), false, 0},
+        {"zero bytes", Bytes{}, false, 0},
+    };
+    for (const WaveRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto playable = platform::PlayableWaveImage(row.image.data(), row.image.size());
+        ASSERT_EQ(playable.has_value(), row.plays);
+        if (!playable) {
+            continue;
+        }
+        ExpectEveryChunkInside(*playable);
+        EXPECT_EQ(DataSize(*playable), row.dataSize);
+        EXPECT_LE(playable->size(), row.image.size());
+        // Apart from its size fields, what plays is the image's own bytes.
+        const std::set<std::size_t> sizeFields = SizeFieldBytes(*playable);
+        for (std::size_t i = 0; i < playable->size(); ++i) {
+            if (sizeFields.count(i) == 0) {
+                ASSERT_EQ((*playable)[i], row.image[i]) << "byte " << i;
+            }
+        }
+        const auto again = platform::PlayableWaveImage(playable->data(), playable->size());
+        ASSERT_TRUE(again.has_value());
+        EXPECT_EQ(*again, *playable);  // a checked image needs no more cuts
+    }
+    EXPECT_EQ(*platform::PlayableWaveImage(valid.data(), valid.size()), valid);
+}
+
+}  // namespace

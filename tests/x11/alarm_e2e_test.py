@@ -1,0 +1,121 @@
+"""The alarms end to end: the real clock with a schedule written at run time,
+its sound going to SDL's disk audio driver, whose output file is read back.
+
+Usage: alarm_e2e_test.py CLOCK, inside tests/in-netns (no route to the time
+server: the clock keeps the system's time) and with-x-session."""
+import math
+import os
+import struct
+import sys
+import tempfile
+import time
+import unittest
+import wave
+
+from clock_env import Clock
+from xwindow import wait_for
+
+CLOCK = None
+RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
+FRAME = 4
+
+
+def write_wave(path, seconds, step):
+    """A 16-bit stereo WAVE in the output's own format whose samples form a
+    sequence found nowhere else; returns its sample bytes."""
+    frames = int(RATE * seconds)
+    samples = bytearray()
+    for i in range(frames):
+        value = (i * step) % 60001 - 30000
+        samples += struct.pack("<hh", value, -value)
+    with wave.open(path, "wb") as out:
+        out.setnchannels(2)
+        out.setsampwidth(2)
+        out.setframerate(RATE)
+        out.writeframes(bytes(samples))
+    return bytes(samples)
+
+
+def read(path):
+    if not os.path.exists(path):
+        return b""
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def schedule_alarms(folder, names):
+    """Alarms for names, one a second from three seconds ahead; returns the first's time."""
+    alarm = math.ceil(time.time()) + 3  # a whole second, UTC
+    with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+        for offset, name in enumerate(names):
+            key = time.strftime("%H:%M:%S", time.gmtime(alarm + offset))
+            schedule.write(f"A, {key}, {name}\r\n")
+    return alarm
+
+
+def run_clock(folder, until, watch=None):
+    """Runs the clock in folder until the time until, with its sound in a
+    file; returns that file's bytes and when each of watch's byte strings
+    first appeared in it."""
+    output = os.path.join(folder, "out.raw")
+    os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
+    clock = Clock(CLOCK, "UTC", folder)
+    seen = {}
+    try:
+        clock.window()
+        while time.time() < until:
+            data = read(output)
+            for name, start in (watch or {}).items():
+                if name not in seen and start in data:
+                    seen[name] = time.time()
+            time.sleep(0.02)
+    finally:
+        clock.close()
+    return read(output), seen
+
+
+class AlarmTest(unittest.TestCase):
+    def test_alarm_sounds_once_in_its_second_and_the_next_cuts_it_off(self):
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        first = write_wave(os.path.join(folder, "first.wav"), 3.0, 37)
+        second = write_wave(os.path.join(folder, "second.wav"), 0.5, 53)
+        alarm = schedule_alarms(folder, ["first.wav", "second.wav"])
+        data, seen = run_clock(folder, alarm + 4, {"first": first[:FRAME * RATE // 10],
+                                                   "second": second[:FRAME * RATE // 10]})
+
+        # Each starts in its own second (found within the time the output
+        # takes to write its buffers), and no earlier.
+        self.assertIn("first", seen, "the first alarm never sounded")
+        self.assertIn("second", seen, "the second alarm never sounded")
+        self.assertGreaterEqual(seen["first"], alarm)
+        self.assertLess(seen["first"], alarm + 1.5)
+        self.assertGreaterEqual(seen["second"], alarm + 1)
+        self.assertLess(seen["second"], alarm + 2.5)
+        # The first plays once, from its start, until the second cuts it off
+        # about a second in; the second plays whole, once, unchanged.
+        self.assertEqual(data.count(first[:FRAME * RATE // 2]), 1)
+        self.assertNotIn(first[-FRAME * RATE:], data)
+        self.assertEqual(data.count(second), 1)
+
+    def test_another_format_plays_at_its_own_pitch_and_length(self):
+        """Half a second of 22.05 kHz mono plays for half a second at 44.1 kHz
+        stereo: unconverted, its bytes would last a quarter of a second."""
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        with wave.open(os.path.join(folder, "mono.wav"), "wb") as out:
+            out.setnchannels(1)
+            out.setsampwidth(2)
+            out.setframerate(22050)
+            out.writeframes(struct.pack("<h", 1000) * 11025)
+        alarm = schedule_alarms(folder, ["mono.wav"])
+        data, _ = run_clock(folder, alarm + 2)
+        frames = [struct.unpack_from("<hh", data, at) for at in range(0, len(data) - 3, FRAME)]
+        # The resampler scales by a little under 1.
+        steady = sum(1 for left, right in frames
+                     if abs(left - 1000) <= 10 and abs(right - 1000) <= 10)
+        self.assertGreater(steady, 0.45 * RATE)
+        self.assertLess(steady, 0.55 * RATE)
+
+
+if __name__ == "__main__":
+    CLOCK = sys.argv.pop(1)
+    unittest.main(verbosity=2)
