@@ -3,7 +3,8 @@
 # only those missing; safe to run again. Uses sudo when not root.
 #
 #   scripts/install-deps.sh build    what building the clock needs
-#   scripts/install-deps.sh test     that, and what the tests need
+#   scripts/install-deps.sh test     that, and what the tests and the
+#                                    Windows build need
 #
 # chronyd, the tests' NTP server, is unpacked into .deps/ rather than
 # installed: the package would also start it as the machine's time service.
@@ -18,12 +19,19 @@ test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux pyth
                xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
+# The Windows build and its tests: mingw-w64, and 32-bit wine.
+windows_packages=(mingw-w64 wine wine32:i386)
+
 packages=("${build_packages[@]}")
-[ "$what" = test ] && packages+=("${test_packages[@]}")
+[ "$what" = test ] && packages+=("${test_packages[@]}" "${windows_packages[@]}")
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
 }
+
+if [ "$what" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
+fi
 
 missing=()
 for package in "${packages[@]}"; do

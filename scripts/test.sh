@@ -26,6 +26,20 @@ LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
   build_and_test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCLOCK_SANITIZE=ON \
     -DCLOCK_BUILD_BENCHMARKS=OFF
 
+echo "== Windows, 32-bit: clock.exe and the portable tests, under wine"
+"$root/scripts/wine-prefix.sh"
+cmake -S "$root" -B "$root/build-win32" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCLOCK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build-win32" -j "$jobs"
+# One at a time: the tests share one wine prefix and its server.
+ctest --test-dir "$root/build-win32" --output-on-failure
+WINEPREFIX="$root/.deps/wine32" wineserver -w
+
+echo "== Windows, 64-bit: clock.exe"
+cmake -S "$root" -B "$root/build-win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCLOCK_BUILD_TESTS=OFF -DCLOCK_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$root/build-win64" -j "$jobs"
+
 echo "== fuzzers, ${FUZZ_SECONDS:=20} s each"
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCLOCK_SANITIZE=ON -DCLOCK_BUILD_FUZZERS=ON -DCLOCK_BUILD_TESTS=OFF \

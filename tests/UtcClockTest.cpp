@@ -9,6 +9,7 @@
 
 namespace {
 
+#ifndef _WIN32
 CNtpTime FromTimespec(const timespec& ts)
 {
     // Seconds between 1900 and 1970.
@@ -35,6 +36,8 @@ TEST(UtcClockTest, SystemReadingIsTruncatedToMilliseconds)
         ASSERT_EQ(st.wDayOfWeek, fields.tm_wday);
     }
 }
+
+#endif
 
 SYSTEMTIME FixedClock()
 {

@@ -67,8 +67,12 @@ BOOL CUdpSocket::Send(const void* bytes, std::size_t length)
 
 int CUdpSocket::Receive(void* buffer, std::size_t capacity)
 {
-    return static_cast<int>(
+    const int received = static_cast<int>(
         recv(ToHandle(m_socket), static_cast<char*>(buffer), static_cast<int>(capacity), 0));
+    if (received == kSocketError && IsCutDatagram(LastSocketError())) {
+        return static_cast<int>(capacity);
+    }
+    return received;
 }
 
 BOOL CUdpSocket::WaitReadable(BOOL& readable, std::uint32_t milliseconds)

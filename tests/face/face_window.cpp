@@ -1,8 +1,16 @@
-// The clock face alone in the clock's window, for the window tests: shows
-// the text given as its argument, toggles its caption on a double-click as
-// the clock does, and reports what reaches it on standard output.
+// The clock face alone in the clock's window, for the window tests:
+//   face_window [TEXT [TIP]]
+// shows TEXT on the face and TIP in its tooltip, toggles its caption on a
+// double-click as the clock does, and reports what reaches it on standard
+// output.
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#include <shellapi.h>
+#endif
 
 #include "clock/StaticClock.h"
 #include "platform/Application.h"
@@ -12,6 +20,7 @@
 namespace {
 
 std::string g_text = "12:34:56";
+std::string g_tip = "2026年12月22日";
 
 void Report(const char* event)
 {
@@ -35,7 +44,7 @@ public:
         const platform::Size client = m_dialog->ClientSize();
         m_dialog->GetControl(IDC_CLOCK)->MoveWindow(0, 0, client.width, client.height);
         m_dialog->CreateToolTip(IDC_CLOCK);
-        m_dialog->UpdateTipText("2026年12月22日");
+        m_dialog->UpdateTipText(g_tip);
         m_clock.SetText(g_text);
         return TRUE;
     }
@@ -66,6 +75,28 @@ private:
     CStaticClock m_clock;
 };
 
+// The arguments in UTF-8: on Windows argv holds them in the system's code
+// page, which need not have the tooltip's Japanese characters.
+std::vector<std::string> Arguments(int argc, char** argv)
+{
+#ifdef _WIN32
+    (void)argv;
+    std::vector<std::string> arguments;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 0; i < argc; ++i) {
+        const int length = WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(length), '\0');
+        WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), length, nullptr, nullptr);
+        argument.resize(static_cast<std::size_t>(length - 1));
+        arguments.push_back(argument);
+    }
+    LocalFree(wide);
+    return arguments;
+#else
+    return std::vector<std::string>(argv, argv + argc);
+#endif
+}
+
 BOOL Start()
 {
     FaceWindow window;
@@ -77,8 +108,12 @@ BOOL Start()
 
 int main(int argc, char** argv)
 {
-    if (argc > 1) {
-        g_text = argv[1];
+    const std::vector<std::string> arguments = Arguments(argc, argv);
+    if (arguments.size() > 1) {
+        g_text = arguments[1];
+    }
+    if (arguments.size() > 2) {
+        g_tip = arguments[2];
     }
     return platform::RunApplication(argc, argv, &Start);
 }

@@ -25,3 +25,5 @@ inline int LastSocketError() { return errno; }
 inline void SetLastSocketError(int error) { errno = error; }
 // select's first argument: one more than the highest descriptor.
 inline int SelectWidth(SocketHandle handle) { return handle + 1; }
+// A datagram longer than the buffer fills it without an error here.
+inline bool IsCutDatagram(int) { return false; }

@@ -1,0 +1,23 @@
+// The program's texts are UTF-8; what Windows shows is UTF-16.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace platform {
+
+inline std::wstring Widen(const std::string& utf8)
+{
+    if (utf8.empty()) {
+        return std::wstring();
+    }
+    const int length = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
+                                           nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                        length);
+    return wide;
+}
+
+}  // namespace platform

@@ -1,0 +1,328 @@
+// The clock's dialog on Win32: the template's window run modelessly under
+// a loop of our own (so that keys pass the owner's PreTranslateKey before
+// the dialog's key handling), its static control subclassed for painting
+// and pressing, and a tooltip over it.
+#include <windows.h>
+#include <commctrl.h>
+
+#include "platform/Window.h"
+#include "platform/win32/Text.h"
+#include "platform/win32/Win32PaintContext.h"
+#include "res/resource.h"
+
+namespace platform {
+
+namespace {
+
+HINSTANCE Instance()
+{
+    return GetModuleHandleW(nullptr);
+}
+
+class Win32Control final : public Control {
+public:
+    void Attach(HWND window)
+    {
+        m_window = window;
+        SetWindowSubclass(m_window, &Win32Control::Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
+    }
+    void SetEvents(ControlEvents& events) { m_events = &events; }
+    HWND Window() const { return m_window; }
+
+    void MoveWindow(int x, int y, int width, int height) override
+    {
+        ::MoveWindow(m_window, x, y, width, height, TRUE);
+    }
+
+    void RedrawNow() override
+    {
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    }
+
+    void BeginWindowMove() override
+    {
+        // Only a drag starts the move loop: started on every press, it would
+        // swallow the second click of a double-click.
+        if (!DragDetect(m_window, m_pressedAt)) {
+            return;
+        }
+        // Keep the point pressed under the pointer, then move as a press on
+        // the caption would.
+        const HWND top = GetParent(m_window);
+        POINT now{};
+        GetCursorPos(&now);
+        RECT frame{};
+        GetWindowRect(top, &frame);
+        SetWindowPos(top, nullptr, frame.left + now.x - m_pressedAt.x,
+                     frame.top + now.y - m_pressedAt.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ReleaseCapture();
+        SendMessageW(top, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
+                                      UINT_PTR, DWORD_PTR data)
+    {
+        auto* self = reinterpret_cast<Win32Control*>(data);
+        switch (message) {
+        case WM_PAINT:
+            if (self->m_events != nullptr) {
+                PAINTSTRUCT paint{};
+                const HDC dc = BeginPaint(window, &paint);
+                RECT client{};
+                GetClientRect(window, &client);
+                {
+                    Win32PaintContext context(dc, client.right, client.bottom);
+                    self->m_events->OnPaint(context);
+                }
+                EndPaint(window, &paint);
+                return 0;
+            }
+            break;
+        case WM_LBUTTONDOWN:
+            if (self->m_events != nullptr) {
+                self->m_pressedAt = POINT{static_cast<short>(LOWORD(lParam)),
+                                          static_cast<short>(HIWORD(lParam))};
+                ClientToScreen(window, &self->m_pressedAt);
+                self->m_events->OnLButtonDown();
+                return 0;
+            }
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(window, &Win32Control::Procedure, 1);
+            break;
+        default:
+            break;
+        }
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+
+    HWND m_window = nullptr;
+    ControlEvents* m_events = nullptr;
+    POINT m_pressedAt{};
+};
+
+class Win32Dialog final : public Dialog {
+public:
+    explicit Win32Dialog(DialogEvents& events) : m_events(events) {}
+
+    int DoModal() override
+    {
+        m_ended = false;
+        m_result = 0;
+        if (CreateDialogParamW(Instance(), MAKEINTRESOURCEW(IDD_CLOCK_DIALOG), nullptr,
+                               &Win32Dialog::Procedure, reinterpret_cast<LPARAM>(this))
+            == nullptr) {
+            return -1;
+        }
+        MSG message{};
+        while (!m_ended) {
+            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
+            if (got == 0) {
+                PostQuitMessage(static_cast<int>(message.wParam));  // for the caller's loop
+                break;
+            }
+            if (got == -1) {
+                break;
+            }
+            if (!PreTranslate(message)) {
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
+            }
+        }
+        DestroyWindow(m_window);
+        m_window = nullptr;
+        m_tip = nullptr;
+        return m_result;
+    }
+
+    void EndDialog(int result) override
+    {
+        m_ended = true;
+        m_result = result;
+        PostMessageW(m_window, WM_NULL, 0, 0);  // wakes the loop
+    }
+
+    Control* GetControl(int controlId) override
+    {
+        return controlId == IDC_CLOCK && m_face.Window() != nullptr ? &m_face : nullptr;
+    }
+
+    Control* AttachControl(int controlId, ControlEvents& events) override
+    {
+        Control* control = GetControl(controlId);
+        if (control != nullptr) {
+            m_face.SetEvents(events);
+        }
+        return control;
+    }
+
+    Size ClientSize() override
+    {
+        RECT client{};
+        GetClientRect(m_window, &client);
+        return Size{client.right, client.bottom};
+    }
+
+    void SetIcon(int iconId) override
+    {
+        const auto load = [iconId](int widthMetric, int heightMetric) {
+            return reinterpret_cast<LPARAM>(LoadImageW(
+                Instance(), MAKEINTRESOURCEW(iconId), IMAGE_ICON, GetSystemMetrics(widthMetric),
+                GetSystemMetrics(heightMetric), LR_SHARED));
+        };
+        SendMessageW(m_window, WM_SETICON, ICON_BIG, load(SM_CXICON, SM_CYICON));
+        SendMessageW(m_window, WM_SETICON, ICON_SMALL, load(SM_CXSMICON, SM_CYSMICON));
+    }
+
+    void SetTimer(unsigned id, unsigned milliseconds) override
+    {
+        ::SetTimer(m_window, id, milliseconds, nullptr);
+    }
+
+    BOOL CaptionShown() override
+    {
+        return (GetWindowLongW(m_window, GWL_STYLE) & WS_CAPTION) != 0;
+    }
+
+    void ShowCaption(BOOL show) override
+    {
+        // WS_CAPTION is WS_BORDER | WS_DLGFRAME: both are set or cleared.
+        const LONG style = GetWindowLongW(m_window, GWL_STYLE);
+        SetWindowLongW(m_window, GWL_STYLE, show ? (style | WS_CAPTION) : (style & ~WS_CAPTION));
+        SetWindowPos(m_window, nullptr, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+
+    void CreateToolTip(int controlId) override
+    {
+        if (controlId != IDC_CLOCK || m_face.Window() == nullptr) {
+            return;
+        }
+        m_tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, m_window, nullptr,
+                                Instance(), nullptr);
+        m_tipText.clear();
+        TTTOOLINFOW tool = Tool();
+        SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+
+    void UpdateTipText(const std::string& text) override
+    {
+        std::wstring tip = Widen(text);
+        // Each update shows a visible tip anew: only a change is sent.
+        if (m_tip == nullptr || tip == m_tipText) {
+            return;
+        }
+        m_tipText = std::move(tip);
+        TTTOOLINFOW tool = Tool();
+        SendMessageW(m_tip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+
+private:
+    // The one tool: the face, identified by its window.
+    TTTOOLINFOW Tool()
+    {
+        TTTOOLINFOW tool{};
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+        tool.hwnd = m_window;
+        tool.uId = reinterpret_cast<UINT_PTR>(m_face.Window());
+        tool.lpszText = const_cast<wchar_t*>(m_tipText.c_str());
+        return tool;
+    }
+
+    // The owner's key handling, then the dialog's; TRUE when the message
+    // needs no dispatching.
+    bool PreTranslate(MSG& message)
+    {
+        if (message.message == WM_KEYDOWN) {
+            Key key = Key::kOther;
+            if (message.wParam == VK_RETURN) {
+                key = Key::kEnter;
+            } else if (message.wParam == VK_ESCAPE) {
+                key = Key::kEscape;
+            }
+            if (!m_events.PreTranslateKey(key)) {
+                return false;
+            }
+        }
+        return IsDialogMessageW(m_window, &message) != FALSE;
+    }
+
+    void Centre()
+    {
+        RECT frame{};
+        GetWindowRect(m_window, &frame);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(m_window, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        const RECT& area = monitor.rcWork;
+        SetWindowPos(m_window, nullptr,
+                     area.left + (area.right - area.left - (frame.right - frame.left)) / 2,
+                     area.top + (area.bottom - area.top - (frame.bottom - frame.top)) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_INITDIALOG) {
+            auto* self = reinterpret_cast<Win32Dialog*>(lParam);
+            SetWindowLongPtrW(window, DWLP_USER, lParam);
+            self->m_window = window;
+            self->m_face.Attach(GetDlgItem(window, IDC_CLOCK));
+            const BOOL result = self->m_events.OnInitDialog();
+            // The template sits at (0, 0): the dialog opens centred.
+            self->Centre();
+            return result;
+        }
+        // Messages before WM_INITDIALOG (the first WM_SIZE among them) find
+        // no dialog yet.
+        auto* self = reinterpret_cast<Win32Dialog*>(GetWindowLongPtrW(window, DWLP_USER));
+        if (self == nullptr) {
+            return FALSE;
+        }
+        switch (message) {
+        case WM_TIMER:
+            self->m_events.OnTimer(static_cast<unsigned>(wParam));
+            return TRUE;
+        case WM_SIZE:
+            self->m_events.OnSize(LOWORD(lParam), HIWORD(lParam));
+            return TRUE;
+        case WM_COMMAND:
+            if (LOWORD(wParam) == IDC_CLOCK && HIWORD(wParam) == STN_DBLCLK) {
+                self->m_events.OnControlDoubleClick(IDC_CLOCK);
+            } else if (LOWORD(wParam) == IDCANCEL) {
+                self->m_events.OnCancel();
+            } else if (LOWORD(wParam) == IDOK) {
+                self->EndDialog(IDOK);
+            }
+            return TRUE;
+        case WM_CLOSE:
+            self->m_events.OnCancel();
+            return TRUE;
+        case WM_HELP:
+            return TRUE;  // no help
+        default:
+            return FALSE;
+        }
+    }
+
+    DialogEvents& m_events;
+    HWND m_window = nullptr;
+    HWND m_tip = nullptr;  // destroyed with its owner, the dialog
+    Win32Control m_face;
+    std::wstring m_tipText;
+    bool m_ended = false;
+    int m_result = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Dialog> MakeClockDialog(DialogEvents& events)
+{
+    return std::make_unique<Win32Dialog>(events);
+}
+
+}  // namespace platform

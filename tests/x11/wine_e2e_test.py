@@ -1,0 +1,243 @@
+"""The Windows clock end to end: the 32-bit clock.exe under wine, in a real
+X window under openbox, synchronised with a real NTP server at its built-in
+address running 2.5 s ahead, its sound captured through ALSA's file plugin.
+
+Usage: wine_e2e_test.py BIN_DIR CHRONYD, where BIN_DIR holds clock.exe and
+the test tools face_render.exe, face_window.exe and window_style.exe;
+inside tests/in-netns --address 162.159.200.1 and with-x-session, with
+WINEPREFIX naming the prefix that scripts/wine-prefix.sh made."""
+import math
+import os
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import wave
+
+from clock_env import ChronyChain, capture, standard_offset_seconds, texts_between
+from xwindow import drag, frame_extents, geometry, run, wait_for
+
+BIN = CHRONYD = None
+SERVER_AHEAD = 2.5
+ZONE = "Australia/Sydney"
+CAPTION = "時計"
+WS_CAPTION = 0x00C00000
+
+
+def read(path):
+    if not os.path.exists(path):
+        return b""
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def windows_path(path):
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def visible_windows(pid):
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
+                           capture_output=True, text=True, timeout=10).stdout.split()
+    return found
+
+
+def title(window):
+    text = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True,
+                          text=True, timeout=10).stdout
+    return text.split("=", 1)[1].strip().strip('"') if "=" in text else None
+
+
+def differing(a, b, fuzz):
+    """Pixels of two pictures of one size that differ by more than fuzz
+    percent; None if the sizes differ."""
+    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:"],
+                            capture_output=True, text=True, timeout=30)
+    if "widths or heights differ" in result.stderr:
+        return None
+    return int(float(result.stderr.split()[0]))
+
+
+def same_face(window_capture, reference):
+    """Whether a capture of the face and a bitmap rendering show one text:
+    wine antialiases a few edge pixels differently in a window and in a
+    bitmap, while another digit changes a hundred and more."""
+    count = differing(window_capture, reference, 10)
+    width, height = (int(v) for v in run("identify", "-format", "%w %h",
+                                         window_capture).split())
+    return count is not None and count <= width * height // 100
+
+
+class Program:
+    """A Windows program under wine, in a folder of its own."""
+
+    def __init__(self, exe, *arguments, zone=ZONE, folder=None, env=None):
+        self.folder = folder or tempfile.mkdtemp(prefix="clock-wine-")
+        environment = dict(os.environ, TZ=zone, **(env or {}))
+        self.started = time.monotonic()
+        self.process = subprocess.Popen(["wine", os.path.join(os.path.abspath(BIN), exe), *arguments],
+                                        cwd=self.folder, env=environment,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def window(self, timeout=20.0):
+        def main_window():
+            for window in visible_windows(self.process.pid):
+                if title(window) == CAPTION:
+                    return window
+            return None
+        window = wait_for(main_window, timeout)
+        if window is None:
+            raise AssertionError(f"no window titled {CAPTION}")
+        wait_for(lambda: frame_extents(window)[2] > 0, 5)
+        return window
+
+    def tooltip(self, main, timeout=5.0):
+        return wait_for(lambda: next((w for w in visible_windows(self.process.pid)
+                                      if w != main and title(w) != CAPTION), None), timeout)
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait(timeout=10)
+
+
+class WineClockTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.chrony = ChronyChain(CHRONYD, SERVER_AHEAD)
+        cls.zone_offset = standard_offset_seconds(ZONE)
+        cls.shots = tempfile.mkdtemp(prefix="clock-wine-shots-")
+
+    @classmethod
+    def tearDownClass(cls):
+        subprocess.run(["wineserver", "-k"], check=False, timeout=30)
+        cls.chrony.stop()
+
+    def setUp(self):
+        self.programs = []
+
+    def tearDown(self):
+        for program in self.programs:
+            program.close()
+
+    def start(self, exe="clock.exe", *arguments, **options):
+        program = Program(exe, *arguments, **options)
+        self.programs.append(program)
+        return program, program.window()
+
+    def style(self):
+        return int(run("wine", os.path.join(BIN, "window_style.exe")).strip(), 16)
+
+    def test_title_and_face_show_the_corrected_standard_time(self):
+        _, window = self.start()
+        time.sleep(0.5)
+        before = time.time()
+        picture = capture(window, os.path.join(self.shots, "face.png"))
+        after = time.time()
+        _, _, width, height, _ = geometry(window)
+        expected = texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
+                                 self.zone_offset, "%H:%M:%S")
+        uncorrected = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
+        references = os.path.join(self.shots, "reference.bmp")
+        texts = expected + uncorrected
+        run("wine", os.path.join(BIN, "face_render.exe"), str(width), str(height),
+            windows_path(references), *texts, timeout=30)
+        matches = [text for i, text in enumerate(texts)
+                   if same_face(picture, references if i == 0
+                              else references[:-4] + f"-{i}.bmp")]
+        self.assertEqual(len(matches), 1, f"{picture} matches {matches} of {texts}")
+        self.assertIn(matches[0], expected, "the face shows the uncorrected time")
+
+    def test_hover_shows_the_date_tooltip(self):
+        clock, window = self.start()
+        x, y, width, height, _ = geometry(window)
+        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+        tip = clock.tooltip(window)
+        self.assertIsNotNone(tip, "no tooltip")
+        picture = capture(tip, os.path.join(self.shots, "tip.png"))
+        now = time.time() + SERVER_AHEAD
+        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        clock.close()
+        shown = []
+        for date in dates:
+            reference, reference_window = self.start("face_window.exe", "00:00:00", date)
+            x, y, width, height, _ = geometry(reference_window)
+            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+            reference_tip = reference.tooltip(reference_window)
+            # Both tips are drawn the same way: they match to the pixel.
+            if reference_tip and differing(picture, capture(reference_tip, os.path.join(
+                    self.shots, f"tip-{date}.png")), 0) == 0:
+                shown.append(date)
+            reference.close()
+        self.assertEqual(len(shown), 1, f"{picture} shows none of {dates}")
+
+    def test_enter_is_ignored_and_escape_ends_the_program(self):
+        clock, window = self.start()
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "Return")
+        time.sleep(0.5)
+        self.assertIsNone(clock.process.poll(), "Enter ended the program")
+        subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+        self.assertEqual(clock.process.wait(timeout=10), 0)
+
+    def test_double_click_toggles_the_caption_style(self):
+        _, window = self.start()
+        self.assertEqual(self.style() & WS_CAPTION, WS_CAPTION)
+        for expected in (0, WS_CAPTION):
+            x, y, width, height, _ = geometry(window)
+            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2),
+                "click", "--repeat", "2", "--delay", "60", "1")
+            self.assertTrue(wait_for(lambda: self.style() & WS_CAPTION == expected, 5),
+                            f"style {self.style():08x}")
+
+    def test_drag_moves_the_window(self):
+        _, window = self.start()
+        before = geometry(window)
+        drag(before[0] + before[2] // 2, before[1] + before[3] // 2, 60, 40)
+        after = wait_for(lambda: (lambda g: g if g[:2] != before[:2] else None)(geometry(window)), 3)
+        self.assertIsNotNone(after, "the window did not move")
+        self.assertAlmostEqual(after[0] - before[0], 60, delta=2)
+        self.assertAlmostEqual(after[1] - before[1], 40, delta=2)
+
+    def test_alarm_plays_in_its_second(self):
+        folder = tempfile.mkdtemp(prefix="clock-wine-alarm-")
+        rate = 44100
+        samples = b"".join(struct.pack("<hh", (i * 37) % 20001 - 10000, 4000)
+                           for i in range(rate // 2))
+        with wave.open(os.path.join(folder, "chime.wav"), "wb") as sound:
+            sound.setnchannels(2)
+            sound.setsampwidth(2)
+            sound.setframerate(rate)
+            sound.writeframes(samples)
+        # The second the clock will show four seconds from now: the server's
+        # time, 2.5 s ahead of the system clock.
+        shown = math.ceil(time.time() + SERVER_AHEAD) + 4
+        key = time.strftime("%H:%M:%S", time.gmtime(shown + self.zone_offset))
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write(f"A, {key}, chime.wav\r\n")
+        output = os.path.join(folder, "out.wav")
+        with open(os.path.join(folder, "asound.conf"), "w") as config:
+            config.write('pcm.nothing { type null }\n'
+                         f'pcm.!default {{ type file slave.pcm "nothing" file "{output}" '
+                         'format "wav" }\n')
+        clock, _ = self.start(folder=folder, env={"ALSA_CONFIG_PATH": os.path.join(
+            folder, "asound.conf")})
+        heard = None
+        while time.time() < shown - SERVER_AHEAD + 2 and heard is None:
+            if samples[:4096] in read(output):
+                heard = time.time() + SERVER_AHEAD  # on the clock's time
+            time.sleep(0.02)
+        time.sleep(1.0)  # the half-second sound plays out
+        clock.close()
+        self.assertIsNotNone(heard, "the alarm did not sound")
+        # Within its second, or as late as the output takes to write a buffer.
+        self.assertGreaterEqual(heard, shown)
+        self.assertLess(heard, shown + 1.5)
+        self.assertEqual(read(output).count(samples), 1)
+
+
+if __name__ == "__main__":
+    BIN, CHRONYD = sys.argv[1:3]
+    del sys.argv[1:3]
+    unittest.main(verbosity=2)
