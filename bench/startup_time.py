@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Start-up time of the clock: from launch to the first painted second on
 its face, with no route to the time server and with the server answering.
+A clock.exe runs under wine (WINEPREFIX as scripts/wine-prefix.sh makes it).
 
 Run inside a namespace of its own, on an X session:
   tests/in-netns --address 162.159.200.1 tests/x11/with-x-session \\
@@ -20,13 +21,10 @@ def first_painted_second(binary):
     clock = Clock(binary, "UTC")
     try:
         deadline = clock.started + 30
-        window = None
         while time.monotonic() < deadline:
-            if window is None:
-                found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                        str(clock.process.pid)], capture_output=True, text=True)
-                window = found.stdout.split()[0] if found.stdout.split() else None
-            if window is not None:
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
+                                    str(clock.process.pid)], capture_output=True, text=True)
+            for window in found.stdout.split():
                 # The pale yellow of the characters has a green near 1.
                 green = subprocess.run(["convert", f"x:{window}", "-format", "%[fx:maxima.g]",
                                         "info:"], capture_output=True, text=True).stdout

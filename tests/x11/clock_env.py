@@ -166,9 +166,12 @@ class Clock:
     def __init__(self, binary, zone, folder=None):
         self.folder = folder or tempfile.mkdtemp(prefix="clock-run-")
         environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb")
+        # The Windows build runs under wine.
+        launcher = ["wine"] if binary.endswith(".exe") else []
         self.started = time.monotonic()
-        self.process = subprocess.Popen([os.path.abspath(binary)], cwd=self.folder, env=environment,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([*launcher, os.path.abspath(binary)], cwd=self.folder,
+                                        env=environment, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
 
     def window(self, timeout=15.0):
         return window_of(self.process.pid, timeout)
