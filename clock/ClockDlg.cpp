@@ -17,6 +17,7 @@ int CClockDlg::DoModal()
 {
     m_dialog = platform::MakeClockDialog(*this);
     const int result = m_dialog->DoModal();
+    m_clock.UnsubclassWindow();
     m_dialog.reset();
     return result;
 }

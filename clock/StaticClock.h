@@ -14,6 +14,8 @@ public:
 
     // Takes over the control controlId of dialog.
     void SubclassDlgItem(platform::Dialog& dialog, int controlId);
+    // Lets go of the control, whose window is about to go.
+    void UnsubclassWindow() { m_control = nullptr; }
     // The control, once taken over; nullptr before.
     platform::Control* GetControl() const { return m_control; }
 

@@ -21,9 +21,7 @@ echo "== plain build"
 build_and_test "$root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
-LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
-  build_and_test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCLOCK_SANITIZE=ON \
+build_and_test "$root/build-sanitize" -DCMAKE_BUILD_TYPE=Debug -DCLOCK_SANITIZE=ON \
     -DCLOCK_BUILD_BENCHMARKS=OFF
 
 echo "== Windows, 32-bit: clock.exe and the portable tests, under wine"

@@ -4,8 +4,6 @@
 // platform.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <QApplication>
 #include <QTimer>
 
@@ -13,20 +11,10 @@
 #include <functional>
 
 #include "clock/ClockDlg.h"
+#include "tests/support/Descriptors.h"
 #include "tests/support/SntpTestServer.h"
 
 namespace {
-
-int OpenDescriptorCount()
-{
-    DIR* dir = opendir("/proc/self/fd");
-    int count = 0;
-    while (readdir(dir) != nullptr) {
-        ++count;
-    }
-    closedir(dir);
-    return count;
-}
 
 SntpResponder AheadBy(double seconds)
 {

@@ -3,13 +3,12 @@
 // that name lookups never leave the machine.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <functional>
 
+#include "tests/support/Descriptors.h"
 #include "tests/support/SntpTestServer.h"
 #include "time/SntpClient.h"
 
@@ -17,17 +16,6 @@ namespace {
 
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
-
-int OpenDescriptorCount()
-{
-    DIR* dir = opendir("/proc/self/fd");
-    int count = 0;
-    while (readdir(dir) != nullptr) {
-        ++count;
-    }
-    closedir(dir);
-    return count;
-}
 
 std::optional<Datagram> Changed(const Datagram& request, const std::function<void(Datagram&)>& change)
 {

@@ -136,7 +136,10 @@ protected:
             return;
         }
         if (const Qt::Edges edges = EdgesUnder(event); edges != Qt::Edges()) {
-            window()->windowHandle()->startSystemResize(edges);
+            QWindow& native = *window()->windowHandle();
+            if (!StartX11WindowResize(native, event->globalPosition().toPoint(), edges)) {
+                native.startSystemResize(edges);
+            }
             return;
         }
         m_pressAt = event->globalPosition().toPoint();

@@ -13,7 +13,15 @@ namespace platform {
 namespace {
 
 // _NET_WM_MOVERESIZE, from the Extended Window Manager Hints.
-constexpr std::uint32_t kMoveResizeMove = 8;
+constexpr std::uint32_t kSizeTopLeft = 0;
+constexpr std::uint32_t kSizeTop = 1;
+constexpr std::uint32_t kSizeTopRight = 2;
+constexpr std::uint32_t kSizeRight = 3;
+constexpr std::uint32_t kSizeBottomRight = 4;
+constexpr std::uint32_t kSizeBottom = 5;
+constexpr std::uint32_t kSizeBottomLeft = 6;
+constexpr std::uint32_t kSizeLeft = 7;
+constexpr std::uint32_t kMove = 8;
 constexpr std::uint32_t kSourceApplication = 1;
 
 struct FreeDeleter {
@@ -50,9 +58,7 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
     return false;
 }
 
-}  // namespace
-
-bool StartX11WindowMove(QWindow& window, QPoint pressedAtGlobal)
+bool StartMoveResize(QWindow& window, QPoint pressedAtGlobal, std::uint32_t direction)
 {
     const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11 == nullptr) {
@@ -72,7 +78,7 @@ bool StartX11WindowMove(QWindow& window, QPoint pressedAtGlobal)
     message.type = moveResize;
     message.data.data32[0] = static_cast<std::uint32_t>(anchor.x());
     message.data.data32[1] = static_cast<std::uint32_t>(anchor.y());
-    message.data.data32[2] = kMoveResizeMove;
+    message.data.data32[2] = direction;
     message.data.data32[3] = 1;  // the left button
     message.data.data32[4] = kSourceApplication;
     // The window manager takes the pointer over from our implicit grab.
@@ -82,6 +88,26 @@ bool StartX11WindowMove(QWindow& window, QPoint pressedAtGlobal)
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
     return true;
+}
+
+}  // namespace
+
+bool StartX11WindowMove(QWindow& window, QPoint pressedAtGlobal)
+{
+    return StartMoveResize(window, pressedAtGlobal, kMove);
+}
+
+bool StartX11WindowResize(QWindow& window, QPoint pressedAtGlobal, Qt::Edges edges)
+{
+    const bool left = edges & Qt::LeftEdge;
+    const bool right = edges & Qt::RightEdge;
+    std::uint32_t direction = left ? kSizeLeft : kSizeRight;
+    if (edges & Qt::TopEdge) {
+        direction = left ? kSizeTopLeft : right ? kSizeTopRight : kSizeTop;
+    } else if (edges & Qt::BottomEdge) {
+        direction = left ? kSizeBottomLeft : right ? kSizeBottomRight : kSizeBottom;
+    }
+    return StartMoveResize(window, pressedAtGlobal, direction);
 }
 
 }  // namespace platform

@@ -29,7 +29,12 @@ public:
 
     void Play(const SoundImage& image) override
     {
-        if (!image || !OpenDevice()) {
+        if (!OpenDevice()) {
+            return;
+        }
+        // A new sound stops the one still playing, whether or not it plays.
+        SDL_ClearQueuedAudio(m_device);
+        if (!image) {
             return;
         }
         const auto playable = PlayableWaveImage(image->data(), image->size());
@@ -60,7 +65,6 @@ public:
         if (got < 0) {
             return;
         }
-        SDL_ClearQueuedAudio(m_device);
         SDL_QueueAudio(m_device, converted.data(), static_cast<Uint32>(got));
     }
 

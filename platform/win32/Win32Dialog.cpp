@@ -91,6 +91,7 @@ private:
             break;
         case WM_NCDESTROY:
             RemoveWindowSubclass(window, &Win32Control::Procedure, 1);
+            self->m_window = nullptr;
             break;
         default:
             break;
