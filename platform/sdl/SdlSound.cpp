@@ -41,11 +41,11 @@ public:
         if (!playable) {
             return;
         }
-        SDL_AudioSpec spec{};
+        SDL_AudioSpec sound{};
         Uint8* decoded = nullptr;
         Uint32 length = 0;
         if (SDL_LoadWAV_RW(SDL_RWFromConstMem(playable->data(), static_cast<int>(playable->size())),
-                           1, &spec, &decoded, &length)
+                           1, &sound, &decoded, &length)
             == nullptr) {
             return;
         }
@@ -53,8 +53,8 @@ public:
         // Queued in another format than the device's, a sound plays at the
         // wrong pitch and length.
         const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
-            SDL_NewAudioStream(spec.format, spec.channels, spec.freq, m_spec.format,
-                               m_spec.channels, m_spec.freq));
+            SDL_NewAudioStream(sound.format, sound.channels, sound.freq, m_deviceFormat.format,
+                               m_deviceFormat.channels, m_deviceFormat.freq));
         if (!stream || SDL_AudioStreamPut(stream.get(), decoded, static_cast<int>(length)) != 0
             || SDL_AudioStreamFlush(stream.get()) != 0) {
             return;
@@ -90,7 +90,7 @@ private:
         desired.format = AUDIO_S16SYS;
         desired.channels = 2;
         desired.samples = 4096;
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &m_spec, 0);
+        m_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &m_deviceFormat, 0);
         if (m_device == 0) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             m_failed = true;
@@ -101,7 +101,7 @@ private:
     }
 
     SDL_AudioDeviceID m_device = 0;
-    SDL_AudioSpec m_spec{};
+    SDL_AudioSpec m_deviceFormat{};
     bool m_failed = false;  // no audio here: every sound is silent
 };
 
