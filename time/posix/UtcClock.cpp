@@ -2,10 +2,6 @@
 
 #include <ctime>
 
-namespace {
-UtcClockSource g_source = nullptr;
-}  // namespace
-
 SYSTEMTIME ReadSystemUtcClock()
 {
     timespec now{};
@@ -22,14 +18,4 @@ SYSTEMTIME ReadSystemUtcClock()
     st.wSecond = static_cast<std::uint16_t>(fields.tm_sec);
     st.wMilliseconds = static_cast<std::uint16_t>(now.tv_nsec / 1000000);  // truncated
     return st;
-}
-
-SYSTEMTIME ReadUtcClock()
-{
-    return g_source != nullptr ? g_source() : ReadSystemUtcClock();
-}
-
-void SetUtcClockSource(UtcClockSource source)
-{
-    g_source = source;
 }
