@@ -12,8 +12,7 @@ import time
 import unittest
 import wave
 
-from clock_env import Clock
-from xwindow import wait_for
+from clock_env import Clock, read
 
 CLOCK = None
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
@@ -34,13 +33,6 @@ def write_wave(path, seconds, step):
         out.setframerate(RATE)
         out.writeframes(bytes(samples))
     return bytes(samples)
-
-
-def read(path):
-    if not os.path.exists(path):
-        return b""
-    with open(path, "rb") as file:
-        return file.read()
 
 
 def schedule_alarms(folder, names):

@@ -160,18 +160,26 @@ def visible_tooltip():
     return None
 
 
-class Clock:
-    """The clock binary, started in a folder of its own."""
+def read(path):
+    """The bytes of path; none while it does not exist."""
+    if not os.path.exists(path):
+        return b""
+    with open(path, "rb") as file:
+        return file.read()
 
-    def __init__(self, binary, zone, folder=None):
+
+class Clock:
+    """The clock binary (or another program of its build), started in a
+    folder of its own; a Windows program runs under wine."""
+
+    def __init__(self, binary, zone, folder=None, arguments=(), env=None):
         self.folder = folder or tempfile.mkdtemp(prefix="clock-run-")
-        environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb")
-        # The Windows build runs under wine.
+        environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb", **(env or {}))
         launcher = ["wine"] if binary.endswith(".exe") else []
         self.started = time.monotonic()
-        self.process = subprocess.Popen([*launcher, os.path.abspath(binary)], cwd=self.folder,
-                                        env=environment, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
+        self.process = subprocess.Popen([*launcher, os.path.abspath(binary), *arguments],
+                                        cwd=self.folder, env=environment,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def window(self, timeout=15.0):
         return window_of(self.process.pid, timeout)

@@ -16,7 +16,8 @@ import time
 import unittest
 import wave
 
-from clock_env import ChronyChain, capture, standard_offset_seconds, texts_between
+from clock_env import (ChronyChain, Clock, capture, read, standard_offset_seconds,
+                       texts_between)
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
 BIN = CHRONYD = None
@@ -24,13 +25,6 @@ SERVER_AHEAD = 2.5
 ZONE = "Australia/Sydney"
 CAPTION = "時計"
 WS_CAPTION = 0x00C00000
-
-
-def read(path):
-    if not os.path.exists(path):
-        return b""
-    with open(path, "rb") as file:
-        return file.read()
 
 
 def windows_path(path):
@@ -69,16 +63,12 @@ def same_face(window_capture, reference):
     return count is not None and count <= width * height // 100
 
 
-class Program:
-    """A Windows program under wine, in a folder of its own."""
+class Program(Clock):
+    """A Windows program of BIN under wine, found by its title: wine gives
+    the process hidden windows of its own."""
 
-    def __init__(self, exe, *arguments, zone=ZONE, folder=None, env=None):
-        self.folder = folder or tempfile.mkdtemp(prefix="clock-wine-")
-        environment = dict(os.environ, TZ=zone, **(env or {}))
-        self.started = time.monotonic()
-        self.process = subprocess.Popen(["wine", os.path.join(os.path.abspath(BIN), exe), *arguments],
-                                        cwd=self.folder, env=environment,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    def __init__(self, exe, *arguments, folder=None, env=None):
+        super().__init__(os.path.join(BIN, exe), ZONE, folder, arguments, env)
 
     def window(self, timeout=20.0):
         def main_window():
@@ -95,11 +85,6 @@ class Program:
     def tooltip(self, main, timeout=5.0):
         return wait_for(lambda: next((w for w in visible_windows(self.process.pid)
                                       if w != main and title(w) != CAPTION), None), timeout)
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait(timeout=10)
 
 
 class WineClockTest(unittest.TestCase):
