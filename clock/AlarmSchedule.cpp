@@ -16,8 +16,9 @@ void AddAlarm(AlarmMap& alarms, const AlarmLine& line)
     if (!platform::ReadWholeFile(line.path.c_str(), kMaxSoundFileSize, sound)) {
         return;
     }
-    alarms[line.key] = CAlarmEntry{TRUE, std::make_shared<const std::vector<std::uint8_t>>(
-                                             std::move(sound))};
+    CAlarmEntry& entry = alarms[line.key];
+    entry = CAlarmEntry{};
+    entry.m_sound = std::make_shared<const std::vector<std::uint8_t>>(std::move(sound));
 }
 
 }  // namespace

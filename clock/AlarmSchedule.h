@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 
@@ -19,6 +20,9 @@ struct CAlarmEntry {
     BOOL m_armed = TRUE;
     // The whole sound file as read; a sound still playing shares it.
     platform::SoundImage m_sound;
+    // The local second it last sounded for, so that a step of the clock back
+    // over that second never sounds it twice; none at first.
+    std::optional<std::int64_t> m_firedFor;
 };
 
 // Exact-match keys.

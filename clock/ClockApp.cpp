@@ -4,13 +4,17 @@
 #include "platform/Application.h"
 #include "res/resource.h"
 
+CClockApp::CClockApp(unsigned resyncMilliseconds) : m_resyncMilliseconds(resyncMilliseconds) {}
+
 BOOL CClockApp::InitInstance()
 {
     if (!platform::StartSockets()) {
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED);
         return FALSE;
     }
-    CClockDlg dialog;
+    ClockSources sources;
+    sources.resyncMilliseconds = m_resyncMilliseconds;
+    CClockDlg dialog(sources);
     dialog.DoModal();
     return FALSE;
 }

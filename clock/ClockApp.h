@@ -6,6 +6,12 @@
 
 class CClockApp final {
 public:
+    // resyncMilliseconds: how often the window asks the time server again.
+    explicit CClockApp(unsigned resyncMilliseconds);
+
     // FALSE always: the program ends when the window closes.
     BOOL InitInstance();
+
+private:
+    const unsigned m_resyncMilliseconds;
 };

@@ -1,22 +1,34 @@
 #include "clock/ClockDlg.h"
 
-#include "clock/LocalTime.h"
+#include "clock/AlarmFiring.h"
+#include "clock/TickPlan.h"
 #include "platform/Application.h"
 #include "res/resource.h"
-#include "time/SntpClient.h"
 
 namespace {
 constexpr int kIdCancel = 2;
-constexpr LocalTimeValue kRearmDelay = 600;  // seconds after an alarm's time
 }  // namespace
 
-CClockDlg::CClockDlg(platform::SoundPlayer& sound) : m_sound(sound) {}
+OffsetSource& BuiltInTimeServer()
+{
+    static SntpOffsetSource server(kTimeServer, kNtpPort);
+    return server;
+}
+
+CClockDlg::CClockDlg(ClockSources sources)
+    : m_sources(std::move(sources)), m_query(*m_sources.offsets)
+{
+}
+
 CClockDlg::~CClockDlg() = default;
 
 int CClockDlg::DoModal()
 {
+    m_closing = false;
+    m_lastShown.reset();
     m_dialog = platform::MakeClockDialog(*this);
     const int result = m_dialog->DoModal();
+    m_query.Stop();
     m_clock.UnsubclassWindow();
     m_dialog.reset();
     return result;
@@ -27,15 +39,15 @@ BOOL CClockDlg::OnInitDialog()
     m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
     m_dialog->SetIcon(IDR_MAINFRAME);
     LoadAlarms();
-    m_server = kTimeServer;
     m_zoneBias = std::int64_t{platform::ZoneStandardBiasMinutes()} * 60;
     // The window is not shown yet: start-up waits for the query.
     Synchronize();
     const platform::Size client = m_dialog->ClientSize();
     m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
     m_dialog->CreateToolTip(IDC_CLOCK);
-    m_dialog->SetTimer(ID_TIMER_TICK, kTickMilliseconds);
-    m_dialog->SetTimer(ID_TIMER_RESYNC, kResyncMilliseconds);
+    // The window opens showing the time; this arms the tick that follows.
+    ShowTime();
+    m_dialog->SetTimer(ID_TIMER_RESYNC, m_sources.resyncMilliseconds);
     return TRUE;
 }
 
@@ -44,27 +56,53 @@ void CClockDlg::OnTimer(unsigned id)
     if (id == ID_TIMER_TICK) {
         ShowTime();
     } else if (id == ID_TIMER_RESYNC) {
-        Synchronize();
+        SynchronizeInBackground();
+    }
+}
+
+void CClockDlg::OnNotify(unsigned id)
+{
+    if (id == ID_NOTIFY_SYNCHRONIZED && !m_closing) {
+        TakeSynchronization();
     }
 }
 
 void CClockDlg::ShowTime()
 {
-    const LocalTimeValue now = CorrectedLocalTime(CNtpTime::Now(), m_offset, m_zoneBias);
-    const std::string text = FormatLocalTime(now, "%H:%M:%S");
-    m_clock.SetText(text);
-    m_dialog->UpdateTipText(FormatLocalTime(now, "%Y年%m月%d日"));
-    FireAlarm(text);
-    RearmAlarm();
+    const TickPlan plan = PlanTick(m_sources.now().Plus(m_offset), m_zoneBias, m_lastShown);
+    m_lastShown = plan.second;
+    m_clock.SetText(plan.text);
+    m_dialog->UpdateTipText(plan.date);
+    if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
+        m_sources.sound->Play(sound);
+    }
+    m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
 }
 
 void CClockDlg::Synchronize()
 {
-    CSntpClient client;
-    CSntpResponse response;
-    if (client.Query(m_server.c_str(), response, kNtpPort)) {
-        m_offset = response.offset;
+    const std::atomic<bool> never{false};
+    double offset = 0.0;
+    if (m_sources.offsets->Measure(offset, never)) {
+        m_offset = offset;
     }
+}
+
+void CClockDlg::SynchronizeInBackground()
+{
+    platform::Dialog* dialog = m_dialog.get();
+    m_query.Start([dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
+}
+
+void CClockDlg::TakeSynchronization()
+{
+    const std::optional<BackgroundQuery::Outcome> outcome = m_query.Take();
+    if (!outcome || !outcome->answered) {
+        return;  // a failure keeps the offset in force
+    }
+    m_offset = outcome->offset;
+    // The face follows the new offset now, and the tick its new boundary.
+    ShowTime();
 }
 
 void CClockDlg::OnSize(int width, int height)
@@ -95,37 +133,21 @@ BOOL CClockDlg::PreTranslateKey(platform::Key key)
 
 void CClockDlg::OnCancel()
 {
+    m_closing = true;
+    // No post from the query's thread may come once the window ends.
+    m_query.Stop();
     ReleaseAlarms();
     m_dialog->EndDialog(kIdCancel);
 }
 
 void CClockDlg::LoadAlarms()
 {
-    m_alarms = LoadAlarmSchedule(kAlarmFileName);
-}
-
-void CClockDlg::FireAlarm(const std::string& key)
-{
-    const auto found = m_alarms.find(key);
-    if (found != m_alarms.end() && found->second.m_armed) {
-        m_sound.Play(found->second.m_sound);
-        found->second.m_armed = FALSE;
-    }
-}
-
-// Ten minutes after an alarm's time, it is armed for the next day.
-void CClockDlg::RearmAlarm()
-{
-    const LocalTimeValue now = CorrectedLocalTime(CNtpTime::Now(), m_offset, m_zoneBias);
-    const auto found = m_alarms.find(FormatLocalTime(now - kRearmDelay, "%H:%M:%S"));
-    if (found != m_alarms.end()) {
-        found->second.m_armed = TRUE;
-    }
+    m_alarms = m_sources.schedule();
 }
 
 void CClockDlg::ReleaseAlarms()
 {
     // The sound goes before the images it may be reading.
-    m_sound.Stop();
+    m_sources.sound->Stop();
     m_alarms.clear();
 }

@@ -1,32 +1,50 @@
 // CClockDlg: the clock's main window. It synchronises with the time server
-// at start-up and every hour, shows the corrected local standard time on the
-// clock face every 100 ms with the date in a tooltip, plays the alarms of
-// the schedule, toggles its caption on a double-click, ignores Enter and
-// closes on Escape.
+// at start-up and every hour (the hourly query on a thread of its own, so
+// the face goes on), shows the corrected local standard time on the clock
+// face at each second's boundary with the date in a tooltip, plays the
+// alarms of the schedule, toggles its caption on a double-click, ignores
+// Enter and closes on Escape.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "clock/AlarmSchedule.h"
+#include "clock/BackgroundQuery.h"
+#include "clock/LocalTime.h"
+#include "clock/OffsetSource.h"
 #include "clock/StaticClock.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
+#include "time/NtpTime.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
 constexpr unsigned ID_TIMER_RESYNC = 1026;
-constexpr unsigned kTickMilliseconds = 100;
+constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // the hourly query ended
 constexpr unsigned kResyncMilliseconds = 3600000;
 
 // Cloudflare's anycast time service, time.cloudflare.com.
 constexpr const char* kTimeServer = "162.159.200.1";
 constexpr std::uint16_t kNtpPort = 123;
 
+// The built-in time server, one SNTP query per measurement.
+OffsetSource& BuiltInTimeServer();
+
+// What the window takes from outside; tests give their own.
+struct ClockSources {
+    std::function<CNtpTime()> now = &CNtpTime::Now;  // the UTC clock
+    OffsetSource* offsets = &BuiltInTimeServer();
+    std::function<AlarmMap()> schedule = [] { return LoadAlarmSchedule(kAlarmFileName); };
+    platform::SoundPlayer* sound = &platform::SystemSoundPlayer();
+    unsigned resyncMilliseconds = kResyncMilliseconds;
+};
+
 class CClockDlg final : public platform::DialogEvents {
 public:
-    // sound: where the alarms play.
-    explicit CClockDlg(platform::SoundPlayer& sound = platform::SystemSoundPlayer());
+    explicit CClockDlg(ClockSources sources = ClockSources());
     ~CClockDlg() override;
 
     // Runs the window until it is closed.
@@ -34,30 +52,40 @@ public:
 
     BOOL OnInitDialog() override;
     void OnTimer(unsigned id) override;
+    void OnNotify(unsigned id) override;
     void OnSize(int width, int height) override;
     void OnControlDoubleClick(int controlId) override;
     BOOL PreTranslateKey(platform::Key key) override;
     void OnCancel() override;
 
-    // Replaces the offset by the time server's, when it answers.
+    // Replaces the offset by the time server's when it answers; blocks.
     void Synchronize();
+    // The same on the query's thread: the offset changes when the answer
+    // comes. Does nothing while a query is pending.
+    void SynchronizeInBackground();
+    BOOL SynchronizationPending() const { return m_query.Pending(); }
     // Seconds added to the system clock for display.
     double Offset() const { return m_offset; }
+    // The text on the face.
+    const std::string& ShownText() const { return m_clock.Text(); }
 
 private:
     void OnStnDblclkClock();
+    // One tick: shows the second, sounds and re-arms alarms, and arms the
+    // next tick for just after the next second's boundary.
     void ShowTime();
+    void TakeSynchronization();
 
     void LoadAlarms();
-    void FireAlarm(const std::string& key);
-    void RearmAlarm();
     void ReleaseAlarms();
 
+    ClockSources m_sources;
     std::unique_ptr<platform::Dialog> m_dialog;  // the window, while it runs
     CStaticClock m_clock;
-    std::string m_server;
     double m_offset = 0.0;
     std::int64_t m_zoneBias = 0;  // seconds, UTC = local standard time + bias
     AlarmMap m_alarms;
-    platform::SoundPlayer& m_sound;
+    std::optional<LocalTimeValue> m_lastShown;  // the second on the face
+    BackgroundQuery m_query;
+    bool m_closing = false;
 };

@@ -22,6 +22,7 @@ public:
     // A different text is stored and painted before this returns; the same
     // text again does nothing.
     void SetText(std::string text);
+    const std::string& Text() const { return m_text; }
 
     void OnPaint(platform::PaintContext& context) override;
     void OnLButtonDown() override;

@@ -4,6 +4,7 @@
 // backend (Qt, Win32) implements these interfaces; clock/ sees nothing else.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -92,6 +93,8 @@ public:
     // After the window and its control exist, before it is shown.
     virtual BOOL OnInitDialog() = 0;
     virtual void OnTimer(unsigned id) = 0;
+    // What Dialog::PostNotify(id) posted, on the window's thread.
+    virtual void OnNotify(unsigned) {}
     virtual void OnSize(int width, int height) = 0;
     virtual void OnControlDoubleClick(int controlId) = 0;
     // Before the dialog's own key handling (Escape cancels, Enter ends the
@@ -120,6 +123,14 @@ public:
     // Ticks arrive on this thread; ticks missed while it was busy are
     // delivered once, not made up.
     virtual void SetTimer(unsigned id, unsigned milliseconds) = 0;
+    // One OnTimer(id), delay from now, as close after it as the system can
+    // wake the thread (never before); replaces a one-shot of the same id.
+    // The id must not also be used with SetTimer.
+    virtual void SetOneShotTimer(unsigned id, std::chrono::nanoseconds delay) = 0;
+    // Safe from any thread while the window exists: OnNotify(id) runs on
+    // the window's thread soon after. Posts made after the window ended are
+    // dropped; the caller keeps other threads from posting while it ends.
+    virtual void PostNotify(unsigned id) = 0;
     virtual BOOL CaptionShown() = 0;
     // Hides or shows the title bar; the border stays resizable and the
     // window stays where it is.

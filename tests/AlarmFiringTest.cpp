@@ -1,7 +1,7 @@
 // The alarms of the clock's window as its display ticks: driven by a clock
-// the test sets, with a player that records what it is asked to play. The
-// window runs on Qt's offscreen platform, in a network namespace where the
-// time server has no route.
+// the test sets, with a player that records what it is asked to play and a
+// time server that never answers. The window runs on Qt's offscreen
+// platform, in a network namespace where nothing has a route.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -16,16 +16,15 @@
 #include <vector>
 
 #include "clock/ClockDlg.h"
-#include "time/UtcClock.h"
 
 namespace {
 
 SYSTEMTIME g_now{};
 
-SYSTEMTIME FakeNow()
-{
-    return g_now;
-}
+class Unanswered final : public OffsetSource {
+public:
+    BOOL Measure(double&, const std::atomic<bool>&) override { return FALSE; }
+};
 
 class RecordingPlayer final : public platform::SoundPlayer {
 public:
@@ -56,12 +55,10 @@ protected:
                                      "A,23:55:00,b.wav\n"
                                      "A,12:00:00,c.wav\n";
         Show(22, 6, 0, 0, 0);
-        SetUtcClockSource(&FakeNow);
     }
 
     void TearDown() override
     {
-        SetUtcClockSource(nullptr);
         ASSERT_EQ(chdir("/"), 0);
         std::system(("rm -rf " + m_folder).c_str());
     }
@@ -97,9 +94,19 @@ protected:
         m_clock.DoModal();
     }
 
+    ClockSources Sources()
+    {
+        ClockSources sources;
+        sources.now = [] { return CNtpTime::FromSystemTime(g_now); };
+        sources.offsets = &m_server;
+        sources.sound = &m_player;
+        return sources;
+    }
+
     std::string m_folder;
     RecordingPlayer m_player;
-    CClockDlg m_clock{m_player};
+    Unanswered m_server;
+    CClockDlg m_clock{Sources()};
 };
 
 using Played = std::vector<std::string>;
@@ -114,10 +121,10 @@ TEST_F(AlarmFiringTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
         TickThrough(22, 7, 30, 1);
         TickThrough(22, 7, 31, 0);  // the line written 7:31:00 never matches
         TickThrough(22, 7, 39, 59);
-        Tick(23, 7, 30, 0);  // not yet re-armed: a day later it stays silent
+        Tick(22, 7, 30, 0);  // a step back over it: not again that day
         EXPECT_EQ(m_player.m_played, Played{"sound a"});
-        Tick(23, 7, 40, 0);  // ten minutes after its time: armed again
-        Tick(24, 7, 30, 0, 300);
+        Tick(22, 7, 40, 0);  // ten minutes after its time: armed again
+        Tick(23, 7, 30, 0, 300);
         EXPECT_EQ(m_player.m_played, (Played{"sound a", "sound a"}));
     });
 }
@@ -126,21 +133,34 @@ TEST_F(AlarmFiringTest, JustBeforeMidnightIsRearmedAfterIt)
 {
     Run([this] {
         TickThrough(22, 23, 55, 0);
-        Tick(23, 0, 4, 59, 900);
-        Tick(24, 23, 55, 0);  // re-arming at 00:04:59 would be too early
-        EXPECT_EQ(m_player.m_played, Played{"sound b"});
-        Tick(24, 0, 5, 0);
-        Tick(24, 23, 55, 0);
+        Tick(23, 0, 5, 0);
+        Tick(23, 23, 55, 0);
         EXPECT_EQ(m_player.m_played, (Played{"sound b", "sound b"}));
     });
 }
 
-TEST_F(AlarmFiringTest, ASecondNeverShownDoesNotSoundThatDay)
+TEST_F(AlarmFiringTest, ASecondSkippedByALateTickSoundsLate)
 {
     Run([this] {
         // The thread was blocked from 11:59:59.9 to 12:00:01.0.
         Tick(22, 11, 59, 59, 900);
+        EXPECT_EQ(m_player.m_played, Played{});
         Tick(22, 12, 0, 1, 0);
+        EXPECT_EQ(m_player.m_played, Played{"sound c"});
+        Tick(22, 12, 0, 0);  // a step back over it: not twice that day
+        Tick(22, 12, 10, 0);
+        Tick(22, 12, 0, 0, 500);  // not even once re-armed
+        EXPECT_EQ(m_player.m_played, Played{"sound c"});
+        Tick(23, 12, 0, 0);
+        EXPECT_EQ(m_player.m_played, (Played{"sound c", "sound c"}));
+    });
+}
+
+TEST_F(AlarmFiringTest, ASecondSkippedByALargeStepStaysSilentThatDay)
+{
+    Run([this] {
+        Tick(22, 11, 50, 0);
+        Tick(22, 12, 5, 0);  // a resume from suspend
         EXPECT_EQ(m_player.m_played, Played{});
         Tick(23, 12, 0, 0);  // still armed the next day
         EXPECT_EQ(m_player.m_played, Played{"sound c"});

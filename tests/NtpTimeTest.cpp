@@ -136,6 +136,74 @@ TEST(FractionTest, BoundariesOfTheMillisecondScale)
     EXPECT_EQ(FractionToSeconds(0), 0.0);
 }
 
+// What ToSystemTime gives for the last half millisecond of a second goes
+// back as the next second's start; larger counts carry whole seconds.
+TEST(NtpTimeTest, MillisecondCountsFromOneThousandCarry)
+{
+    struct Row {
+        int ms;
+        std::uint32_t seconds;  // after 2007-10-14 06:55:00
+        std::uint32_t fraction;
+    };
+    const Row rows[] = {
+        {999, 0, 4290672329u},
+        {1000, 1, 0},
+        {1500, 1, 2147483648u},
+        {65535, 65, 2297807503u},  // and 535 ms
+    };
+    const CNtpTime base = CNtpTime::FromSystemTime(Utc(2007, 10, 14, 6, 55, 0));
+    for (const Row& row : rows) {
+        const CNtpTime t = CNtpTime::FromSystemTime(Utc(2007, 10, 14, 6, 55, 0, row.ms));
+        EXPECT_EQ(t.Seconds() - base.Seconds(), row.seconds) << row.ms;
+        EXPECT_EQ(t.Fraction(), row.fraction) << row.ms;
+    }
+    const CNtpTime late = FromWords(3401333700u, 4294967295u);
+    ASSERT_EQ(late.ToSystemTime().wMilliseconds, 1000);
+    EXPECT_EQ(CNtpTime::FromSystemTime(late.ToSystemTime()), FromWords(3401333701u, 0));
+}
+
+// The platform clocks' readings: nanoseconds since 1970 and 100 ns intervals
+// since 1601, both truncated into the fraction.
+TEST(NtpTimeTest, UnixAndFileTimesTruncateIntoTheFraction)
+{
+    struct Row {
+        std::int64_t unixSeconds;
+        std::uint32_t nanoseconds;
+        std::uint32_t seconds;
+        std::uint32_t fraction;
+    };
+    const Row rows[] = {
+        {0, 0, 2208988800u, 0},
+        {1192344900, 0, 3401333700u, 0},           // 2007-10-14 06:55:00
+        {1192344900, 500000000, 3401333700u, 2147483648u},
+        {1192344900, 1, 3401333700u, 4},           // 4.29 units: never 5
+        {1192344900, 999999999, 3401333700u, 4294967291u},  // 4294967291.7
+        {2085978495, 999999999, 4294967295u, 4294967291u},  // 2036-02-07 06:28:15
+        {2085978496, 0, 0, 0},                     // the next era
+        {-2208988800, 0, 0, 0},                    // 1900-01-01
+    };
+    constexpr std::uint64_t k1970InFileTime = 116444736000000000u;
+    for (const Row& row : rows) {
+        const CNtpTime t = CNtpTime::FromUnixTime(row.unixSeconds, row.nanoseconds);
+        EXPECT_EQ(t.Seconds(), row.seconds) << row.unixSeconds << " " << row.nanoseconds;
+        EXPECT_EQ(t.Fraction(), row.fraction) << row.unixSeconds << " " << row.nanoseconds;
+        // The same instant as a FILETIME, cut to 100 ns.
+        const std::uint64_t intervals =
+            k1970InFileTime + row.unixSeconds * 10000000 + row.nanoseconds / 100;
+        const CNtpTime f = CNtpTime::FromFileTime(intervals);
+        EXPECT_EQ(f.Seconds(), row.seconds) << intervals;
+        EXPECT_LE(f.Fraction(), row.fraction) << intervals;
+        EXPECT_LT(t.Diff(f), 100e-9) << intervals;
+    }
+    // Every truncation stays within one unit below the exact value.
+    for (std::uint32_t ns = 0; ns < 1000000000u; ns += 999983) {
+        const CNtpTime t = CNtpTime::FromUnixTime(0, ns);
+        const double exact = ns * 4.294967296;
+        ASSERT_LE(t.Fraction(), exact) << ns;
+        ASSERT_GT(t.Fraction() + 1.0, exact) << ns;
+    }
+}
+
 TEST(NtpTimeTest, PlusAndDiffFollowTheScales)
 {
     const CNtpTime t = CNtpTime::FromSystemTime(Utc(2007, 10, 14, 6, 55, 0));

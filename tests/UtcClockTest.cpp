@@ -1,8 +1,9 @@
-// Reading the UTC clock: whole milliseconds, never rounded up, and the seam
-// through which tests give the program a clock of their own.
+// Reading the UTC clock: the platform's own resolution, never rounded up,
+// and the seam through which tests give the program a clock of their own.
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <set>
 
 #include "time/NtpTime.h"
 #include "time/UtcClock.h"
@@ -12,36 +13,38 @@ namespace {
 #ifndef _WIN32
 CNtpTime FromTimespec(const timespec& ts)
 {
-    // Seconds between 1900 and 1970.
-    const std::uint64_t seconds = static_cast<std::uint64_t>(ts.tv_sec) + 2208988800u;
-    return CNtpTime().Plus(static_cast<double>(seconds)).Plus(ts.tv_nsec / 1e9);
+    return CNtpTime::FromUnixTime(ts.tv_sec, static_cast<std::uint32_t>(ts.tv_nsec));
 }
 
-TEST(UtcClockTest, SystemReadingIsTruncatedToMilliseconds)
+TEST(UtcClockTest, SystemReadingLiesBetweenTheClockReadingsAroundIt)
 {
     for (int i = 0; i < 2000; ++i) {
         timespec before{};
         timespec after{};
         clock_gettime(CLOCK_REALTIME, &before);
-        const SYSTEMTIME st = ReadSystemUtcClock();
+        const CNtpTime read = ReadSystemUtcClock();
         clock_gettime(CLOCK_REALTIME, &after);
-        ASSERT_LT(st.wMilliseconds, 1000);
-        const CNtpTime read = CNtpTime::FromSystemTime(st);
-        // Truncation puts the reading at most 1 ms before the first clock
-        // reading, and never after the second one.
-        ASSERT_LE(read.Diff(FromTimespec(after)), 1e-6);
-        ASSERT_GT(read.Diff(FromTimespec(before)), -0.001 - 1e-6);
-        std::tm fields{};
-        gmtime_r(&before.tv_sec, &fields);
-        ASSERT_EQ(st.wDayOfWeek, fields.tm_wday);
+        ASSERT_GE(read.Diff(FromTimespec(before)), 0.0);
+        ASSERT_LE(read.Diff(FromTimespec(after)), 0.0);
     }
 }
-
 #endif
 
-SYSTEMTIME FixedClock()
+TEST(UtcClockTest, SystemReadingIsFinerThanAMillisecond)
 {
-    return SYSTEMTIME{2036, 2, 4, 7, 6, 28, 15, 999};
+    std::set<std::uint32_t> submillisecond;
+    for (int i = 0; i < 20000 && submillisecond.size() <= 100; ++i) {
+        const CNtpTime read = ReadSystemUtcClock();
+        // What lies below a whole millisecond, in units of 2^-32 s.
+        submillisecond.insert(read.Fraction() % 4294967u);
+    }
+    // Whole milliseconds would leave (almost) one value here.
+    EXPECT_GT(submillisecond.size(), 100u);
+}
+
+CNtpTime FixedClock()
+{
+    return CNtpTime::FromSystemTime(SYSTEMTIME{2036, 2, 4, 7, 6, 28, 15, 999});
 }
 
 TEST(UtcClockTest, SeamReplacesTheClockOfNow)
@@ -49,7 +52,7 @@ TEST(UtcClockTest, SeamReplacesTheClockOfNow)
     SetUtcClockSource(&FixedClock);
     const CNtpTime now = CNtpTime::Now();
     SetUtcClockSource(nullptr);
-    EXPECT_EQ(now, CNtpTime::FromSystemTime(FixedClock()));
+    EXPECT_EQ(now, FixedClock());
     EXPECT_NE(CNtpTime::Now(), now);
 }
 

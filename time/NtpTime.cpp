@@ -12,6 +12,13 @@ namespace {
 constexpr std::uint64_t kEraLength = std::uint64_t{1} << 32;
 constexpr std::uint32_t kEraPivot = std::uint32_t{1} << 31;
 
+constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
+constexpr std::uint64_t kIntervalsPerSecond = 10000000;  // FILETIME counts 100 ns
+// 1900-01-01 is 2208988800 s before 1970-01-01 and 9435484800 s after
+// 1601-01-01 (299 years with 72 leap days).
+constexpr std::int64_t kUnixEpochNtpSeconds = 2208988800;
+constexpr std::uint64_t kNtpEpochFileTimeSeconds = 9435484800;
+
 std::uint32_t ReadBigEndian32(const std::uint8_t* bytes)
 {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16)
@@ -46,16 +53,32 @@ double FromDistance(std::uint64_t distance)
 
 CNtpTime CNtpTime::Now()
 {
-    return FromSystemTime(ReadUtcClock());
+    return ReadUtcClock();
 }
 
 CNtpTime CNtpTime::FromSystemTime(const SYSTEMTIME& st)
 {
     const std::int64_t days = DayNumber(st.wYear, st.wMonth, st.wDay) - kNtpEpochDayNumber;
-    const std::int64_t seconds = ((days * 24 + st.wHour) * 60 + st.wMinute) * 60 + st.wSecond;
+    const std::int64_t seconds = ((days * 24 + st.wHour) * 60 + st.wMinute) * 60 + st.wSecond
+        + st.wMilliseconds / 1000;
     // The shift keeps the low 32 bits of the seconds: the next era wraps.
     return CNtpTime((static_cast<std::uint64_t>(seconds) << 32)
-                    + MillisecondsToFraction(st.wMilliseconds));
+                    + MillisecondsToFraction(static_cast<std::uint16_t>(st.wMilliseconds % 1000)));
+}
+
+CNtpTime CNtpTime::FromUnixTime(std::int64_t seconds, std::uint32_t nanoseconds)
+{
+    // ns * 2^32 < 2^62: the floor of the exact product, no rounding.
+    const std::uint64_t fraction = (std::uint64_t{nanoseconds} << 32) / kNanosecondsPerSecond;
+    return CNtpTime((static_cast<std::uint64_t>(seconds + kUnixEpochNtpSeconds) << 32) + fraction);
+}
+
+CNtpTime CNtpTime::FromFileTime(std::uint64_t intervals)
+{
+    const std::uint64_t seconds = intervals / kIntervalsPerSecond;
+    // remainder * 2^32 < 2^56: exact, and floored.
+    const std::uint64_t fraction = ((intervals % kIntervalsPerSecond) << 32) / kIntervalsPerSecond;
+    return CNtpTime(((seconds - kNtpEpochFileTimeSeconds) << 32) + fraction);
 }
 
 CNtpTime CNtpTime::FromNetwork(const std::uint8_t bytes[8])

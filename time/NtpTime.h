@@ -21,11 +21,19 @@ class CNtpTime {
 public:
     CNtpTime() = default;
 
-    // The system's UTC clock, truncated to whole milliseconds.
+    // The system's UTC clock at its own resolution (see UtcClock.h).
     static CNtpTime Now();
-    // wMilliseconds must be 0..999; wDayOfWeek is ignored. Dates from
-    // 2036-02-07 06:28:16 on give the wrapped value of the next era.
+    // wDayOfWeek is ignored. Dates from 2036-02-07 06:28:16 on give the
+    // wrapped value of the next era. wMilliseconds of 1000 or more (as
+    // ToSystemTime gives for the last half millisecond of a second) carries
+    // its whole seconds into the time: 1000 is the next second's start.
     static CNtpTime FromSystemTime(const SYSTEMTIME& st);
+    // Seconds and nanoseconds (0..999999999) since 1970-01-01 UTC, the
+    // nanoseconds truncated into the fraction, never rounded up.
+    static CNtpTime FromUnixTime(std::int64_t seconds, std::uint32_t nanoseconds);
+    // 100-nanosecond intervals since 1601-01-01 UTC (a Windows FILETIME),
+    // truncated into the fraction, never rounded up.
+    static CNtpTime FromFileTime(std::uint64_t intervals);
     // Big-endian seconds word, then big-endian fraction word.
     static CNtpTime FromNetwork(const std::uint8_t bytes[8]);
 

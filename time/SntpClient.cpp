@@ -1,5 +1,8 @@
 #include "time/SntpClient.h"
 
+#include <algorithm>
+#include <chrono>
+
 #include "SocketApi.h"
 #include "time/UdpSocket.h"
 
@@ -14,6 +17,36 @@ BOOL FailWith(CUdpSocket& socket, int error)
 }
 
 }  // namespace
+
+BOOL CSntpClient::AwaitReply(CUdpSocket& socket, int& error) const
+{
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    const steady_clock::time_point deadline = steady_clock::now() + milliseconds(m_timeout);
+    for (;;) {
+        if (m_abandon != nullptr && m_abandon->load()) {
+            error = kErrorAbandoned;
+            return FALSE;
+        }
+        const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count();
+        if (left <= 0) {
+            error = kErrorTimedOut;
+            return FALSE;
+        }
+        // In slices when it may be abandoned, so that the flag is seen.
+        const std::uint32_t slice = m_abandon != nullptr
+            ? std::min<std::uint32_t>(static_cast<std::uint32_t>(left), kAbandonLatencyMilliseconds)
+            : static_cast<std::uint32_t>(left);
+        BOOL readable = FALSE;
+        if (!socket.WaitReadable(readable, slice)) {
+            error = kErrorTimedOut;
+            return FALSE;
+        }
+        if (readable) {
+            return TRUE;
+        }
+    }
+}
 
 BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t port)
 {
@@ -31,9 +64,9 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         return FailWith(socket, LastSocketError());
     }
 
-    BOOL readable = FALSE;
-    if (!socket.WaitReadable(readable, m_timeout) || !readable) {
-        return FailWith(socket, kErrorTimedOut);
+    int error = 0;
+    if (!AwaitReply(socket, error)) {
+        return FailWith(socket, error);
     }
     const CNtpTime destination = CNtpTime::Now();
 

@@ -8,16 +8,21 @@
 //   - EHOSTUNREACH (WSAHOST_NOT_FOUND on Windows) when the host is neither a
 //     dotted address nor a name that resolves;
 //   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout;
+//   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
+//     the reply was awaited;
 //   - EBADMSG (ERROR_INVALID_DATA on Windows) when the reply fails the checks
 //     of CheckSntpReply: too short, not from a server, an unknown version,
 //     unsynchronised, stratum 0 or above 15, no transmit time, or not an
 //     answer to this request.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "time/SntpPacket.h"
 #include "time/SystemTime.h"
+
+class CUdpSocket;
 
 class CSntpClient {
 public:
@@ -25,4 +30,13 @@ public:
     BOOL Query(const char* host, CSntpResponse& response, std::uint16_t port);
 
     std::uint32_t m_timeout = 5000;  // milliseconds
+    // When given, another thread may set it to end the wait for the reply
+    // within kAbandonLatencyMilliseconds.
+    const std::atomic<bool>* m_abandon = nullptr;
+    static constexpr std::uint32_t kAbandonLatencyMilliseconds = 50;
+
+private:
+    // Whether the socket became readable before m_timeout ran out; FALSE
+    // with the error to report when it did not.
+    BOOL AwaitReply(CUdpSocket& socket, int& error) const;
 };

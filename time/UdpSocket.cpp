@@ -77,17 +77,13 @@ int CUdpSocket::Receive(void* buffer, std::size_t capacity)
 
 BOOL CUdpSocket::WaitReadable(BOOL& readable, std::uint32_t milliseconds)
 {
-    fd_set readSet;
-    FD_ZERO(&readSet);
-    FD_SET(ToHandle(m_socket), &readSet);
-    timeval limit{};
-    limit.tv_sec = static_cast<decltype(limit.tv_sec)>(milliseconds / 1000);
-    limit.tv_usec = static_cast<decltype(limit.tv_usec)>((milliseconds % 1000) * 1000);
-    const int ready = select(SelectWidth(ToHandle(m_socket)), &readSet, nullptr, nullptr, &limit);
-    if (ready == kSocketError) {
+    // poll's limit is an int: a longer wait is still bounded, by 24 days.
+    const int limit = milliseconds > 0x7fffffffu ? 0x7fffffff : static_cast<int>(milliseconds);
+    const int ready = WaitReadableHandle(ToHandle(m_socket), limit);
+    if (ready < 0) {
         return FALSE;
     }
-    readable = ready > 0 && FD_ISSET(ToHandle(m_socket), &readSet);
+    readable = ready > 0;
     return TRUE;
 }
 

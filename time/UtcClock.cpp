@@ -4,7 +4,7 @@ namespace {
 UtcClockSource g_source = nullptr;
 }  // namespace
 
-SYSTEMTIME ReadUtcClock()
+CNtpTime ReadUtcClock()
 {
     return g_source != nullptr ? g_source() : ReadSystemUtcClock();
 }

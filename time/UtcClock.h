@@ -2,13 +2,16 @@
 // replace: CNtpTime::Now and everything built on it read through here.
 #pragma once
 
-#include "time/SystemTime.h"
+#include "time/NtpTime.h"
 
-using UtcClockSource = SYSTEMTIME (*)();
+using UtcClockSource = CNtpTime (*)();
 
-// The current UTC time with whole milliseconds, never rounded up.
-SYSTEMTIME ReadUtcClock();
-// The platform's clock itself.
-SYSTEMTIME ReadSystemUtcClock();
+// The current UTC time at the clock's own resolution, truncated into the
+// fraction and never rounded up, so that a second never begins early.
+CNtpTime ReadUtcClock();
+// The platform's clock itself: CLOCK_REALTIME's nanoseconds on POSIX;
+// GetSystemTimePreciseAsFileTime on Windows where the system has it,
+// GetSystemTimeAsFileTime (one scheduler tick) where it does not.
+CNtpTime ReadSystemUtcClock();
 // Makes ReadUtcClock call source; nullptr restores the platform's clock.
 void SetUtcClockSource(UtcClockSource source);

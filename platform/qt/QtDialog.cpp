@@ -15,7 +15,9 @@
 #include <QWindow>
 
 #include <map>
+#include <memory>
 
+#include "platform/qt/OneShotTimer.h"
 #include "platform/qt/QtPaintContext.h"
 #include "platform/qt/X11WindowMove.h"
 #include "res/resource.h"
@@ -231,6 +233,15 @@ public:
         }
     }
 
+    void SetOneShotTimer(unsigned id, std::chrono::nanoseconds delay)
+    {
+        std::unique_ptr<OneShotTimer>& timer = m_oneShots[id];
+        if (timer == nullptr) {
+            timer = std::make_unique<OneShotTimer>([this, id] { m_events.OnTimer(id); });
+        }
+        timer->Start(delay);
+    }
+
 protected:
     void timerEvent(QTimerEvent* event) override
     {
@@ -251,6 +262,7 @@ private:
     DialogEvents& m_events;
     QtDialog& m_dialog;
     std::map<int, unsigned> m_timerIds;  // Qt's timer id -> ours
+    std::map<unsigned, std::unique_ptr<OneShotTimer>> m_oneShots;
 };
 
 class QtDialog final : public Dialog {
@@ -319,6 +331,19 @@ public:
     void SetTimer(unsigned id, unsigned milliseconds) override
     {
         m_window->SetTimer(id, milliseconds);
+    }
+
+    void SetOneShotTimer(unsigned id, std::chrono::nanoseconds delay) override
+    {
+        m_window->SetOneShotTimer(id, delay);
+    }
+
+    void PostNotify(unsigned id) override
+    {
+        // Queued to the window's thread; Qt drops what is still queued for
+        // a window when it is deleted.
+        QMetaObject::invokeMethod(
+            m_window.get(), [this, id] { m_events.OnNotify(id); }, Qt::QueuedConnection);
     }
 
     BOOL CaptionShown() override

@@ -1,9 +1,12 @@
 // The clock's dialog on Win32: the template's window run modelessly under
 // a loop of our own (so that keys pass the owner's PreTranslateKey before
-// the dialog's key handling), its static control subclassed for painting
-// and pressing, and a tooltip over it.
+// the dialog's key handling, and the one-shot timer is a high-resolution
+// waitable timer waited on beside the messages), its static control
+// subclassed for painting and pressing, and a tooltip over it.
 #include <windows.h>
 #include <commctrl.h>
+
+#include <algorithm>
 
 #include "platform/Window.h"
 #include "platform/win32/Text.h"
@@ -18,6 +21,57 @@ HINSTANCE Instance()
 {
     return GetModuleHandleW(nullptr);
 }
+
+constexpr UINT kNotifyMessage = WM_APP + 1;  // wParam: the id posted
+#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
+#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
+#endif
+// The one-shot's USER timer comes this much after the waitable timer: it
+// ticks only where the waitable one cannot be waited on, in a modal loop
+// that is not ours (the window's move or size loop, a menu).
+constexpr unsigned kBackstopMilliseconds = 50;
+
+// A waitable timer, closed when it goes: high resolution where the system
+// has it (Windows 10 1803 and later), the plain one elsewhere.
+class WaitableTimer final {
+public:
+    WaitableTimer()
+        : m_handle(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
+                                          TIMER_ALL_ACCESS))
+    {
+        if (m_handle == nullptr) {
+            m_handle = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+        }
+    }
+    ~WaitableTimer()
+    {
+        if (m_handle != nullptr) {
+            CloseHandle(m_handle);
+        }
+    }
+    WaitableTimer(const WaitableTimer&) = delete;
+    WaitableTimer& operator=(const WaitableTimer&) = delete;
+
+    HANDLE Handle() const { return m_handle; }
+    // FALSE when there is no timer to set.
+    bool Start(std::chrono::nanoseconds delay)
+    {
+        // Negative: relative, in 100 ns units, rounded up so never early.
+        LARGE_INTEGER due{};
+        due.QuadPart = -std::max<LONGLONG>(1, (delay.count() + 99) / 100);
+        return m_handle != nullptr && SetWaitableTimer(m_handle, &due, 0, nullptr, nullptr, FALSE);
+    }
+
+    void Cancel()
+    {
+        if (m_handle != nullptr) {
+            CancelWaitableTimer(m_handle);
+        }
+    }
+
+private:
+    HANDLE m_handle;
+};
 
 class Win32Control final : public Control {
 public:
@@ -117,21 +171,7 @@ public:
             == nullptr) {
             return -1;
         }
-        MSG message{};
-        while (!m_ended) {
-            const BOOL got = GetMessageW(&message, nullptr, 0, 0);
-            if (got == 0) {
-                PostQuitMessage(static_cast<int>(message.wParam));  // for the caller's loop
-                break;
-            }
-            if (got == -1) {
-                break;
-            }
-            if (!PreTranslate(message)) {
-                TranslateMessage(&message);
-                DispatchMessageW(&message);
-            }
-        }
+        RunLoop();
         DestroyWindow(m_window);
         m_window = nullptr;
         m_tip = nullptr;
@@ -182,6 +222,19 @@ public:
         ::SetTimer(m_window, id, milliseconds, nullptr);
     }
 
+    void SetOneShotTimer(unsigned id, std::chrono::nanoseconds delay) override
+    {
+        m_oneShotId = id;
+        m_oneShotArmed = true;
+        const bool precise = m_timer.Start(delay);
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(delay).count();
+        const unsigned backstop = static_cast<unsigned>(std::max<long long>(ms, 0))
+            + (precise ? kBackstopMilliseconds : 0);
+        ::SetTimer(m_window, id, backstop, nullptr);
+    }
+
+    void PostNotify(unsigned id) override { PostMessageW(m_window, kNotifyMessage, id, 0); }
+
     BOOL CaptionShown() override
     {
         return (GetWindowLongW(m_window, GWL_STYLE) & WS_CAPTION) != 0;
@@ -222,6 +275,46 @@ public:
     }
 
 private:
+    // Messages and the waitable timer until EndDialog; a WM_QUIT is posted
+    // again for the caller's loop.
+    void RunLoop()
+    {
+        const HANDLE timer = m_timer.Handle();
+        const DWORD handles = timer != nullptr ? 1 : 0;
+        MSG message{};
+        while (!m_ended) {
+            // The timer first: its index is below the messages'.
+            const DWORD woken = MsgWaitForMultipleObjectsEx(handles, &timer, INFINITE,
+                                                            QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+            if (handles == 1 && woken == WAIT_OBJECT_0) {
+                FireOneShot();
+                continue;
+            }
+            while (!m_ended && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    PostQuitMessage(static_cast<int>(message.wParam));
+                    return;
+                }
+                if (!PreTranslate(message)) {
+                    TranslateMessage(&message);
+                    DispatchMessageW(&message);
+                }
+            }
+        }
+    }
+
+    // The one-shot's tick, from whichever of its two timers came first.
+    void FireOneShot()
+    {
+        if (!m_oneShotArmed) {
+            return;  // the other one already ticked
+        }
+        m_oneShotArmed = false;
+        KillTimer(m_window, m_oneShotId);
+        m_timer.Cancel();
+        m_events.OnTimer(m_oneShotId);
+    }
+
     // The one tool: the face, identified by its window.
     TTTOOLINFOW Tool()
     {
@@ -286,7 +379,14 @@ private:
         }
         switch (message) {
         case WM_TIMER:
-            self->m_events.OnTimer(static_cast<unsigned>(wParam));
+            if (self->m_oneShotId != 0 && wParam == self->m_oneShotId) {
+                self->FireOneShot();
+            } else {
+                self->m_events.OnTimer(static_cast<unsigned>(wParam));
+            }
+            return TRUE;
+        case kNotifyMessage:
+            self->m_events.OnNotify(static_cast<unsigned>(wParam));
             return TRUE;
         case WM_SIZE:
             self->m_events.OnSize(LOWORD(lParam), HIWORD(lParam));
@@ -315,6 +415,9 @@ private:
     HWND m_tip = nullptr;  // destroyed with its owner, the dialog
     Win32Control m_face;
     std::wstring m_tipText;
+    WaitableTimer m_timer;
+    unsigned m_oneShotId = 0;  // 0: no one-shot yet
+    bool m_oneShotArmed = false;
     bool m_ended = false;
     int m_result = 0;
 };

@@ -5,7 +5,7 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <sys/select.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,11 +19,17 @@ constexpr int kSocketError = -1;
 constexpr int kErrorTimedOut = ETIMEDOUT;
 constexpr int kErrorHostNotFound = EHOSTUNREACH;
 constexpr int kErrorBadReply = EBADMSG;
+constexpr int kErrorAbandoned = ECANCELED;
 
 inline int CloseSocketHandle(SocketHandle handle) { return close(handle); }
 inline int LastSocketError() { return errno; }
 inline void SetLastSocketError(int error) { errno = error; }
-// select's first argument: one more than the highest descriptor.
-inline int SelectWidth(SocketHandle handle) { return handle + 1; }
+// 1 when handle became readable within milliseconds, 0 when not, -1 on
+// error. poll, not select: any descriptor number works.
+inline int WaitReadableHandle(SocketHandle handle, int milliseconds)
+{
+    pollfd watched{handle, POLLIN, 0};
+    return poll(&watched, 1, milliseconds);
+}
 // A datagram longer than the buffer fills it without an error here.
 inline bool IsCutDatagram(int) { return false; }
