@@ -70,13 +70,14 @@ void CClockDlg::OnNotify(unsigned id)
 void CClockDlg::ShowTime()
 {
     const TickPlan plan = PlanTick(m_sources.now().Plus(m_offset), m_zoneBias, m_lastShown);
+    // Armed before the painting, whose time would otherwise make it late.
+    m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
     m_lastShown = plan.second;
     m_clock.SetText(plan.text);
     m_dialog->UpdateTipText(plan.date);
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
         m_sources.sound->Play(sound);
     }
-    m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
 }
 
 void CClockDlg::Synchronize()

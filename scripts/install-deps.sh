@@ -16,7 +16,8 @@ what=${1:-test}
 build_packages=(build-essential cmake qt6-base-dev libgl-dev libxcb1-dev libsdl2-dev
                 fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
-               xvfb openbox xdotool x11-utils imagemagick clang libclang-rt-14-dev
+               xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
+               libclang-rt-14-dev
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
 # The Windows build and its tests: mingw-w64, and 32-bit wine.

@@ -10,12 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "time/SntpClient.h"
 
@@ -97,11 +99,20 @@ TEST(ChronyPeerTest, QueryMeasuresTheLocalServer)
     ASSERT_TRUE(answered) << "chronyd did not answer; is it installed?";
     EXPECT_EQ(response.stratum, 10);
     EXPECT_NE(response.leap, 3);
-    EXPECT_LT(std::fabs(response.offset), 0.005);
-    // Our stamps are whole milliseconds and chrony's are finer, so a fast
-    // exchange can come out up to 1 ms below zero.
-    EXPECT_GT(response.delay, -0.001);
-    EXPECT_LT(response.delay, 0.005);
+
+    // chronyd serves the system clock itself: stamped at full resolution
+    // on both sides, no exchange takes less than no time, and the offset
+    // is what the stamps' truncation and the scheduling leave, far below
+    // a millisecond.
+    std::vector<double> offsets;
+    for (int i = 0; i < 15; ++i) {
+        ASSERT_TRUE(client.Query("127.0.0.1", response, chrony.Port())) << "query " << i;
+        EXPECT_GE(response.delay, 0.0) << "query " << i;
+        EXPECT_LT(response.delay, 0.005) << "query " << i;
+        offsets.push_back(std::fabs(response.offset));
+    }
+    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
+    EXPECT_LE(offsets[offsets.size() / 2], 0.00005);
 }
 
 }  // namespace

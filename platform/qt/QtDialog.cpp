@@ -128,7 +128,7 @@ protected:
             return;
         }
         QPainter painter(this);
-        QtPaintContext context(painter, size());
+        QtPaintContext context(painter, size(), m_fonts);
         m_events->OnPaint(context);
     }
 
@@ -202,6 +202,7 @@ private:
 
     QtDialog& m_dialog;
     ControlEvents* m_events = nullptr;
+    QtFontCache m_fonts;
     QPoint m_pressAt;
     bool m_moveArmed = false;
     bool m_manualMove = false;  // the window manager cannot move the window

@@ -17,8 +17,25 @@ QColor ToQColor(COLORREF color)
 
 }  // namespace
 
-QtPaintContext::QtPaintContext(QPainter& painter, QSize deviceSize)
-    : m_painter(painter), m_deviceSize(deviceSize)
+const QtFontCache::Font& QtFontCache::ForWeight(int weight)
+{
+    const auto found = m_fonts.find(weight);
+    if (found != m_fonts.end()) {
+        return found->second;
+    }
+    Font made;
+    made.font.setPixelSize(kReferencePixelSize);
+    made.font.setWeight(static_cast<QFont::Weight>(weight));
+    made.font.setHintingPreference(QFont::PreferNoHinting);
+    const QFontMetricsF metrics(made.font);
+    made.ascent = metrics.ascent();
+    made.cell = metrics.ascent() + metrics.descent();
+    made.averageWidth = metrics.averageCharWidth();
+    return m_fonts.emplace(weight, made).first->second;
+}
+
+QtPaintContext::QtPaintContext(QPainter& painter, QSize deviceSize, QtFontCache& fonts)
+    : m_painter(painter), m_deviceSize(deviceSize), m_fonts(fonts)
 {
 }
 
@@ -47,21 +64,15 @@ void QtPaintContext::SetTextColor(COLORREF color)
 
 BOOL QtPaintContext::SelectFont(const FontSpec& font)
 {
-    QFont made;
-    made.setPixelSize(kReferencePixelSize);
-    made.setWeight(static_cast<QFont::Weight>(font.weight));
-    made.setHintingPreference(QFont::PreferNoHinting);
-    const QFontMetricsF metrics(made);
-    const double cell = metrics.ascent() + metrics.descent();
-    const double averageWidth = metrics.averageCharWidth();
-    if (cell <= 0.0 || averageWidth <= 0.0) {
+    const QtFontCache::Font& made = m_fonts.ForWeight(font.weight);
+    if (made.cell <= 0.0 || made.averageWidth <= 0.0) {
         return FALSE;
     }
-    m_font = made;
-    m_fontAscent = metrics.ascent();
-    m_fontCell = cell;
-    m_fontScaleX = font.averageWidth * m_scaleX / averageWidth;
-    m_fontScaleY = font.height * m_scaleY / cell;
+    m_font = made.font;
+    m_fontAscent = made.ascent;
+    m_fontCell = made.cell;
+    m_fontScaleX = font.averageWidth * m_scaleX / made.averageWidth;
+    m_fontScaleY = font.height * m_scaleY / made.cell;
     return TRUE;
 }
 

@@ -2,6 +2,8 @@
 // the whole widget and fonts sized in logical units.
 #pragma once
 
+#include <map>
+
 #include <QColor>
 #include <QFont>
 #include <QPainter>
@@ -10,9 +12,28 @@
 
 namespace platform {
 
+// The faces' fonts, laid out at one reference size, kept by their control
+// from one paint to the next: a font nothing holds lets Qt drop its engine
+// within seconds, and a face painted once a second would load its typeface
+// anew for every second.
+class QtFontCache {
+public:
+    struct Font {
+        QFont font;
+        double ascent = 0.0;
+        double cell = 0.0;  // ascent and descent
+        double averageWidth = 0.0;
+    };
+
+    const Font& ForWeight(int weight);
+
+private:
+    std::map<int, Font> m_fonts;
+};
+
 class QtPaintContext final : public PaintContext {
 public:
-    QtPaintContext(QPainter& painter, QSize deviceSize);
+    QtPaintContext(QPainter& painter, QSize deviceSize, QtFontCache& fonts);
 
     void SetLogicalExtent(int width, int height) override;
     void FillSolidRect(const Rect& logical, COLORREF color) override;
@@ -25,6 +46,7 @@ private:
 
     QPainter& m_painter;
     QSize m_deviceSize;
+    QtFontCache& m_fonts;
     double m_scaleX = 1.0;  // device pixels per logical unit
     double m_scaleY = 1.0;
     QColor m_textColor{Qt::black};

@@ -32,6 +32,36 @@ def sntp_leap(address, port, timeout=0.3):
     return reply[0] >> 6 if len(reply) >= 48 else None
 
 
+def ntp_seconds(data):
+    seconds, fraction = struct.unpack(">II", data)
+    return seconds + fraction / 2**32
+
+
+def sntp_offset(address, port, samples=9, timeout=0.3):
+    """The server's clock minus the system's, in seconds: the median of a
+    few exchanges stamped at full resolution."""
+    offsets = []
+    for _ in range(samples):
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+            probe.settimeout(timeout)
+            sent = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET
+            whole = int(sent)
+            request = b"\x1b" + bytes(39) + struct.pack(">II", whole,
+                                                        int((sent - whole) * 2**32))
+            try:
+                probe.sendto(request, (address, port))
+                reply = probe.recv(68)
+            except OSError:
+                continue
+            arrived = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET
+        if len(reply) >= 48:
+            received, transmitted = ntp_seconds(reply[32:40]), ntp_seconds(reply[40:48])
+            offsets.append(((received - sent) + (transmitted - arrived)) / 2)
+    if not offsets:
+        raise AssertionError(f"no answer from {address}:{port}")
+    return sorted(offsets)[len(offsets) // 2]
+
+
 def free_udp_port():
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
         probe.bind(("127.0.0.1", 0))
@@ -72,7 +102,11 @@ class ChronyChain:
         self.server.send_signal(signal.SIGSTOP)
 
     def resume_server(self):
+        """Wakes the server and waits until it answers synchronised again:
+        after a long stop it first answers that it is not."""
         self.server.send_signal(signal.SIGCONT)
+        if not wait_for(lambda: sntp_leap(TIME_SERVER, 123) in (0, 1, 2), timeout=20):
+            raise AssertionError("the time server did not come back")
 
     def stop(self):
         for process in (self.server, self.local):

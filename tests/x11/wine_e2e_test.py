@@ -2,8 +2,9 @@
 X window under openbox, synchronised with a real NTP server at its built-in
 address running 2.5 s ahead, its sound captured through ALSA's file plugin.
 
-Usage: wine_e2e_test.py BIN_DIR CHRONYD, where BIN_DIR holds clock.exe and
-the test tools face_render.exe, face_window.exe and window_style.exe;
+Usage: wine_e2e_test.py BIN_DIR CHRONYD, where BIN_DIR holds clock.exe,
+clock_quick_resync.exe (the clock asking its server every 4 s) and the test
+tools face_render.exe, face_window.exe and window_style.exe;
 inside tests/in-netns --address 162.159.200.1 and with-x-session, with
 WINEPREFIX naming the prefix that scripts/wine-prefix.sh made."""
 import math
@@ -18,6 +19,7 @@ import wave
 
 from clock_env import (ChronyChain, Clock, capture, read, standard_offset_seconds,
                        texts_between)
+from flips import Flips, record_repaints
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
 BIN = CHRONYD = None
@@ -133,6 +135,21 @@ class WineClockTest(unittest.TestCase):
                               else references[:-4] + f"-{i}.bmp")]
         self.assertEqual(len(matches), 1, f"{picture} matches {matches} of {texts}")
         self.assertIn(matches[0], expected, "the face shows the uncorrected time")
+
+    def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
+        _, window = self.start("clock_quick_resync.exe")
+        self.chrony.pause_server()
+        try:
+            # Two queries of 4 s period, each waiting out its 5 s limit.
+            stamps = record_repaints({"clock": window}, 12, watch_offsets=(SERVER_AHEAD,))
+        finally:
+            self.chrony.resume_server()
+        flips = Flips(stamps["clock"], SERVER_AHEAD)
+        self.assertGreaterEqual(len(flips.lags), 9, flips.summary())
+        self.assertEqual(flips.missing, [], flips.summary())
+        self.assertLess(flips.longest_gap, 1.5, flips.summary())
+        # Still on the server's time: the failed queries kept the offset.
+        self.assertLess(max(flips.lags), 0.25, flips.summary())
 
     def test_hover_shows_the_date_tooltip(self):
         clock, window = self.start()

@@ -1,0 +1,98 @@
+#!/usr/bin/env python3
+"""How exactly and how cheaply the clock shows its seconds, beside xclock
+(xclock -digital -update 1) on the same display in the same run: the lag of
+each second's first repaint after the second began, on the clock's own time
+scale (the system clock plus the time server's offset, measured here), the
+longest gap between flips, and the CPU time and peak resident memory of
+both over the same span. The time server runs a fractional offset ahead.
+A clock.exe runs under wine (WINEPREFIX as scripts/wine-prefix.sh makes it).
+
+Run inside a namespace of its own, on an X session:
+  tests/in-netns --address 162.159.200.1 tests/x11/with-x-session \\
+      python3 bench/flip_lag.py build/clock/clock .deps/chrony/usr/sbin/chronyd [SECONDS]"""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+from clock_env import TIME_SERVER, ChronyChain, Clock, sntp_offset  # noqa: E402
+from flips import Flips, record_repaints  # noqa: E402
+from xwindow import wait_for  # noqa: E402
+
+SERVER_AHEAD = 2.37
+CAPTION = "時計"
+
+
+def window_named(title):
+    def find():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
+                               capture_output=True, text=True, timeout=10).stdout.split()
+        return found[0] if found else None
+    window = wait_for(find, timeout=30)
+    if window is None:
+        raise RuntimeError(f"no window titled {title}")
+    return window
+
+
+def cpu_seconds(pid):
+    """Time on a CPU of pid's threads, in ns resolution (the scheduler's
+    own account, where /proc/PID/stat counts whole clock ticks)."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as stat:
+                total += int(stat.read().split()[0])
+        except FileNotFoundError:  # a thread that just ended
+            pass
+    return total / 1e9
+
+
+def peak_rss_mb(pid):
+    with open(f"/proc/{pid}/status") as status:
+        for line in status:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) / 1024
+    return float("nan")
+
+
+def main():
+    binary, chronyd = sys.argv[1], sys.argv[2]
+    seconds = float(sys.argv[3]) if len(sys.argv) > 3 else 40.0
+    chain = ChronyChain(chronyd, SERVER_AHEAD)
+    clock = xclock = None
+    try:
+        served = sntp_offset(TIME_SERVER, 123)
+        clock = Clock(binary, "UTC")
+        xclock = subprocess.Popen(["xclock", "-digital", "-update", "1"],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        windows = {"clock": window_named(CAPTION), "xclock": window_named("xclock")}
+        time.sleep(3)  # past start-up
+        pids = {"clock": clock.process.pid, "xclock": xclock.pid}
+        cpu_before = {name: cpu_seconds(pid) for name, pid in pids.items()}
+        stamps = record_repaints(windows, seconds, watch_offsets=(served, 0.0))
+        cpu = {name: cpu_seconds(pid) - cpu_before[name] for name, pid in pids.items()}
+        served_after = sntp_offset(TIME_SERVER, 123)
+        print(f"server ahead by {served:.6f} s at the start, {served_after:.6f} s at the end; "
+              f"{seconds:.0f} s watched")
+        for name, offset in (("clock", (served + served_after) / 2), ("xclock", 0.0)):
+            print(f"{name:>7}: {Flips(stamps[name], offset).summary()}")
+        for name, pid in pids.items():
+            print(f"{name:>7}: CPU {cpu[name] * 1000:.0f} ms over {seconds:.0f} s, "
+                  f"peak RSS {peak_rss_mb(pid):.1f} MB")
+        if cpu["xclock"] > 0:
+            print(f"CPU ratio clock / xclock: {cpu['clock'] / cpu['xclock']:.2f}")
+    finally:
+        for process in (clock, xclock):
+            if process is None:
+                continue
+            if isinstance(process, Clock):
+                process.close()
+            else:
+                process.kill()
+                process.wait(timeout=10)
+        chain.stop()
+
+
+if __name__ == "__main__":
+    main()
