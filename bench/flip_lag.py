@@ -67,6 +67,8 @@ def main():
         xclock = subprocess.Popen(["xclock", "-digital", "-update", "1"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         windows = {"clock": window_named(CAPTION), "xclock": window_named("xclock")}
+        # The pointer away from both: over a window, wine polls it ten times a second.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, timeout=10)
         time.sleep(3)  # past start-up
         pids = {"clock": clock.process.pid, "xclock": xclock.pid}
         cpu_before = {name: cpu_seconds(pid) for name, pid in pids.items()}
