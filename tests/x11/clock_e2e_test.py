@@ -2,8 +2,9 @@
 openbox, synchronised with a real NTP server at its built-in address that
 runs 2.5 s ahead of the system clock.
 
-Usage: clock_e2e_test.py CLOCK FACE_RENDER CHRONYD, inside tests/in-netns
---address 162.159.200.1 and with-x-session."""
+Usage: clock_e2e_test.py CLOCK QUICK_RESYNC FACE_RENDER CHRONYD, inside
+tests/in-netns --address 162.159.200.1 and with-x-session; QUICK_RESYNC is
+the clock asking its server every 4 s."""
 import datetime
 import os
 import subprocess
@@ -15,9 +16,10 @@ import zoneinfo
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, capture, differing_pixels,
                        standard_offset_seconds, texts_between, visible_tooltip)
+from flips import Flips, record_repaints
 from xwindow import frame_extents, geometry, run, wait_for
 
-CLOCK = FACE_RENDER = CHRONYD = None
+CLOCK = QUICK_RESYNC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
 # In December Sydney keeps daylight time (+11): the clock shows standard time.
 ZONE = "Australia/Sydney"
@@ -42,9 +44,9 @@ class ClockTest(unittest.TestCase):
         if self.clock is not None:
             self.clock.close()
 
-    def start(self):
+    def start(self, binary=None):
         """Starts the clock; returns the seconds until its window appeared."""
-        self.clock = Clock(CLOCK, ZONE)
+        self.clock = Clock(binary or CLOCK, ZONE)
         self.window = self.clock.window(timeout=20)
         waited = time.monotonic() - self.clock.started
         wait_for(lambda: frame_extents(self.window)[2] > 0)
@@ -148,6 +150,22 @@ class ClockTest(unittest.TestCase):
         self.assertIn(0, [differing_pixels(picture, self.renderer.face(width, height, text))
                           for text in texts])
 
+    def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
+        self.start(QUICK_RESYNC)
+        self.chrony.pause_server()
+        try:
+            # Two queries of 4 s period, each waiting out its 5 s limit.
+            stamps = record_repaints({"clock": self.window}, 12, watch_offsets=(SERVER_AHEAD,))
+        finally:
+            self.chrony.resume_server()
+        flips = Flips(stamps["clock"], SERVER_AHEAD)
+        self.assertGreaterEqual(len(flips.lags), 9, flips.summary())
+        self.assertEqual(flips.missing, [], flips.summary())
+        self.assertLess(flips.longest_gap, 1.5, flips.summary())
+        # Still on the server's time: the failed queries kept the offset.
+        self.assertLess(max(flips.lags), 0.25, flips.summary())
+        self.assert_face_shows_corrected_time("after-silence")
+
     def test_without_a_route_the_window_opens_at_once(self):
         run("ip", "addr", "del", f"{TIME_SERVER}/32", "dev", "lo")
         try:
@@ -158,6 +176,6 @@ class ClockTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLOCK, FACE_RENDER, CHRONYD = sys.argv[1:4]
-    del sys.argv[1:4]
+    CLOCK, QUICK_RESYNC, FACE_RENDER, CHRONYD = sys.argv[1:5]
+    del sys.argv[1:5]
     unittest.main(verbosity=2)
