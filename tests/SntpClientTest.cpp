@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 #include "tests/support/Descriptors.h"
 #include "tests/support/SntpTestServer.h"
@@ -55,6 +56,8 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         {"stratum 0", changed([](Datagram& p) { p[1] = 0; }), FALSE, EBADMSG},
         {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), FALSE, EBADMSG},
         {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), FALSE, EBADMSG},
+        {"zero receive", changed([](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }), FALSE, EBADMSG},
+        {"receive after transmit", changed([](Datagram& p) { p[32] ^= 0x01; }), FALSE, EBADMSG},
     };
     SntpTestServer server(nullptr);
     for (const ReplyRow& row : rows) {
@@ -139,6 +142,65 @@ TEST(SntpClientTest, SilenceTimesOutAfterTheLimit)
     EXPECT_EQ(server.Requests().size(), 1u);  // no retry
 }
 
+struct AheadRow {
+    const char* name;
+    std::vector<SntpResponder> ahead;
+};
+
+// What a stray sender, a forger or a confused server could put in front of
+// the real reply, all refused by the checks.
+std::vector<SntpResponder> Refused(std::size_t count)
+{
+    const std::vector<SntpResponder> kinds = {
+        [](const Datagram&) { return std::optional<Datagram>(Datagram(20, 0x55)); },
+        [](const Datagram&) { return std::optional<Datagram>(Datagram(48, 0)); },
+        [](const Datagram& r) { return Changed(r, [](Datagram& p) { p[26] ^= 0x10; }); },
+        [](const Datagram& r) { return Changed(r, [](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }); },
+        [](const Datagram&) { return std::optional<Datagram>(Datagram()); },
+    };
+    std::vector<SntpResponder> ahead;
+    for (std::size_t i = 0; i < count; ++i) {
+        ahead.push_back(kinds[i % kinds.size()]);
+    }
+    return ahead;
+}
+
+TEST(SntpClientTest, RefusedDatagramsAheadOfTheReplyAreSkipped)
+{
+    const AheadRow rows[] = {
+        {"one stray datagram", Refused(1)},
+        {"one of each kind", Refused(5)},
+        // As many as the socket's receive buffer surely holds.
+        {"two hundred", Refused(200)},
+    };
+    SntpTestServer server([](const Datagram& r) { return GoodReply(r, 1.5); });
+    for (const AheadRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.SetSentAhead(row.ahead);
+        CSntpClient client;
+        client.m_timeout = 2000;
+        CSntpResponse response;
+        ASSERT_TRUE(client.Query("127.0.0.1", response, server.Port()));
+        EXPECT_NEAR(response.offset, 1.5, 0.005);
+        EXPECT_GE(response.delay, 0.0);
+    }
+}
+
+TEST(SntpClientTest, OnlyRefusedRepliesFailAsBadAfterTheLimit)
+{
+    SntpTestServer server([](const Datagram&) { return std::optional<Datagram>(); });
+    server.SetSentAhead(Refused(5));
+    CSntpClient client;
+    client.m_timeout = 300;
+    CSntpResponse response;
+    const auto start = steady_clock::now();
+    errno = 0;
+    EXPECT_FALSE(client.Query("127.0.0.1", response, server.Port()));
+    EXPECT_EQ(errno, EBADMSG);
+    // It waited for a good reply to follow them.
+    EXPECT_GE(steady_clock::now() - start, milliseconds(300));
+}
+
 TEST(SntpClientTest, HostForms)
 {
     SntpTestServer server([](const Datagram& request) { return GoodReply(request); });
@@ -188,7 +250,8 @@ TEST(SntpClientTest, NoDescriptorLeftOpenOnAnyPath)
     int succeeded = 0;
     for (round = 0; round < 1000; ++round) {
         CSntpClient client;
-        client.m_timeout = round % 3 == 2 ? 1 : 1000;
+        // A refused reply leaves the query waiting out its limit: kept short.
+        client.m_timeout = round % 3 == 0 ? 1000 : round % 3 == 1 ? 10 : 1;
         CSntpResponse response;
         succeeded += client.Query("127.0.0.1", response, server.Port()) ? 1 : 0;
     }

@@ -74,16 +74,27 @@ TEST(SntpPacketTest, ReplyChecks)
         {"stratum 255", [](Packet& p) { p[1] = 255; }, SntpReplyVerdict::kBadStratum},
         {"stratum 15", [](Packet& p) { p[1] = 15; }, SntpReplyVerdict::kAccepted},
         {"zero transmit", [](Packet& p) { std::fill(p.begin() + 40, p.begin() + 48, 0); }, SntpReplyVerdict::kZeroTransmit},
-        {"transmit fraction only", [](Packet& p) { std::fill(p.begin() + 40, p.begin() + 47, 0); p[47] = 1; }, SntpReplyVerdict::kAccepted},
+        // Not zero, so past that check, but a century before its receive time.
+        {"transmit fraction only", [](Packet& p) { std::fill(p.begin() + 40, p.begin() + 47, 0); p[47] = 1; }, SntpReplyVerdict::kInconsistentStamps},
         {"originate one unit off", [](Packet& p) { p[31] ^= 1; }, SntpReplyVerdict::kWrongOriginate},
         {"originate in the seconds", [](Packet& p) { p[24] ^= 0x80; }, SntpReplyVerdict::kWrongOriginate},
         {"zero originate", [](Packet& p) { std::fill(p.begin() + 24, p.begin() + 32, 0); }, SntpReplyVerdict::kWrongOriginate},
+        {"zero receive", [](Packet& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }, SntpReplyVerdict::kZeroReceive},
+        // The reply arrives 0.3 s after the request left; the server, by
+        // default, held it from 0.1 s to 0.2 s.
+        {"receive a century early", [](Packet& p) { std::fill(p.begin() + 32, p.begin() + 39, 0); p[39] = 1; }, SntpReplyVerdict::kInconsistentStamps},
+        {"transmit before receive", [sent](Packet& p) { Put(p, 32, sent.Plus(0.2)); Put(p, 40, sent.Plus(0.1)); }, SntpReplyVerdict::kInconsistentStamps},
+        {"held longer than the exchange", [sent](Packet& p) { Put(p, 40, sent.Plus(0.5)); }, SntpReplyVerdict::kInconsistentStamps},
+        {"held the whole exchange", [sent](Packet& p) { Put(p, 32, sent); Put(p, 40, sent.Plus(0.3)); }, SntpReplyVerdict::kAccepted},
+        {"held longer within the resolution", [sent](Packet& p) { Put(p, 32, sent); Put(p, 40, sent.Plus(0.315)); }, SntpReplyVerdict::kAccepted},
+        {"held longer beyond the resolution", [sent](Packet& p) { Put(p, 32, sent); Put(p, 40, sent.Plus(0.317)); }, SntpReplyVerdict::kInconsistentStamps},
+        {"a server years ahead, consistent", [sent](Packet& p) { Put(p, 32, sent.Plus(1e8)); Put(p, 40, sent.Plus(1e8 + 0.1)); }, SntpReplyVerdict::kAccepted},
     };
     for (const CheckRow& row : rows) {
         SCOPED_TRACE(row.name);
         Packet reply = Reply(sent, sent.Plus(0.1), sent.Plus(0.2));
         row.change(reply);
-        EXPECT_EQ(CheckSntpReply(reply.data(), reply.size(), sent), row.verdict);
+        EXPECT_EQ(CheckSntpReply(reply.data(), reply.size(), sent, sent.Plus(0.3)), row.verdict);
     }
 }
 

@@ -18,11 +18,11 @@ BOOL FailWith(CUdpSocket& socket, int error)
 
 }  // namespace
 
-BOOL CSntpClient::AwaitReply(CUdpSocket& socket, int& error) const
+BOOL CSntpClient::AwaitReply(CUdpSocket& socket, std::chrono::steady_clock::time_point deadline,
+                             int& error) const
 {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
-    const steady_clock::time_point deadline = steady_clock::now() + milliseconds(m_timeout);
     for (;;) {
         if (m_abandon != nullptr && m_abandon->load()) {
             error = kErrorAbandoned;
@@ -64,22 +64,27 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         return FailWith(socket, LastSocketError());
     }
 
-    int error = 0;
-    if (!AwaitReply(socket, error)) {
-        return FailWith(socket, error);
-    }
-    const CNtpTime destination = CNtpTime::Now();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeout);
+    bool refusedOne = false;
+    for (;;) {
+        int error = 0;
+        if (!AwaitReply(socket, deadline, error)) {
+            // Replies that all failed the checks say more than the silence after them.
+            return FailWith(socket, refusedOne && error == kErrorTimedOut ? kErrorBadReply : error);
+        }
+        const CNtpTime destination = CNtpTime::Now();
 
-    std::uint8_t reply[kSntpReplyBufferSize] = {};
-    const int received = socket.Receive(reply, sizeof reply);
-    if (received == kSocketError) {
-        return FailWith(socket, LastSocketError());
+        std::uint8_t reply[kSntpReplyBufferSize] = {};
+        const int received = socket.Receive(reply, sizeof reply);
+        if (received == kSocketError) {
+            return FailWith(socket, LastSocketError());
+        }
+        // An empty datagram is a reply too short to use, refused here.
+        if (CheckSntpReply(reply, static_cast<std::size_t>(received), sent, destination)
+            == SntpReplyVerdict::kAccepted) {
+            ReadSntpReply(reply, destination, response);
+            return TRUE;
+        }
+        refusedOne = true;
     }
-    // An empty datagram is a reply too short to use, refused below.
-    if (CheckSntpReply(reply, static_cast<std::size_t>(received), sent)
-        != SntpReplyVerdict::kAccepted) {
-        return FailWith(socket, kErrorBadReply);
-    }
-    ReadSntpReply(reply, destination, response);
-    return TRUE;
 }

@@ -10,13 +10,17 @@
 //   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout;
 //   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
 //     the reply was awaited;
-//   - EBADMSG (ERROR_INVALID_DATA on Windows) when the reply fails the checks
-//     of CheckSntpReply: too short, not from a server, an unknown version,
-//     unsynchronised, stratum 0 or above 15, no transmit time, or not an
-//     answer to this request.
+//   - EBADMSG (ERROR_INVALID_DATA on Windows) when replies came within
+//     m_timeout but none passed the checks of CheckSntpReply: too short, not
+//     from a server, an unknown version, unsynchronised, stratum 0 or above
+//     15, no transmit or receive time, not an answer to this request, or
+//     server stamps that do not fit the round trip.
+// A datagram that fails the checks is dropped and the wait goes on, so a
+// stray or forged datagram ahead of the real reply does not defeat the query.
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "time/SntpPacket.h"
@@ -36,7 +40,8 @@ public:
     static constexpr std::uint32_t kAbandonLatencyMilliseconds = 50;
 
 private:
-    // Whether the socket became readable before m_timeout ran out; FALSE
-    // with the error to report when it did not.
-    BOOL AwaitReply(CUdpSocket& socket, int& error) const;
+    // Whether the socket became readable before the deadline; FALSE with
+    // the error to report when it did not.
+    BOOL AwaitReply(CUdpSocket& socket, std::chrono::steady_clock::time_point deadline,
+                    int& error) const;
 };

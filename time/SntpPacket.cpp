@@ -39,7 +39,7 @@ std::array<std::uint8_t, kSntpRequestSize> BuildSntpRequest(const CNtpTime& tran
 }
 
 SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
-                                const CNtpTime& sentTransmit)
+                                const CNtpTime& sentTransmit, const CNtpTime& destination)
 {
     // Section 4: anything shorter lacks the timestamps.
     if (length < kHeaderSize) {
@@ -67,9 +67,22 @@ SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
     if (IsZero(reply + kTransmitAt)) {
         return SntpReplyVerdict::kZeroTransmit;
     }
+    // Nor is a zero receive timestamp: the offset would average in a term
+    // of a century and more.
+    if (IsZero(reply + kReceiveAt)) {
+        return SntpReplyVerdict::kZeroReceive;
+    }
     // Section 5: the reply must answer our request, not an older or forged one.
     if (CNtpTime::FromNetwork(reply + kOriginateAt) != sentTransmit) {
         return SntpReplyVerdict::kWrongOriginate;
+    }
+    // The server held the request for transmit - receive; that is no less
+    // than nothing and no more than the whole exchange took on our clock.
+    const double held = CNtpTime::FromNetwork(reply + kTransmitAt)
+                            .Diff(CNtpTime::FromNetwork(reply + kReceiveAt));
+    const double exchange = destination.Diff(sentTransmit);
+    if (held < -kSntpStampResolutionSeconds || held > exchange + kSntpStampResolutionSeconds) {
+        return SntpReplyVerdict::kInconsistentStamps;
     }
     return SntpReplyVerdict::kAccepted;
 }

@@ -37,12 +37,22 @@ enum class SntpReplyVerdict {
     kUnsynchronized,
     kBadStratum,
     kZeroTransmit,
+    kZeroReceive,
     kWrongOriginate,
+    kInconsistentStamps,
 };
 
-// The client checks of RFC 4330 section 5, in order; the first that fails.
+// How far two clocks' stamps may disagree in their last digits: the UTC
+// clock of older Windows advances in steps of 15.625 ms, so an exchange can
+// read no time at all between its stamps.
+constexpr double kSntpStampResolutionSeconds = 0.016;
+
+// The client checks of RFC 4330 section 5, in order, then that the server's
+// stamps fit the round trip (the server cannot have held the request longer
+// than the exchange took, nor sent before it received); the first that
+// fails. destination is our clock when the reply arrived.
 SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
-                                const CNtpTime& sentTransmit);
+                                const CNtpTime& sentTransmit, const CNtpTime& destination);
 
 // Fills response from an accepted reply (the first 48 bytes are read) and
 // the time it arrived, with the delay and offset of the four timestamps.

@@ -66,6 +66,12 @@ void SntpTestServer::SetResponder(SntpResponder responder)
     m_responder = std::move(responder);
 }
 
+void SntpTestServer::SetSentAhead(std::vector<SntpResponder> ahead)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ahead = std::move(ahead);
+}
+
 std::vector<Datagram> SntpTestServer::Requests() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -89,17 +95,22 @@ void SntpTestServer::Serve()
         }
         request.resize(static_cast<std::size_t>(received));
         SntpResponder responder;
+        std::vector<SntpResponder> ahead;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             m_requests.push_back(request);
             responder = m_responder;
+            ahead = m_ahead;
         }
         if (request.size() < 48) {
             continue;
         }
-        if (const auto reply = responder(request)) {
-            sendto(m_socket, reply->data(), reply->size(), 0,
-                   reinterpret_cast<const sockaddr*>(&client), length);
+        ahead.push_back(responder);
+        for (const SntpResponder& make : ahead) {
+            if (const auto reply = make(request)) {
+                sendto(m_socket, reply->data(), reply->size(), 0,
+                       reinterpret_cast<const sockaddr*>(&client), length);
+            }
         }
     }
 }

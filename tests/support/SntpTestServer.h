@@ -30,6 +30,9 @@ public:
 
     std::uint16_t Port() const { return m_port; }
     void SetResponder(SntpResponder responder);
+    // Datagrams sent ahead of each reply (or in place of it, when the
+    // responder stays silent), each made from the request.
+    void SetSentAhead(std::vector<SntpResponder> ahead);
     std::vector<Datagram> Requests() const;
 
 private:
@@ -40,6 +43,7 @@ private:
     std::atomic<bool> m_stop{false};
     mutable std::mutex m_mutex;
     SntpResponder m_responder;
+    std::vector<SntpResponder> m_ahead;
     std::vector<Datagram> m_requests;
     std::thread m_thread;
 };
