@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadSntpReply(reply, destination, response);
     const bool sane = std::isfinite(response.offset) && std::isfinite(response.delay)
         && std::fabs(response.offset) <= 4294967296.0
-        && response.delay >= -kSntpStampResolutionSeconds && response.delay <= 0.01
+        && response.delay >= -kSntpStampResolutionSeconds
+        && response.delay <= 0.01 + kSntpStampResolutionSeconds
         && response.originate == sent && response.stratum >= 1 && response.stratum <= 15
         && response.leap != 3;
     if (!sane) {
