@@ -2,8 +2,10 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWidget>
 
 #include "platform/Application.h"
+#include "platform/qt/QuitSignals.h"
 #include "res/resource.h"
 
 namespace platform {
@@ -20,6 +22,14 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)())
     QApplication application(argc, argv);
     // The dialog's close box ends the dialog, not the program.
     application.setQuitOnLastWindowClosed(false);
+    // A logout's SIGTERM or a Ctrl-C closes what is open as its close box would.
+    const QuitSignals quit([] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible()) {
+                window->close();
+            }
+        }
+    });
     initInstance();
     return 0;
 }

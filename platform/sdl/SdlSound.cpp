@@ -81,6 +81,9 @@ private:
         if (m_device != 0) {
             return true;
         }
+        // SDL's own SIGTERM and SIGINT handlers would queue a quit event
+        // that nothing reads, and the signals would no longer end the clock.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (m_failed || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             m_failed = true;
             return false;

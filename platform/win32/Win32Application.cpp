@@ -10,11 +10,48 @@
 
 namespace platform {
 
+namespace {
+
+DWORD g_windowThread = 0;
+// Set once the windows are gone. Never closed: the console's thread may
+// wait on it until the process ends.
+HANDLE g_ended = nullptr;
+
+BOOL CALLBACK CloseIfVisible(HWND window, LPARAM)
+{
+    if (IsWindowVisible(window)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    return TRUE;
+}
+
+// On the console's own thread: the windows are closed as their close box
+// would close them. For a console that closes or a session that ends the
+// system ends the process when this returns, so it waits for them a while.
+BOOL WINAPI OnConsoleControl(DWORD event)
+{
+    EnumThreadWindows(g_windowThread, &CloseIfVisible, 0);
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+        WaitForSingleObject(g_ended, 4000);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
 int RunApplication(int, char**, BOOL (*initInstance)())
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
+    g_windowThread = GetCurrentThreadId();
+    // Only a program started from a console has one to hear.
+    const bool console = GetConsoleWindow() != nullptr
+        && (g_ended = CreateEventW(nullptr, TRUE, FALSE, nullptr)) != nullptr
+        && SetConsoleCtrlHandler(&OnConsoleControl, TRUE);
     initInstance();
+    if (console) {
+        SetEvent(g_ended);
+    }
     return 0;
 }
 

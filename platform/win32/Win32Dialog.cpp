@@ -403,6 +403,12 @@ private:
         case WM_CLOSE:
             self->m_events.OnCancel();
             return TRUE;
+        case WM_ENDSESSION:
+            // The session ends: the window goes its own way, the sound first.
+            if (wParam) {
+                self->m_events.OnCancel();
+            }
+            return TRUE;
         case WM_HELP:
             return TRUE;  // no help
         default:

@@ -5,6 +5,7 @@ Usage: alarm_e2e_test.py CLOCK, inside tests/in-netns (no route to the time
 server: the clock keeps the system's time) and with-x-session."""
 import math
 import os
+import signal
 import struct
 import sys
 import tempfile
@@ -88,6 +89,26 @@ class AlarmTest(unittest.TestCase):
         self.assertEqual(data.count(first[:FRAME * RATE // 2]), 1)
         self.assertNotIn(first[-FRAME * RATE:], data)
         self.assertEqual(data.count(second), 1)
+
+    def test_termination_signals_end_it_after_a_sound_as_before(self):
+        for number in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=number.name):
+                folder = tempfile.mkdtemp(prefix="clock-alarm-")
+                chime = write_wave(os.path.join(folder, "chime.wav"), 0.5, 41)
+                alarm = schedule_alarms(folder, ["chime.wav"])
+                output = os.path.join(folder, "out.raw")
+                os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
+                clock = Clock(CLOCK, "UTC", folder)
+                try:
+                    clock.window()
+                    while chime[:FRAME * 1000] not in read(output) and time.time() < alarm + 3:
+                        time.sleep(0.02)
+                    self.assertTrue(chime[:FRAME * 1000] in read(output), "the alarm never sounded")
+                    clock.process.send_signal(number)
+                    # Ended as Escape ends it, not killed by the signal.
+                    self.assertEqual(clock.process.wait(timeout=5), 0)
+                finally:
+                    clock.close()
 
     def test_another_format_plays_at_its_own_pitch_and_length(self):
         """Half a second of 22.05 kHz mono plays for half a second at 44.1 kHz

@@ -202,18 +202,20 @@ class WineClockTest(unittest.TestCase):
         self.assertAlmostEqual(after[0] - before[0], 60, delta=2)
         self.assertAlmostEqual(after[1] - before[1], 40, delta=2)
 
-    def test_alarm_plays_in_its_second(self):
+    def alarm_in_four_seconds(self, seconds_of_sound):
+        """A folder whose schedule sounds a chime in the second the clock will
+        show four seconds from now; returns the folder, the chime's samples,
+        that second and the file the sound will go to."""
         folder = tempfile.mkdtemp(prefix="clock-wine-alarm-")
         rate = 44100
         samples = b"".join(struct.pack("<hh", (i * 37) % 20001 - 10000, 4000)
-                           for i in range(rate // 2))
+                           for i in range(int(rate * seconds_of_sound)))
         with wave.open(os.path.join(folder, "chime.wav"), "wb") as sound:
             sound.setnchannels(2)
             sound.setsampwidth(2)
             sound.setframerate(rate)
             sound.writeframes(samples)
-        # The second the clock will show four seconds from now: the server's
-        # time, 2.5 s ahead of the system clock.
+        # On the server's time, 2.5 s ahead of the system clock.
         shown = math.ceil(time.time() + SERVER_AHEAD) + 4
         key = time.strftime("%H:%M:%S", time.gmtime(shown + self.zone_offset))
         with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
@@ -223,8 +225,26 @@ class WineClockTest(unittest.TestCase):
             config.write('pcm.nothing { type null }\n'
                          f'pcm.!default {{ type file slave.pcm "nothing" file "{output}" '
                          'format "wav" }\n')
-        clock, _ = self.start(folder=folder, env={"ALSA_CONFIG_PATH": os.path.join(
+        return folder, samples, shown, output
+
+    def start_with_sound(self, folder):
+        return self.start(folder=folder, env={"ALSA_CONFIG_PATH": os.path.join(
             folder, "asound.conf")})
+
+    def test_closed_while_its_alarm_plays_it_ends_cleanly(self):
+        folder, samples, shown, output = self.alarm_in_four_seconds(3.0)
+        clock, window = self.start_with_sound(folder)
+        while samples[:4096] not in read(output) and time.time() < shown - SERVER_AHEAD + 2:
+            time.sleep(0.02)
+        self.assertTrue(samples[:4096] in read(output), "the alarm did not sound")
+        # The window manager's close: WM_CLOSE, with the sound still playing.
+        run("xdotool", "windowactivate", "--sync", window)
+        subprocess.run(["xdotool", "key", "alt+F4"], capture_output=True, timeout=10)
+        self.assertEqual(clock.process.wait(timeout=10), 0)
+
+    def test_alarm_plays_in_its_second(self):
+        folder, samples, shown, output = self.alarm_in_four_seconds(0.5)
+        clock, _ = self.start_with_sound(folder)
         heard = None
         while time.time() < shown - SERVER_AHEAD + 2 and heard is None:
             if samples[:4096] in read(output):
