@@ -36,14 +36,33 @@ std::int32_t BiasOf(const char* zone)
     return platform::ZoneStandardBiasMinutes();
 }
 
+struct ZoneRow {
+    const char* zone;
+    std::int32_t biasMinutes;
+};
+
+// Standard time is the zone's offset without its seasonal shift: for the
+// zones whose files model the winter or Ramadan as a negative daylight
+// saving, the lower of their two offsets.
 TEST(LocalTimeTest, StandardBiasOfTheZone)
 {
-    EXPECT_EQ(BiasOf("Asia/Tokyo"), kTokyo);
-    EXPECT_EQ(BiasOf("UTC"), kUtc);
-    EXPECT_EQ(BiasOf("Europe/Berlin"), kBerlin);
-    EXPECT_EQ(BiasOf("America/St_Johns"), kStJohns);
-    EXPECT_EQ(BiasOf("Asia/Kathmandu"), kKathmandu);
-    EXPECT_EQ(BiasOf("Australia/Sydney"), kSydney);
+    const ZoneRow rows[] = {
+        {"Asia/Tokyo", kTokyo},
+        {"UTC", kUtc},
+        {"Europe/Dublin", 0},  // Irish Standard Time is the summer's +1
+        {"Europe/London", 0},
+        {"Europe/Berlin", kBerlin},
+        {"America/St_Johns", kStJohns},
+        {"Asia/Kathmandu", kKathmandu},
+        {"Asia/Kolkata", -330},
+        {"Australia/Sydney", kSydney},
+        {"Australia/Lord_Howe", -630},  // half an hour of daylight saving
+        {"Pacific/Chatham", -765},
+        {"Africa/Casablanca", 0},  // +1 but for Ramadan, filed as negative saving
+    };
+    for (const ZoneRow& row : rows) {
+        EXPECT_EQ(BiasOf(row.zone), row.biasMinutes) << row.zone;
+    }
 }
 #endif
 
