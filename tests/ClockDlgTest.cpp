@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QToolTip>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "clock/ClockDlg.h"
+#include "res/resource.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/SntpTestServer.h"
 
@@ -271,6 +273,41 @@ TEST_F(ScriptedClockTest, StepsOfTheClockAreFollowedAtTheNextTick)
     });
     EXPECT_EQ(shown, (std::vector<std::string>{"11:59:58", "10:59:58", "12:59:58",
                                                "12:59:59"}));
+}
+
+// The window's fixed rules, without running it: Enter would end the dialog
+// and is kept from it; the built-in server is asked once an hour.
+TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
+{
+    CClockDlg clock;
+    EXPECT_FALSE(clock.PreTranslateKey(platform::Key::kEnter));
+    EXPECT_TRUE(clock.PreTranslateKey(platform::Key::kEscape));
+    EXPECT_TRUE(clock.PreTranslateKey(platform::Key::kOther));
+    EXPECT_EQ(ClockSources().resyncMilliseconds, 60u * 60u * 1000u);
+}
+
+// A date tip on screen when local midnight passes shows the new date, not
+// the one it opened with.
+TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
+{
+    m_server.Queue(0.0);
+    RunClock(m_clock, [&] {
+        EXPECT_EQ(TickAfter(12 * 3600.0), "23:59:58");  // UTC, the tests' zone
+        QWidget* face = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            face = face != nullptr ? face : window->findChild<QWidget*>(CLOCK_FACE_TEXT);
+        }
+        ASSERT_NE(face, nullptr);
+        // Hovered: the pointer over the face and its tip shown.
+        face->setAttribute(Qt::WA_UnderMouse);
+        QToolTip::showText(face->mapToGlobal(face->rect().center()), face->toolTip(), face);
+        ASSERT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月22日");
+        EXPECT_EQ(TickAfter(2.0), "00:00:00");
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月23日");
+        QToolTip::hideText();
+    });
 }
 
 // The real timer: each tick of the running window comes just after a second

@@ -137,6 +137,12 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
     Chunk(overclaimed, "data", Samples(100), 0x7FFFFFF0);
     overclaimed = Riff(overclaimed, 0xFFFFFFFF);  // the RIFF claims 4 GiB too
 
+    // The smallest overreach: one byte past the image's end.
+    Bytes oneBytePast;
+    Chunk(oneBytePast, "fmt ", PcmFormat());
+    Chunk(oneBytePast, "data", Samples(100), 101);
+    oneBytePast = Riff(oneBytePast);
+
     Bytes oddChunks;
     Chunk(oddChunks, "fmt ", PcmFormat());
     Chunk(oddChunks, "LIST", Samples(5));  // odd, padded
@@ -188,6 +194,7 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
         {"valid PCM", ValidPcm(), true, 100},
         {"data cut short", truncated, true, 60},
         {"data and RIFF larger than the file", overclaimed, true, 100},
+        {"data one byte larger than the file", oneBytePast, true, 100},
         {"odd chunk sizes", oddChunks, true, 33},
         {"data before fmt", dataFirst, true, 10},
         {"RIFF ends before the file", riffShorterThanFile, true, 50},
