@@ -16,7 +16,7 @@ import zoneinfo
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, capture, differing_pixels,
                        standard_offset_seconds, texts_between, visible_tooltip)
-from flips import Flips, record_repaints
+from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import frame_extents, geometry, run, wait_for
 
 CLOCK = QUICK_RESYNC = FACE_RENDER = CHRONYD = None
@@ -152,18 +152,10 @@ class ClockTest(unittest.TestCase):
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         self.start(QUICK_RESYNC)
-        self.chrony.pause_server()
-        try:
-            # Two queries of 4 s period, each waiting out its 5 s limit.
-            stamps = record_repaints({"clock": self.window}, 12, watch_offsets=(SERVER_AHEAD,))
-        finally:
-            self.chrony.resume_server()
-        flips = Flips(stamps["clock"], SERVER_AHEAD)
-        self.assertGreaterEqual(len(flips.lags), 9, flips.summary())
-        self.assertEqual(flips.missing, [], flips.summary())
-        self.assertLess(flips.longest_gap, 1.5, flips.summary())
-        # Still on the server's time: the failed queries kept the offset.
-        self.assertLess(max(flips.lags), 0.25, flips.summary())
+        # Two queries of 4 s period, each waiting out its 5 s limit; the
+        # failed queries keep the offset.
+        flips = flips_while_the_server_is_silent(self.chrony, self.window, SERVER_AHEAD)
+        self.assertEqual(steady_face_faults(flips, at_least=9), [])
         self.assert_face_shows_corrected_time("after-silence")
 
     def test_without_a_route_the_window_opens_at_once(self):

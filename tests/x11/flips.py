@@ -96,3 +96,31 @@ class Flips:
                 f"p95 {percentile(lags_ms, 95):.3f} ms, max {max(lags_ms):.3f} ms, "
                 f"longest gap {self.longest_gap * 1000:.1f} ms, "
                 f"{len(self.missing)} seconds without a flip")
+
+
+def flips_while_the_server_is_silent(chrony, window, offset, seconds=12):
+    """The flips of the clock in window, its server offset seconds ahead,
+    over seconds during which the server (a ChronyChain) stays silent."""
+    chrony.pause_server()
+    try:
+        stamps = record_repaints({"clock": window}, seconds, watch_offsets=(offset,))
+    finally:
+        chrony.resume_server()
+    return Flips(stamps["clock"], offset)
+
+
+def steady_face_faults(flips, at_least):
+    """What keeps flips from being a face that flipped every second on its
+    server's time: nothing, or what went wrong, with the figures."""
+    faults = []
+    if len(flips.lags) < at_least:
+        faults.append(f"fewer than {at_least} flips")
+    if flips.missing:
+        faults.append(f"seconds without a flip: {flips.missing}")
+    if flips.longest_gap >= 1.5:
+        faults.append("a gap of 1.5 s or more")
+    # A face that lost the offset flips half a second or more late.
+    if flips.lags and max(flips.lags) >= 0.25:
+        faults.append("a flip 0.25 s or more after its second began")
+    return [f"{fault} ({flips.summary()})" for fault in faults]
+

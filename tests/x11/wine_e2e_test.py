@@ -19,7 +19,7 @@ import wave
 
 from clock_env import (ChronyChain, Clock, capture, read, standard_offset_seconds,
                        texts_between)
-from flips import Flips, record_repaints
+from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
 BIN = CHRONYD = None
@@ -138,18 +138,10 @@ class WineClockTest(unittest.TestCase):
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         _, window = self.start("clock_quick_resync.exe")
-        self.chrony.pause_server()
-        try:
-            # Two queries of 4 s period, each waiting out its 5 s limit.
-            stamps = record_repaints({"clock": window}, 12, watch_offsets=(SERVER_AHEAD,))
-        finally:
-            self.chrony.resume_server()
-        flips = Flips(stamps["clock"], SERVER_AHEAD)
-        self.assertGreaterEqual(len(flips.lags), 9, flips.summary())
-        self.assertEqual(flips.missing, [], flips.summary())
-        self.assertLess(flips.longest_gap, 1.5, flips.summary())
-        # Still on the server's time: the failed queries kept the offset.
-        self.assertLess(max(flips.lags), 0.25, flips.summary())
+        # Two queries of 4 s period, each waiting out its 5 s limit; the
+        # failed queries keep the offset.
+        flips = flips_while_the_server_is_silent(self.chrony, window, SERVER_AHEAD)
+        self.assertEqual(steady_face_faults(flips, at_least=9), [])
 
     def test_hover_shows_the_date_tooltip(self):
         clock, window = self.start()
