@@ -39,17 +39,6 @@ cmake -S "$root" -B "$root/build-win64" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/ming
 cmake --build "$root/build-win64" -j "$jobs"
 
 echo "== fuzzers, ${FUZZ_SECONDS:=20} s each"
-CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCLOCK_SANITIZE=ON -DCLOCK_BUILD_FUZZERS=ON -DCLOCK_BUILD_TESTS=OFF \
-  -DCLOCK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build-fuzz" -j "$jobs" --target WaveImageFuzz SntpReplyFuzz
-for fuzzer in WaveImageFuzz:wave SntpReplyFuzz:sntp; do
-  name=${fuzzer%%:*}
-  corpus=$(mktemp -d)
-  cp "$root/fuzz/corpus/${fuzzer##*:}"/* "$corpus"/
-  "$root/build-fuzz/fuzz/$name" -max_total_time="$FUZZ_SECONDS" -print_final_stats=1 "$corpus" \
-    2>&1 | tail -n 3
-  rm -rf "$corpus"
-done
+"$root/scripts/fuzz.sh" -max_total_time="$FUZZ_SECONDS"
 
 echo "== all tests passed"
