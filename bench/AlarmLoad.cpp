@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "clock/AlarmSchedule.h"
@@ -32,11 +33,15 @@ int main()
     const auto start = std::chrono::steady_clock::now();
     const AlarmMap alarms = LoadAlarmSchedule(kAlarmFileName);
     const auto took = std::chrono::steady_clock::now() - start;
+    // Lines naming one file share its image: each image counted once.
+    std::set<const void*> images;
     std::size_t soundBytes = 0;
     for (const auto& [key, entry] : alarms) {
-        soundBytes += entry.m_sound->size();
+        if (images.insert(entry.m_sound.get()).second) {
+            soundBytes += entry.m_sound->size();
+        }
     }
-    std::printf("%zu alarms, %.1f ms, %ld KiB more resident (%zu KiB of sound images)\n",
+    std::printf("%zu alarms, %.1f ms, %ld KiB more resident (%zu KiB of distinct sound images)\n",
                 alarms.size(), std::chrono::duration<double, std::milli>(took).count(),
                 ResidentKiB() - before, soundBytes / 1024);
     return 0;

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Loading time and memory of a 10,000-line alarm schedule, each line with
-its own key and a sound file of the given size (the same file for all).
+its own key and a sound file of the given size (the same file for all),
+beside a one-line schedule of the same file.
 
   python3 bench/alarm_load.py build/bench/alarm_load [SOUND_KIB...]"""
 import os
@@ -21,13 +22,14 @@ def main():
                       + b"data" + struct.pack("<I", len(samples)))
             with open(os.path.join(folder, "chime.wav"), "wb") as sound:
                 sound.write(header + samples)
-            with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
-                for second in range(10000):
-                    key = f"{second // 3600:02}:{second // 60 % 60:02}:{second % 60:02}"
-                    schedule.write(f"A, {key}, chime.wav\r\n")
-            result = subprocess.run([binary], cwd=folder, capture_output=True, text=True,
-                                    check=True)
-            print(f"10000 lines, {kib:3} KiB sound each: {result.stdout.strip()}")
+            for lines in (1, 10000):
+                with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+                    for second in range(lines):
+                        key = f"{second // 3600:02}:{second // 60 % 60:02}:{second % 60:02}"
+                        schedule.write(f"A, {key}, chime.wav\r\n")
+                result = subprocess.run([binary], cwd=folder, capture_output=True, text=True,
+                                        check=True)
+                print(f"{lines:5} lines, {kib:3} KiB sound: {result.stdout.strip()}")
 
 
 if __name__ == "__main__":

@@ -19,9 +19,14 @@ struct AlarmLine {
 
 AlarmLine SplitAlarmLine(std::string_view line);
 
+// The longest line that can name an alarm: the kind, the key, the commas and
+// some spaces, and a path as long as Linux allows (PATH_MAX, 4096 bytes).
+constexpr std::size_t kMaxAlarmLineBytes = 8192;
+
 // Cuts a stream of bytes into lines ending in LF or CR LF, without their
 // ends. Lines are delivered as they complete; the last one, if it has no
-// line end, when the stream ends.
+// line end, when the stream ends. A line longer than kMaxAlarmLineBytes
+// (without its end) names no alarm: it is skipped, and never held whole.
 class LineAssembler {
 public:
     template <typename Emit>
@@ -29,16 +34,19 @@ public:
     {
         for (std::size_t start = 0; start < bytes.size();) {
             const std::size_t end = bytes.find('\n', start);
+            const std::size_t stop = end == std::string_view::npos ? bytes.size() : end;
+            Append(bytes.substr(start, stop - start));
             if (end == std::string_view::npos) {
-                m_partial.append(bytes.substr(start));
                 return;
             }
-            m_partial.append(bytes.substr(start, end - start));
             if (!m_partial.empty() && m_partial.back() == '\r') {
                 m_partial.pop_back();
             }
-            emit(m_partial);
+            if (!m_overlong && m_partial.size() <= kMaxAlarmLineBytes) {
+                emit(m_partial);
+            }
             m_partial.clear();
+            m_overlong = false;
             start = end + 1;
         }
     }
@@ -47,12 +55,28 @@ public:
     template <typename Emit>
     void End(Emit&& emit)
     {
-        if (!m_partial.empty()) {
+        if (!m_partial.empty() && !m_overlong && m_partial.size() <= kMaxAlarmLineBytes) {
             emit(m_partial);
-            m_partial.clear();
         }
+        m_partial.clear();
+        m_overlong = false;
     }
 
 private:
+    // Holds at most the longest line and the CR of its CR LF.
+    void Append(std::string_view piece)
+    {
+        if (m_overlong) {
+            return;
+        }
+        if (m_partial.size() + piece.size() > kMaxAlarmLineBytes + 1) {
+            m_overlong = true;
+            m_partial.clear();
+            return;
+        }
+        m_partial.append(piece);
+    }
+
     std::string m_partial;
+    bool m_overlong = false;
 };

@@ -1,5 +1,8 @@
 #include "clock/AlarmSchedule.h"
 
+#include <algorithm>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "clock/AlarmLine.h"
@@ -7,18 +10,36 @@
 
 namespace {
 
-void AddAlarm(AlarmMap& alarms, const AlarmLine& line)
+// The images of one load by path, read once each; a path that could not be
+// read maps to none, so that it is not tried again.
+using SoundCache = std::unordered_map<std::string, platform::SoundImage>;
+
+const platform::SoundImage& SoundOf(SoundCache& cache, const std::string& path)
+{
+    const auto found = cache.find(path);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    platform::SoundImage image;
+    std::vector<std::uint8_t> sound;
+    if (platform::ReadWholeFile(path.c_str(), kMaxSoundFileSize, sound)) {
+        image = std::make_shared<const std::vector<std::uint8_t>>(std::move(sound));
+    }
+    return cache.emplace(path, std::move(image)).first->second;
+}
+
+void AddAlarm(AlarmMap& alarms, SoundCache& sounds, const AlarmLine& line)
 {
     if (line.kind != "A") {
         return;
     }
-    std::vector<std::uint8_t> sound;
-    if (!platform::ReadWholeFile(line.path.c_str(), kMaxSoundFileSize, sound)) {
+    const platform::SoundImage& sound = SoundOf(sounds, line.path);
+    if (!sound) {
         return;
     }
     CAlarmEntry& entry = alarms[line.key];
     entry = CAlarmEntry{};
-    entry.m_sound = std::make_shared<const std::vector<std::uint8_t>>(std::move(sound));
+    entry.m_sound = sound;
 }
 
 }  // namespace
@@ -30,11 +51,19 @@ AlarmMap LoadAlarmSchedule(const char* fileName)
     if (!file.Open(fileName)) {
         return alarms;
     }
+    SoundCache sounds;
     LineAssembler lines;
-    const auto add = [&alarms](const std::string& line) { AddAlarm(alarms, SplitAlarmLine(line)); };
+    const auto add = [&alarms, &sounds](const std::string& line) {
+        AddAlarm(alarms, sounds, SplitAlarmLine(line));
+    };
     std::vector<char> buffer(64 * 1024);
+    std::uint64_t left = kMaxScheduleFileSize;
     for (;;) {
-        const long count = file.Read(buffer.data(), buffer.size());
+        if (left == 0) {
+            return alarms;  // the rest is ignored, a line cut here with it
+        }
+        const long count = file.Read(buffer.data(), static_cast<std::size_t>(
+                                         std::min<std::uint64_t>(buffer.size(), left)));
         if (count < 0) {
             return alarms;  // the unfinished line is dropped
         }
@@ -42,6 +71,7 @@ AlarmMap LoadAlarmSchedule(const char* fileName)
             lines.End(add);
             return alarms;
         }
+        left -= static_cast<std::uint64_t>(count);
         lines.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(count)), add);
     }
 }

@@ -14,6 +14,8 @@
 constexpr const char* kAlarmFileName = "Qarn.txt";
 // Larger sound files are skipped.
 constexpr std::uint64_t kMaxSoundFileSize = std::uint64_t{64} << 20;
+// Only this much of the schedule file is read; a line cut there is dropped.
+constexpr std::uint64_t kMaxScheduleFileSize = std::uint64_t{64} << 20;
 
 struct CAlarmEntry {
     // Nonzero: the next display of the key's second plays the sound.
@@ -30,6 +32,8 @@ using AlarmMap = std::unordered_map<std::string, CAlarmEntry>;
 
 // The alarms of the schedule file fileName, all armed; a later line with the
 // same key replaces the earlier one. A missing file gives no alarms; lines
-// of another kind, and lines whose sound file is missing, not a regular file
-// or too large, are skipped; a read error keeps the lines read before it.
+// of another kind, lines too long to name an alarm, and lines whose sound
+// file is missing, not a regular file or too large, are skipped; a read
+// error keeps the lines read before it. Lines that name one path share its
+// image, read once.
 AlarmMap LoadAlarmSchedule(const char* fileName);

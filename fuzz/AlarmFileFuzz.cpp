@@ -1,7 +1,7 @@
 // Any bytes as the alarm file, read in pieces wherever the reads fall (the
-// first byte says where): the lines are those of one whole read, they give
-// the bytes back but for the CR of each CR LF, and each line's fields are
-// trimmed pieces of it without a comma.
+// first byte says where): the lines are those of one whole read, they are
+// the bytes' own but for the CR of each CR LF and the lines too long to name
+// an alarm, and each line's fields are trimmed pieces of it without a comma.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -35,21 +35,28 @@ std::vector<std::string> Lines(std::string_view bytes, std::size_t cut)
     return lines;
 }
 
-// The bytes as the lines should give them back: each CR LF as LF, and a line
-// end after a last line that has none.
-std::string Expected(std::string_view bytes)
+// The lines as the bytes hold them: cut at each LF, less the CR of a CR LF,
+// those longer than an alarm line can be left out, and a last line without
+// its end kept when it is not empty.
+std::vector<std::string> Expected(std::string_view bytes)
 {
-    std::string text;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') {
-            continue;
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = bytes.find('\n', start);
+        std::string line(bytes.substr(start, end == std::string_view::npos ? bytes.npos
+                                                                           : end - start));
+        if (end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.pop_back();
         }
-        text.push_back(bytes[i]);
+        if (line.size() <= kMaxAlarmLineBytes && (end != std::string_view::npos || !line.empty())) {
+            lines.push_back(line);
+        }
+        if (end == std::string_view::npos) {
+            return lines;
+        }
+        start = end + 1;
     }
-    if (!text.empty() && text.back() != '\n') {
-        text.push_back('\n');
-    }
-    return text;
 }
 
 bool IsBlank(char c)
@@ -74,16 +81,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::vector<std::string> lines = Lines(bytes, bytes.size());
     Require(Lines(bytes, data[0] % (bytes.size() + 1)) == lines);
-    std::string joined;
+    Require(lines == Expected(bytes));
     for (const std::string& line : lines) {
-        Require(line.find('\n') == std::string::npos);
-        joined += line;
-        joined += '\n';
         const AlarmLine fields = SplitAlarmLine(line);
         CheckField(fields.kind, line);
         CheckField(fields.key, line);
         CheckField(fields.path, line);
     }
-    Require(joined == Expected(bytes));
     return 0;
 }

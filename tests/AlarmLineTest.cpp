@@ -77,4 +77,22 @@ TEST(AlarmLineTest, LinesEndWithLfOrCrLf)
     EXPECT_EQ(Lines({"a\nb\nunfini"}, false), (Strings{"a", "b"}));
 }
 
+TEST(AlarmLineTest, LinesTooLongToNameAnAlarmAreSkipped)
+{
+    using Strings = std::vector<std::string>;
+    const std::string longest(kMaxAlarmLineBytes, 'x');
+    const std::string over(kMaxAlarmLineBytes + 1, 'x');
+    EXPECT_EQ(Lines({longest + "\nb\n"}, true), (Strings{longest, "b"}));
+    EXPECT_EQ(Lines({longest + "\r\nb\n"}, true), (Strings{longest, "b"}));
+    EXPECT_EQ(Lines({over + "\nb\n"}, true), Strings{"b"});
+    EXPECT_EQ(Lines({over + "\r\nb\n"}, true), Strings{"b"});
+    EXPECT_EQ(Lines({"a\n" + over}, true), Strings{"a"});  // the last, without its end
+    // However the reads fall: a byte at a time over the limit, or far past it.
+    std::vector<std::string> pieces(kMaxAlarmLineBytes + 1, "y");
+    pieces.push_back("\nb\n");
+    EXPECT_EQ(Lines(pieces, true), Strings{"b"});
+    EXPECT_EQ(Lines({"a\n", std::string(1 << 20, 'z'), std::string(1 << 20, 'z'), "\nb"}, true),
+              (Strings{"a", "b"}));
+}
+
 }  // namespace

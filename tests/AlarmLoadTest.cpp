@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "clock/AlarmLine.h"
 #include "clock/AlarmSchedule.h"
 
 namespace {
@@ -134,6 +135,43 @@ TEST_F(AlarmLoadTest, SoundsOver64MiBAreSkipped)
                                  + Path("over.wav") + "\n");
     ASSERT_EQ(alarms.size(), 1u);
     EXPECT_EQ(alarms.at("01:00:00").m_sound->size(), std::size_t{64} << 20);
+}
+
+TEST_F(AlarmLoadTest, LinesNamingOneFileShareItsImage)
+{
+    Write("a.wav", "sound a");
+    Write("b.wav", "sound b");
+    const AlarmMap alarms = Load("A,01:00:00," + Path("a.wav") + "\nA,02:00:00," + Path("./a.wav")
+                                 + "\nA,03:00:00," + Path("a.wav") + "\nA,04:00:00,"
+                                 + Path("b.wav") + "\nA,05:00:00," + Path("gone.wav")
+                                 + "\nA,06:00:00," + Path("gone.wav") + "\n");
+    ASSERT_EQ(alarms.size(), 4u);
+    EXPECT_EQ(alarms.at("01:00:00").m_sound, alarms.at("03:00:00").m_sound);
+    // Another spelling of the path is read on its own, to the same bytes.
+    EXPECT_EQ(*alarms.at("02:00:00").m_sound, *alarms.at("01:00:00").m_sound);
+    EXPECT_EQ(Sound(alarms, "04:00:00"), "sound b");
+}
+
+// Sparse schedules: a line of a gigabyte is skipped without being held, and
+// only the first 64 MiB of a file are read.
+TEST_F(AlarmLoadTest, LongLinesAndLongSchedulesAreBounded)
+{
+    Write("a.wav", "sound a");
+    const std::string before = "A,01:00:00," + Path("a.wav") + "\nA,02:00:00,";
+    const std::string after = "\nA,03:00:00," + Path("a.wav") + "\n";
+    Write("Qarn.txt", before);
+    // A second line a gigabyte long, then a good one: past 64 MiB, ignored.
+    ASSERT_EQ(truncate(Path("Qarn.txt").c_str(), std::int64_t{1} << 30), 0);
+    std::ofstream(Path("Qarn.txt"), std::ios::binary | std::ios::app) << after;
+    AlarmMap alarms = LoadAlarmSchedule(Path("Qarn.txt").c_str());
+    EXPECT_EQ(alarms.size(), 1u);
+    EXPECT_EQ(Sound(alarms, "01:00:00"), "sound a");
+
+    // A line too long to name an alarm, then a good one, all within the cap.
+    Write("Qarn.txt", before + std::string(kMaxAlarmLineBytes, 'x') + after);
+    alarms = LoadAlarmSchedule(Path("Qarn.txt").c_str());
+    EXPECT_EQ(alarms.size(), 2u);
+    EXPECT_EQ(Sound(alarms, "03:00:00"), "sound a");
 }
 
 }  // namespace
