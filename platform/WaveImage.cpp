@@ -1,5 +1,6 @@
 #include "platform/WaveImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -28,6 +29,32 @@ bool IsId(const std::uint8_t* bytes, const char* id)
     return std::memcmp(bytes, id, 4) == 0;
 }
 
+std::uint16_t ReadLittleEndian16(const std::uint8_t* bytes)
+{
+    return static_cast<std::uint16_t>(bytes[0] | (bytes[1] << 8));
+}
+
+// The WAVEFORMAT fields of a "fmt " chunk's first 16 bytes.
+bool IsPlayableFormat(const std::uint8_t* format)
+{
+    const std::uint16_t tag = ReadLittleEndian16(format);
+    const std::uint16_t channels = ReadLittleEndian16(format + 2);
+    const std::uint32_t rate = ReadLittleEndian32(format + 4);
+    const std::uint16_t blockAlign = ReadLittleEndian16(format + 12);
+    const std::uint16_t bits = ReadLittleEndian16(format + 14);
+    if (channels < 1 || channels > kMaxChannels || rate < kMinSampleRate
+        || rate > kMaxSampleRate || blockAlign == 0) {
+        return false;
+    }
+    // PCM, IEEE float, A-law, mu-law, extensible: a block is one sample of
+    // each channel. Compressed formats have blocks of their own.
+    const bool uncompressed = tag == 1 || tag == 3 || tag == 6 || tag == 7 || tag == 0xFFFE;
+    if (!uncompressed) {
+        return true;
+    }
+    return bits >= 8 && bits <= 64 && bits % 8 == 0 && blockAlign == channels * (bits / 8);
+}
+
 }  // namespace
 
 std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
@@ -45,6 +72,7 @@ std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* i
     std::vector<std::uint8_t> playable(image, image + end);
     WriteLittleEndian32(static_cast<std::uint32_t>(end - 8), playable.data() + 4);
 
+    bool sawFormat = false;
     bool hasFormat = false;
     bool hasData = false;
     std::size_t at = kRiffHeaderSize;
@@ -56,7 +84,11 @@ std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* i
             chunkSize = static_cast<std::uint32_t>(room);
             WriteLittleEndian32(chunkSize, chunk + 4);
         }
-        hasFormat = hasFormat || (IsId(chunk, "fmt ") && chunkSize >= kPcmFormatSize);
+        // The first "fmt " is the one players read.
+        if (IsId(chunk, "fmt ") && !sawFormat) {
+            sawFormat = true;
+            hasFormat = chunkSize >= kPcmFormatSize && IsPlayableFormat(chunk + kChunkHeaderSize);
+        }
         hasData = hasData || IsId(chunk, "data");
         // Chunks start on even offsets: an odd size is followed by a pad byte.
         at += kChunkHeaderSize + chunkSize + (chunkSize & 1u);
@@ -68,6 +100,21 @@ std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* i
         return std::nullopt;
     }
     return playable;
+}
+
+std::uint64_t ConvertibleInputBytes(std::uint64_t inputBytes, std::uint32_t inFrameBytes,
+                                    std::uint32_t inRate, std::uint32_t outFrameBytes,
+                                    std::uint32_t outRate)
+{
+    if (inFrameBytes == 0 || inRate == 0 || outFrameBytes == 0 || outRate == 0) {
+        return 0;
+    }
+    // Output frames the cap holds, as input frames: rates are at most 2^32,
+    // and the cap's frames fewer than 2^27, so nothing overflows.
+    const std::uint64_t outFrames = kMaxConvertedSoundBytes / outFrameBytes;
+    const std::uint64_t inFrames = outFrames * inRate / outRate;
+    const std::uint64_t frames = std::min(inputBytes / inFrameBytes, inFrames);
+    return frames * inFrameBytes;
 }
 
 }  // namespace platform

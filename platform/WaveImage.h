@@ -13,11 +13,34 @@
 
 namespace platform {
 
+// The formats a sound may declare. Outside them a player cannot honestly
+// play it: a 1 Hz sample rate, converted for a 44.1 kHz device, would take
+// gigabytes for a file of a few kilobytes.
+constexpr std::uint32_t kMinSampleRate = 1000;
+constexpr std::uint32_t kMaxSampleRate = 384000;
+constexpr std::uint16_t kMaxChannels = 8;
+
 // A copy of the image in which the RIFF size and each chunk's size lie
 // within the image (a chunk that claims more is cut to what is left),
 // ending where the RIFF ends; nothing when the image is not a WAVE with a
-// "fmt " chunk of at least 16 bytes and a "data" chunk.
+// "fmt " chunk of at least 16 bytes and a "data" chunk, or when its first
+// "fmt " declares a rate or a channel count outside the limits above, or,
+// for the uncompressed formats (PCM, IEEE float, A-law, mu-law, extensible),
+// a sample size that is not whole bytes of 8 to 64 bits or a block
+// alignment other than a sample of each channel.
 std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
                                                            std::size_t size);
+
+// The converted sound a player queues at most: 64 MiB, six minutes at
+// 44.1 kHz in 16-bit stereo. A longer sound plays its beginning.
+constexpr std::uint64_t kMaxConvertedSoundBytes = std::uint64_t{64} << 20;
+
+// How many of a sound's decoded bytes (inputBytes, frames of inFrameBytes
+// at inRate) to convert to frames of outFrameBytes at outRate so that the
+// result stays within kMaxConvertedSoundBytes: whole frames, and all of
+// them when the sound is short enough; 0 for a format without frames.
+std::uint64_t ConvertibleInputBytes(std::uint64_t inputBytes, std::uint32_t inFrameBytes,
+                                    std::uint32_t inRate, std::uint32_t outFrameBytes,
+                                    std::uint32_t outRate);
 
 }  // namespace platform

@@ -234,4 +234,107 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
     EXPECT_EQ(*platform::PlayableWaveImage(valid.data(), valid.size()), valid);
 }
 
+Bytes Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,
+             std::uint16_t blockAlign, std::uint16_t bits)
+{
+    Bytes format;
+    format.push_back(static_cast<std::uint8_t>(tag));
+    format.push_back(static_cast<std::uint8_t>(tag >> 8));
+    format.push_back(static_cast<std::uint8_t>(channels));
+    format.push_back(static_cast<std::uint8_t>(channels >> 8));
+    Append32(format, rate);
+    Append32(format, rate * blockAlign);
+    format.push_back(static_cast<std::uint8_t>(blockAlign));
+    format.push_back(static_cast<std::uint8_t>(blockAlign >> 8));
+    format.push_back(static_cast<std::uint8_t>(bits));
+    format.push_back(static_cast<std::uint8_t>(bits >> 8));
+    return format;
+}
+
+struct FormatRow {
+    const char* name;
+    Bytes format;
+    bool plays;
+};
+
+// What a sound may declare: rates, channels, sample sizes and blocks that
+// a player can honestly play.
+TEST(WaveImageTest, FormatsAPlayerCanPlay)
+{
+    using platform::kMaxChannels;
+    using platform::kMaxSampleRate;
+    using platform::kMinSampleRate;
+    const FormatRow rows[] = {
+        {"PCM 16-bit stereo 44.1 kHz", Format(1, 2, 44100, 4, 16), true},
+        {"PCM 8-bit mono 8 kHz", Format(1, 1, 8000, 1, 8), true},
+        {"PCM 24-bit 5.1 at 96 kHz", Format(1, 6, 96000, 18, 24), true},
+        {"IEEE float 32-bit stereo", Format(3, 2, 48000, 8, 32), true},
+        {"mu-law mono", Format(7, 1, 8000, 1, 8), true},
+        {"IMA ADPCM: its own blocks", Format(0x11, 1, 22050, 512, 4), true},
+        {"the lowest rate", Format(1, 1, kMinSampleRate, 2, 16), true},
+        {"the highest rate", Format(1, 2, kMaxSampleRate, 4, 16), true},
+        {"eight channels", Format(1, kMaxChannels, 48000, 16, 16), true},
+        {"1 Hz", Format(1, 1, 1, 2, 16), false},
+        {"below the lowest rate", Format(1, 1, kMinSampleRate - 1, 2, 16), false},
+        {"above the highest rate", Format(1, 2, kMaxSampleRate + 1, 4, 16), false},
+        {"no channels", Format(1, 0, 44100, 0, 16), false},
+        {"nine channels", Format(1, kMaxChannels + 1, 44100, 18, 16), false},
+        {"12-bit samples", Format(1, 1, 44100, 2, 12), false},
+        {"0-bit samples", Format(1, 1, 44100, 1, 0), false},
+        {"block of one channel for two", Format(1, 2, 44100, 2, 16), false},
+        {"block of zero", Format(0x11, 1, 22050, 0, 4), false},
+    };
+    for (const FormatRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes chunks;
+        Chunk(chunks, "fmt ", row.format);
+        Chunk(chunks, "data", Samples(64));
+        const Bytes image = Riff(chunks);
+        EXPECT_EQ(platform::PlayableWaveImage(image.data(), image.size()).has_value(), row.plays);
+    }
+    // Players read the first "fmt ": a good one after a bad one does not count.
+    Bytes twoFormats;
+    Chunk(twoFormats, "fmt ", Format(1, 1, 1, 2, 16));
+    Chunk(twoFormats, "fmt ", PcmFormat());
+    Chunk(twoFormats, "data", Samples(64));
+    twoFormats = Riff(twoFormats);
+    EXPECT_FALSE(platform::PlayableWaveImage(twoFormats.data(), twoFormats.size()));
+}
+
+struct ConversionRow {
+    const char* name;
+    std::uint64_t inputBytes;
+    std::uint32_t inFrameBytes, inRate, outFrameBytes, outRate;
+    std::uint64_t expected;
+};
+
+// How much of a sound converts within the cap: all of a short one; of a
+// long one, whole frames up to the cap, however the rates differ.
+TEST(WaveImageTest, ConvertedSoundsStayWithinTheirCap)
+{
+    constexpr std::uint64_t kCap = platform::kMaxConvertedSoundBytes;
+    const ConversionRow rows[] = {
+        {"short: all of it", 1000, 4, 44100, 4, 44100, 1000},
+        {"a part frame at the end is left", 1001, 4, 44100, 4, 44100, 1000},
+        {"exactly the cap", kCap, 4, 44100, 4, 44100, kCap},
+        {"over the cap", kCap + 400, 4, 44100, 4, 44100, kCap},
+        // 8 kHz mono 8-bit becomes 44.1 kHz stereo 16-bit: 22 times larger.
+        {"a small file of a low rate", 64 << 20, 1, 8000, 4, 44100, kCap / 4 * 8000 / 44100},
+        {"a high rate shrinks", 200 << 20, 8, 96000, 4, 44100, 200 << 20},
+        {"no frames", 1000, 0, 44100, 4, 44100, 0},
+        {"no rate", 1000, 4, 0, 4, 44100, 0},
+    };
+    for (const ConversionRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::uint64_t usable = platform::ConvertibleInputBytes(
+            row.inputBytes, row.inFrameBytes, row.inRate, row.outFrameBytes, row.outRate);
+        EXPECT_EQ(usable, row.expected);
+        if (row.inFrameBytes != 0 && row.inRate != 0) {
+            EXPECT_EQ(usable % row.inFrameBytes, 0u);
+            EXPECT_LE(usable / row.inFrameBytes * row.outRate / row.inRate * row.outFrameBytes,
+                      kCap);
+        }
+    }
+}
+
 }  // namespace

@@ -50,12 +50,19 @@ public:
             return;
         }
         const std::unique_ptr<Uint8, SdlFree> samples(decoded);
+        const auto frameBytes = [](const SDL_AudioSpec& spec) {
+            return static_cast<std::uint32_t>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+        };
+        const std::uint64_t usable = ConvertibleInputBytes(
+            length, frameBytes(sound), static_cast<std::uint32_t>(sound.freq),
+            frameBytes(m_deviceFormat), static_cast<std::uint32_t>(m_deviceFormat.freq));
         // Queued in another format than the device's, a sound plays at the
         // wrong pitch and length.
         const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
             SDL_NewAudioStream(sound.format, sound.channels, sound.freq, m_deviceFormat.format,
                                m_deviceFormat.channels, m_deviceFormat.freq));
-        if (!stream || SDL_AudioStreamPut(stream.get(), decoded, static_cast<int>(length)) != 0
+        if (usable == 0 || !stream
+            || SDL_AudioStreamPut(stream.get(), decoded, static_cast<int>(usable)) != 0
             || SDL_AudioStreamFlush(stream.get()) != 0) {
             return;
         }
