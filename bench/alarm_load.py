@@ -5,10 +5,12 @@ beside a one-line schedule of the same file.
 
   python3 bench/alarm_load.py build/bench/alarm_load [SOUND_KIB...]"""
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+from clock_env import write_wave  # noqa: E402
 
 
 def main():
@@ -16,12 +18,8 @@ def main():
     sizes = [int(size) for size in sys.argv[2:]] or [1, 16, 64]
     for kib in sizes:
         with tempfile.TemporaryDirectory(prefix="clock-load-") as folder:
-            samples = bytes(kib * 1024 - 44)
-            header = (b"RIFF" + struct.pack("<I", 36 + len(samples)) + b"WAVEfmt "
-                      + struct.pack("<IHHIIHH", 16, 1, 1, 8000, 16000, 2, 16)
-                      + b"data" + struct.pack("<I", len(samples)))
-            with open(os.path.join(folder, "chime.wav"), "wb") as sound:
-                sound.write(header + samples)
+            # 44 bytes of header: the file is kib KiB.
+            write_wave(os.path.join(folder, "chime.wav"), bytes(kib * 1024 - 44), 1, 8000)
             for lines in (1, 10000):
                 with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
                     for second in range(lines):

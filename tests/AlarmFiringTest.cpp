@@ -6,16 +6,15 @@
 
 #include <unistd.h>
 
-#include <QApplication>
 #include <QTimer>
 
-#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "clock/ClockDlg.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -44,9 +43,8 @@ class AlarmFiringTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        char folder[] = "/tmp/clock-firing-XXXXXX";
-        m_folder = mkdtemp(folder);
-        ASSERT_EQ(chdir(m_folder.c_str()), 0);
+        ASSERT_FALSE(m_folder.Path().empty());
+        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
         std::ofstream("a.wav") << "sound a";
         std::ofstream("b.wav") << "sound b";
         std::ofstream("c.wav") << "sound c";
@@ -60,7 +58,6 @@ protected:
     void TearDown() override
     {
         ASSERT_EQ(chdir("/"), 0);
-        std::system(("rm -rf " + m_folder).c_str());
     }
 
     static void Show(int day, int hour, int minute, int second, int ms)
@@ -103,7 +100,7 @@ protected:
         return sources;
     }
 
-    std::string m_folder;
+    TemporaryFolder m_folder{"firing"};
     RecordingPlayer m_player;
     Unanswered m_server;
     CClockDlg m_clock{Sources()};
@@ -176,12 +173,3 @@ TEST_F(AlarmFiringTest, ClosingStopsTheSoundBeforeReleasingTheImages)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "UTC", 1);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

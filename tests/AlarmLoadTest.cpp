@@ -7,25 +7,20 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <string>
 
 #include "clock/AlarmLine.h"
 #include "clock/AlarmSchedule.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
 class AlarmLoadTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char folder[] = "/tmp/clock-alarms-XXXXXX";
-        m_folder = mkdtemp(folder);
-    }
-    void TearDown() override { std::system(("rm -rf " + m_folder).c_str()); }
+    void SetUp() override { ASSERT_FALSE(m_folder.Path().empty()); }
 
-    std::string Path(const std::string& name) const { return m_folder + "/" + name; }
+    std::string Path(const std::string& name) const { return m_folder.Path(name); }
 
     void Write(const std::string& name, const std::string& bytes) const
     {
@@ -47,7 +42,7 @@ protected:
         return std::string(found->second.m_sound->begin(), found->second.m_sound->end());
     }
 
-    std::string m_folder;
+    TemporaryFolder m_folder{"alarms"};
 };
 
 TEST_F(AlarmLoadTest, MissingScheduleGivesNoAlarms)
@@ -123,7 +118,7 @@ TEST_F(AlarmLoadTest, ScheduleThatIsNotARegularFileGivesNoAlarms)
 {
     mkfifo(Path("Qarn.txt").c_str(), 0600);
     EXPECT_TRUE(LoadAlarmSchedule(Path("Qarn.txt").c_str()).empty());
-    EXPECT_TRUE(LoadAlarmSchedule(m_folder.c_str()).empty());
+    EXPECT_TRUE(LoadAlarmSchedule(m_folder.Path().c_str()).empty());
 }
 
 TEST_F(AlarmLoadTest, SoundsOver64MiBAreSkipped)

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/TemporaryFolder.h"
 #include "time/SntpClient.h"
 
 namespace {
@@ -42,20 +43,18 @@ class ChronyServer {
 public:
     ChronyServer()
     {
-        char folder[] = "/tmp/clock-chrony-XXXXXX";
-        m_folder = mkdtemp(folder);
         m_port = FreeUdpPort();
-        const std::string config = m_folder + "/chrony.conf";
+        const std::string config = m_folder.Path("chrony.conf");
         std::ofstream(config) << "port " << m_port << "\n"
                               << "local stratum 10\n"
                               << "allow 127.0.0.1\n"
                               << "bindaddress 127.0.0.1\n"
                               << "cmdport 0\n"
                               << "bindcmdaddress /\n"
-                              << "pidfile " << m_folder << "/chronyd.pid\n";
+                              << "pidfile " << m_folder.Path("chronyd.pid") << "\n";
         m_pid = fork();
         if (m_pid == 0) {
-            const std::string log = m_folder + "/chronyd.log";
+            const std::string log = m_folder.Path("chronyd.log");
             freopen(log.c_str(), "w", stderr);
             const char* chronyd = std::getenv("CLOCK_CHRONYD");
             execlp(chronyd != nullptr ? chronyd : "chronyd", "chronyd", "-d", "-x", "-u", "root", "-f", config.c_str(),
@@ -70,14 +69,13 @@ public:
             kill(m_pid, SIGTERM);
             waitpid(m_pid, nullptr, 0);
         }
-        std::system(("rm -rf " + m_folder).c_str());
     }
 
     std::uint16_t Port() const { return m_port; }
     bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
 
 private:
-    std::string m_folder;
+    TemporaryFolder m_folder{"chrony"};  // gone after chronyd
     std::uint16_t m_port = 0;
     pid_t m_pid = -1;
 };

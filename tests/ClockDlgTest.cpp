@@ -343,12 +343,3 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
 }
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    setenv("TZ", "UTC", 1);
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

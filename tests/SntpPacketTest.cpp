@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/support/SntpReplyBuilder.h"
 #include "time/SntpPacket.h"
 
 namespace {
@@ -20,17 +21,6 @@ void Put(Packet& packet, std::size_t at, const CNtpTime& time)
 {
     const auto bytes = time.ToNetwork();
     std::copy(bytes.begin(), bytes.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-Packet Reply(const CNtpTime& originate, const CNtpTime& receive, const CNtpTime& transmit)
-{
-    Packet reply(48, 0);
-    reply[0] = 0x24;  // LI 0, VN 4, mode 4
-    reply[1] = 1;
-    Put(reply, 24, originate);
-    Put(reply, 32, receive);
-    Put(reply, 40, transmit);
-    return reply;
 }
 
 TEST(SntpPacketTest, RequestIsVersion3ClientWithOurTransmitTime)
@@ -92,7 +82,7 @@ TEST(SntpPacketTest, ReplyChecks)
     };
     for (const CheckRow& row : rows) {
         SCOPED_TRACE(row.name);
-        Packet reply = Reply(sent, sent.Plus(0.1), sent.Plus(0.2));
+        Packet reply = SntpReply(sent, sent.Plus(0.1), sent.Plus(0.2));
         row.change(reply);
         EXPECT_EQ(CheckSntpReply(reply.data(), reply.size(), sent, sent.Plus(0.3)), row.verdict);
     }
@@ -101,7 +91,7 @@ TEST(SntpPacketTest, ReplyChecks)
 TEST(SntpPacketTest, DelayAndOffsetOfTheFourTimestamps)
 {
     // T1 1000, T2 1000.6, T3 1000.7, T4 1000.5: the server is 0.4 s ahead.
-    const Packet reply = Reply(At(1000.0), At(1000.6), At(1000.7));
+    const Packet reply = SntpReply(At(1000.0), At(1000.6), At(1000.7));
     CSntpResponse response;
     ReadSntpReply(reply.data(), At(1000.5), response);
     EXPECT_NEAR(response.delay, 0.4, 1e-9);
@@ -119,7 +109,7 @@ TEST(SntpPacketTest, ExchangeAcrossTheRollover)
     // We send 0.1 s before the seconds word wraps; the server, 1.05 s ahead,
     // stamps its times in the next era.
     const CNtpTime t1 = At(4294967295.9);
-    const Packet reply = Reply(t1, t1.Plus(1.05), t1.Plus(1.10));
+    const Packet reply = SntpReply(t1, t1.Plus(1.05), t1.Plus(1.10));
     CSntpResponse response;
     ReadSntpReply(reply.data(), t1.Plus(0.2), response);
     EXPECT_LT(response.receive.Seconds(), 2u);
@@ -129,7 +119,7 @@ TEST(SntpPacketTest, ExchangeAcrossTheRollover)
 
 TEST(SntpPacketTest, LeapAndStratumAreRead)
 {
-    Packet reply = Reply(At(1.0), At(1.0), At(1.0));
+    Packet reply = SntpReply(At(1.0), At(1.0), At(1.0));
     reply[0] = 0x64;  // LI 1, VN 4, mode 4
     reply[1] = 15;
     CSntpResponse response;

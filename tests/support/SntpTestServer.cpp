@@ -10,28 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/support/SntpReplyBuilder.h"
 #include "time/NtpTime.h"
-
-namespace {
-
-void PutTimestamp(Datagram& packet, std::size_t at, const CNtpTime& time)
-{
-    const auto bytes = time.ToNetwork();
-    std::copy(bytes.begin(), bytes.end(), packet.begin() + static_cast<std::ptrdiff_t>(at));
-}
-
-}  // namespace
 
 Datagram GoodReply(const Datagram& request, double offsetSeconds)
 {
-    Datagram reply(48, 0);
-    reply[0] = 0x24;  // LI 0, VN 4, mode 4
-    reply[1] = 2;
-    std::copy(request.begin() + 40, request.begin() + 48, reply.begin() + 24);
     const CNtpTime now = CNtpTime::Now().Plus(offsetSeconds);
-    PutTimestamp(reply, 32, now);
-    PutTimestamp(reply, 40, now);
-    return reply;
+    return SntpReply(CNtpTime::FromNetwork(request.data() + 40), now, now, 2);
 }
 
 SntpTestServer::SntpTestServer(SntpResponder responder, const char* listenAddress,

@@ -11,16 +11,15 @@ import sys
 import tempfile
 import time
 import unittest
-import wave
 
-from clock_env import Clock, read
+from clock_env import Clock, read, write_wave
 
 CLOCK = None
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
 FRAME = 4
 
 
-def write_wave(path, seconds, step):
+def write_chime(path, seconds, step):
     """A 16-bit stereo WAVE in the output's own format whose samples form a
     sequence found nowhere else; returns its sample bytes."""
     frames = int(RATE * seconds)
@@ -28,11 +27,7 @@ def write_wave(path, seconds, step):
     for i in range(frames):
         value = (i * step) % 60001 - 30000
         samples += struct.pack("<hh", value, -value)
-    with wave.open(path, "wb") as out:
-        out.setnchannels(2)
-        out.setsampwidth(2)
-        out.setframerate(RATE)
-        out.writeframes(bytes(samples))
+    write_wave(path, bytes(samples), 2, RATE)
     return bytes(samples)
 
 
@@ -70,8 +65,8 @@ def run_clock(folder, until, watch=None):
 class AlarmTest(unittest.TestCase):
     def test_alarm_sounds_once_in_its_second_and_the_next_cuts_it_off(self):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
-        first = write_wave(os.path.join(folder, "first.wav"), 3.0, 37)
-        second = write_wave(os.path.join(folder, "second.wav"), 0.5, 53)
+        first = write_chime(os.path.join(folder, "first.wav"), 3.0, 37)
+        second = write_chime(os.path.join(folder, "second.wav"), 0.5, 53)
         alarm = schedule_alarms(folder, ["first.wav", "second.wav"])
         data, seen = run_clock(folder, alarm + 4, {"first": first[:FRAME * RATE // 10],
                                                    "second": second[:FRAME * RATE // 10]})
@@ -94,7 +89,7 @@ class AlarmTest(unittest.TestCase):
         for number in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=number.name):
                 folder = tempfile.mkdtemp(prefix="clock-alarm-")
-                chime = write_wave(os.path.join(folder, "chime.wav"), 0.5, 41)
+                chime = write_chime(os.path.join(folder, "chime.wav"), 0.5, 41)
                 alarm = schedule_alarms(folder, ["chime.wav"])
                 output = os.path.join(folder, "out.raw")
                 os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
@@ -114,11 +109,7 @@ class AlarmTest(unittest.TestCase):
         """Half a second of 22.05 kHz mono plays for half a second at 44.1 kHz
         stereo: unconverted, its bytes would last a quarter of a second."""
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
-        with wave.open(os.path.join(folder, "mono.wav"), "wb") as out:
-            out.setnchannels(1)
-            out.setsampwidth(2)
-            out.setframerate(22050)
-            out.writeframes(struct.pack("<h", 1000) * 11025)
+        write_wave(os.path.join(folder, "mono.wav"), struct.pack("<h", 1000) * 11025, 1, 22050)
         alarm = schedule_alarms(folder, ["mono.wav"])
         data, _ = run_clock(folder, alarm + 2)
         frames = [struct.unpack_from("<hh", data, at) for at in range(0, len(data) - 3, FRAME)]

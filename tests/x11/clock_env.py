@@ -11,6 +11,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import wave
 
 from xwindow import run, wait_for, window_of
 
@@ -192,6 +193,15 @@ def visible_tooltip():
         if "TOOLTIP" in kind and "IsViewable" in run("xwininfo", "-id", window):
             return window
     return None
+
+
+def write_wave(path, frames, channels, rate, width=2):
+    """A PCM WAVE file of the sample bytes frames, width bytes a sample."""
+    with wave.open(path, "wb") as out:
+        out.setnchannels(channels)
+        out.setsampwidth(width)
+        out.setframerate(rate)
+        out.writeframes(frames)
 
 
 def read(path):

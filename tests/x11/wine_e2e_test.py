@@ -15,10 +15,9 @@ import sys
 import tempfile
 import time
 import unittest
-import wave
 
 from clock_env import (ChronyChain, Clock, capture, read, standard_offset_seconds,
-                       texts_between)
+                       texts_between, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
@@ -202,11 +201,7 @@ class WineClockTest(unittest.TestCase):
         rate = 44100
         samples = b"".join(struct.pack("<hh", (i * 37) % 20001 - 10000, 4000)
                            for i in range(int(rate * seconds_of_sound)))
-        with wave.open(os.path.join(folder, "chime.wav"), "wb") as sound:
-            sound.setnchannels(2)
-            sound.setsampwidth(2)
-            sound.setframerate(rate)
-            sound.writeframes(samples)
+        write_wave(os.path.join(folder, "chime.wav"), samples, 2, rate)
         # On the server's time, 2.5 s ahead of the system clock.
         shown = math.ceil(time.time() + SERVER_AHEAD) + 4
         key = time.strftime("%H:%M:%S", time.gmtime(shown + self.zone_offset))
