@@ -13,6 +13,7 @@ import time
 import unittest
 
 from clock_env import Clock, read, write_wave
+from flips import Flips, record_repaints, steady_face_faults
 
 CLOCK = None
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
@@ -104,6 +105,29 @@ class AlarmTest(unittest.TestCase):
                     self.assertEqual(clock.process.wait(timeout=5), 0)
                 finally:
                     clock.close()
+
+    def test_the_face_flips_on_while_a_long_sound_starts(self):
+        """64 MiB of 8 kHz mono 8-bit, two hours and more, would grow 22
+        times over for the 44.1 kHz stereo 16-bit device: the window must
+        flip on while it starts."""
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        write_wave(os.path.join(folder, "long.wav"), bytes((64 << 20) - 44), 1, 8000, width=1)
+        alarm = schedule_alarms(folder, ["long.wav"])
+        output = os.path.join(folder, "out.raw")
+        os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
+        clock = Clock(CLOCK, "UTC", folder)
+        try:
+            window = clock.window()
+            stamps = record_repaints({"clock": window}, alarm + 3 - time.time(),
+                                     watch_offsets=(0.0,))
+            played = read(output)
+        finally:
+            clock.close()
+        self.assertEqual(steady_face_faults(Flips(stamps["clock"], 0.0), at_least=3), [])
+        # Its beginning plays: unsigned 8-bit zeros become the lowest 16-bit
+        # value, in stereo frames between the resampler's ripples.
+        self.assertGreater(played.count(b"\x00\x80\x00\x80"), RATE // 10,
+                           "the sound did not play")
 
     def test_another_format_plays_at_its_own_pitch_and_length(self):
         """Half a second of 22.05 kHz mono plays for half a second at 44.1 kHz
