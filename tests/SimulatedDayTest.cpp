@@ -180,7 +180,10 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
     }
     EXPECT_EQ(offsets, expected);
     EXPECT_EQ(descriptorsAtLast, descriptorsAtFirst);
+#ifndef __SANITIZE_ADDRESS__
+    // (AddressSanitizer holds freed memory back, and its leak check covers this.)
     EXPECT_LT(residentAtLast - residentAtFirst, 2048) << "KiB";
+#endif
 }
 
 }  // namespace
