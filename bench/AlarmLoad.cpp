@@ -2,30 +2,11 @@
 // does at start-up, and prints the time it took and the memory it holds.
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "clock/AlarmSchedule.h"
-
-namespace {
-
-// Resident memory in KiB, from /proc/self/status.
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    long value = 0;
-    while (status >> field) {
-        if (field == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-    }
-    return -1;
-}
-
-}  // namespace
+#include "tests/support/ResidentMemory.h"
 
 int main()
 {

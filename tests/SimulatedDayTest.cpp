@@ -17,6 +17,7 @@
 
 #include "clock/ClockDlg.h"
 #include "tests/support/Descriptors.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
@@ -64,20 +65,6 @@ public:
 private:
     int m_queries = 0;
 };
-
-long ResidentKiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string field;
-    long value = 0;
-    while (status >> field) {
-        if (field == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-    }
-    return -1;
-}
 
 // Seconds since midnight of a face text HH:MM:SS.
 int SecondOfDay(const std::string& text)

@@ -24,9 +24,9 @@ struct StreamFree {
     void operator()(SDL_AudioStream* stream) const { SDL_FreeAudioStream(stream); }
 };
 
-std::uint32_t FrameBytes(const SDL_AudioSpec& spec)
+std::uint32_t FrameBytes(const SDL_AudioSpec& layout)
 {
-    return static_cast<std::uint32_t>(SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels);
+    return static_cast<std::uint32_t>(SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels);
 }
 
 // image as samples in the device's format: nothing when it does not play.

@@ -19,45 +19,46 @@ TIME_SERVER = "162.159.200.1"
 NTP_EPOCH_OFFSET = 2208988800  # seconds from 1900 to 1970
 
 
-def sntp_leap(address, port, timeout=0.3):
-    """The leap indicator of the server's reply, or None without one."""
-    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-        probe.settimeout(timeout)
-        stamp = time.time() + NTP_EPOCH_OFFSET
-        request = b"\x1b" + bytes(39) + struct.pack(">II", int(stamp), 0)
-        try:
-            probe.sendto(request, (address, port))
-            reply = probe.recv(68)
-        except OSError:
-            return None
-    return reply[0] >> 6 if len(reply) >= 48 else None
-
-
 def ntp_seconds(data):
     seconds, fraction = struct.unpack(">II", data)
     return seconds + fraction / 2**32
 
 
+def sntp_exchange(address, port, timeout=0.3):
+    """One SNTP exchange stamped at full resolution: (the NTP time the
+    request left, the reply of 48 bytes or more, the NTP time it arrived),
+    or None without a reply."""
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+        probe.settimeout(timeout)
+        sent = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET
+        whole = int(sent)
+        request = b"\x1b" + bytes(39) + struct.pack(">II", whole, int((sent - whole) * 2**32))
+        try:
+            probe.sendto(request, (address, port))
+            reply = probe.recv(68)
+        except OSError:
+            return None
+        arrived = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET
+    return (sent, reply, arrived) if len(reply) >= 48 else None
+
+
+def sntp_leap(address, port, timeout=0.3):
+    """The leap indicator of the server's reply, or None without one."""
+    exchange = sntp_exchange(address, port, timeout)
+    return exchange[1][0] >> 6 if exchange else None
+
+
 def sntp_offset(address, port, samples=9, timeout=0.3):
     """The server's clock minus the system's, in seconds: the median of a
-    few exchanges stamped at full resolution."""
+    few exchanges."""
     offsets = []
     for _ in range(samples):
-        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
-            probe.settimeout(timeout)
-            sent = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET
-            whole = int(sent)
-            request = b"\x1b" + bytes(39) + struct.pack(">II", whole,
-                                                        int((sent - whole) * 2**32))
-            try:
-                probe.sendto(request, (address, port))
-                reply = probe.recv(68)
-            except OSError:
-                continue
-            arrived = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET
-        if len(reply) >= 48:
-            received, transmitted = ntp_seconds(reply[32:40]), ntp_seconds(reply[40:48])
-            offsets.append(((received - sent) + (transmitted - arrived)) / 2)
+        exchange = sntp_exchange(address, port, timeout)
+        if exchange is None:
+            continue
+        sent, reply, arrived = exchange
+        received, transmitted = ntp_seconds(reply[32:40]), ntp_seconds(reply[40:48])
+        offsets.append(((received - sent) + (transmitted - arrived)) / 2)
     if not offsets:
         raise AssertionError(f"no answer from {address}:{port}")
     return sorted(offsets)[len(offsets) // 2]
