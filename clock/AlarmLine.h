@@ -26,11 +26,17 @@ constexpr std::size_t kMaxAlarmLineBytes = 8192;
 // Cuts a stream of bytes into lines ending in LF or CR LF, without their
 // ends. Lines are delivered as they complete; the last one, if it has no
 // line end, when the stream ends. A line longer than kMaxAlarmLineBytes
-// (without its end) names no alarm: it is skipped, and never held whole.
+// (without its end) names no alarm: it is skipped, and never held whole;
+// skip, when given, is called in its place. LineNumber() is the number,
+// from 1, of the line just delivered or skipped.
 class LineAssembler {
+    struct NoSkip {
+        void operator()() const {}
+    };
+
 public:
-    template <typename Emit>
-    void Feed(std::string_view bytes, Emit&& emit)
+    template <typename Emit, typename Skip = NoSkip>
+    void Feed(std::string_view bytes, Emit&& emit, Skip&& skip = Skip{})
     {
         for (std::size_t start = 0; start < bytes.size();) {
             const std::size_t end = bytes.find('\n', start);
@@ -42,27 +48,36 @@ public:
             if (!m_partial.empty() && m_partial.back() == '\r') {
                 m_partial.pop_back();
             }
-            if (!m_overlong && m_partial.size() <= kMaxAlarmLineBytes) {
-                emit(m_partial);
-            }
-            m_partial.clear();
-            m_overlong = false;
+            Deliver(emit, skip);
             start = end + 1;
         }
     }
 
     // After the last byte of a stream that was read to its end.
-    template <typename Emit>
-    void End(Emit&& emit)
+    template <typename Emit, typename Skip = NoSkip>
+    void End(Emit&& emit, Skip&& skip = Skip{})
     {
-        if (!m_partial.empty() && !m_overlong && m_partial.size() <= kMaxAlarmLineBytes) {
+        if (!m_partial.empty() || m_overlong) {
+            Deliver(emit, skip);
+        }
+    }
+
+    std::size_t LineNumber() const { return m_lineNumber; }
+
+private:
+    template <typename Emit, typename Skip>
+    void Deliver(Emit& emit, Skip& skip)
+    {
+        ++m_lineNumber;
+        if (!m_overlong && m_partial.size() <= kMaxAlarmLineBytes) {
             emit(m_partial);
+        } else {
+            skip();
         }
         m_partial.clear();
         m_overlong = false;
     }
 
-private:
     // Holds at most the longest line and the CR of its CR LF.
     void Append(std::string_view piece)
     {
@@ -79,4 +94,5 @@ private:
 
     std::string m_partial;
     bool m_overlong = false;
+    std::size_t m_lineNumber = 0;
 };

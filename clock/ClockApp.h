@@ -2,6 +2,10 @@
 // window until it is closed.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
+#include "clock/TimeServer.h"
 #include "time/SystemTime.h"
 
 class CClockApp final {
@@ -9,9 +13,14 @@ public:
     // resyncMilliseconds: how often the window asks the time server again.
     explicit CClockApp(unsigned resyncMilliseconds);
 
+    // The server every query asks; the built-in one unless set.
+    void SetTimeServer(std::string host, std::uint16_t port);
+
     // FALSE always: the program ends when the window closes.
     BOOL InitInstance();
 
 private:
     const unsigned m_resyncMilliseconds;
+    std::string m_host = kTimeServer;
+    std::uint16_t m_port = kNtpPort;
 };

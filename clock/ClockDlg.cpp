@@ -15,6 +15,13 @@ OffsetSource& BuiltInTimeServer()
     return server;
 }
 
+AlarmMap LoadScheduleReportingSkips()
+{
+    return LoadAlarmSchedule(kAlarmFileName, [](const SkippedAlarmLine& line) {
+        platform::ReportDiagnostic(SkippedLineMessage(kAlarmFileName, line));
+    });
+}
+
 CClockDlg::CClockDlg(ClockSources sources)
     : m_sources(std::move(sources)), m_query(*m_sources.offsets)
 {
@@ -73,8 +80,13 @@ void CClockDlg::ShowTime()
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
     m_lastShown = plan.second;
+    if (m_answerToShow) {
+        m_syncText = SyncStatusText(LastAnswer{plan.second, *m_answerToShow});
+        m_answerToShow.reset();
+    }
     m_clock.SetText(plan.text);
-    m_dialog->UpdateTipText(plan.date);
+    m_tipText = plan.date + "\n" + m_syncText;
+    m_dialog->UpdateTipText(m_tipText);
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
         m_sources.sound->Play(sound);
     }
@@ -85,8 +97,15 @@ void CClockDlg::Synchronize()
     const std::atomic<bool> never{false};
     double offset = 0.0;
     if (m_sources.offsets->Measure(offset, never)) {
-        m_offset = offset;
+        ApplyAnswer(offset);
     }
+}
+
+void CClockDlg::ApplyAnswer(double offset)
+{
+    m_offset = offset;
+    // Its time is that of the tick that follows at once, which reads the clock.
+    m_answerToShow = offset;
 }
 
 void CClockDlg::SynchronizeInBackground()
@@ -101,7 +120,7 @@ void CClockDlg::TakeSynchronization()
     if (!outcome || !outcome->answered) {
         return;  // a failure keeps the offset in force
     }
-    m_offset = outcome->offset;
+    ApplyAnswer(outcome->offset);
     // The face follows the new offset now, and the tick its new boundary.
     ShowTime();
 }

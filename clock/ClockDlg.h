@@ -17,6 +17,8 @@
 #include "clock/LocalTime.h"
 #include "clock/OffsetSource.h"
 #include "clock/StaticClock.h"
+#include "clock/SyncStatus.h"
+#include "clock/TimeServer.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
 #include "time/NtpTime.h"
@@ -26,18 +28,19 @@ constexpr unsigned ID_TIMER_RESYNC = 1026;
 constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // the hourly query ended
 constexpr unsigned kResyncMilliseconds = 3600000;
 
-// Cloudflare's anycast time service, time.cloudflare.com.
-constexpr const char* kTimeServer = "162.159.200.1";
-constexpr std::uint16_t kNtpPort = 123;
-
 // The built-in time server, one SNTP query per measurement.
 OffsetSource& BuiltInTimeServer();
+
+// The schedule file kAlarmFileName, each skipped line reported on the
+// platform's diagnostics.
+AlarmMap LoadScheduleReportingSkips();
 
 // What the window takes from outside; tests give their own.
 struct ClockSources {
     std::function<CNtpTime()> now = &CNtpTime::Now;  // the UTC clock
     OffsetSource* offsets = &BuiltInTimeServer();
-    std::function<AlarmMap()> schedule = [] { return LoadAlarmSchedule(kAlarmFileName); };
+    // Each alarm line that will not sound is reported as a diagnostic.
+    std::function<AlarmMap()> schedule = &LoadScheduleReportingSkips;
     platform::SoundPlayer* sound = &platform::SystemSoundPlayer();
     unsigned resyncMilliseconds = kResyncMilliseconds;
 };
@@ -68,6 +71,8 @@ public:
     double Offset() const { return m_offset; }
     // The text on the face.
     const std::string& ShownText() const { return m_clock.Text(); }
+    // The tooltip's text: the date, and on a second line the last answer.
+    const std::string& TipText() const { return m_tipText; }
 
 private:
     void OnStnDblclkClock();
@@ -75,6 +80,8 @@ private:
     // next tick for just after the next second's boundary.
     void ShowTime();
     void TakeSynchronization();
+    // A new offset from the server, measured now; a tick must follow.
+    void ApplyAnswer(double offset);
 
     void LoadAlarms();
     void ReleaseAlarms();
@@ -86,6 +93,9 @@ private:
     std::int64_t m_zoneBias = 0;  // seconds, UTC = local standard time + bias
     AlarmMap m_alarms;
     std::optional<LocalTimeValue> m_lastShown;  // the second on the face
+    std::optional<double> m_answerToShow;  // an answer the sync line does not tell yet
+    std::string m_syncText = SyncStatusText(std::nullopt);
+    std::string m_tipText;
     BackgroundQuery m_query;
     bool m_closing = false;
 };

@@ -22,6 +22,7 @@ void CStaticClock::SetText(std::string text)
     }
     m_text = std::move(text);
     if (m_control != nullptr) {
+        m_control->SetAccessibleText(m_text);
         m_control->RedrawNow();
     }
 }

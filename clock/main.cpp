@@ -1,6 +1,10 @@
-// The clock's entry point.
+// The clock's entry point: the command line first, then the window.
+#include <string>
+#include <vector>
+
 #include "clock/ClockApp.h"
 #include "clock/ClockDlg.h"
+#include "clock/CommandLine.h"
 #include "platform/Application.h"
 
 // Hourly. The tests build a clock that asks every few seconds, to watch a
@@ -18,9 +22,30 @@ BOOL InitInstance()
     return theApp.InitInstance();
 }
 
+// Exit codes of the command line's own answers.
+constexpr int kExitUsageError = 2;
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    const std::string program = ProgramNameOf(argc > 0 ? argv[0] : "");
+    const CommandLine options =
+        ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (options.action) {
+    case CommandLine::Action::kHelp:
+        platform::ShowCommandLineText(UsageText(program), false);
+        return 0;
+    case CommandLine::Action::kVersion:
+        platform::ShowCommandLineText(VersionText(program), false);
+        return 0;
+    case CommandLine::Action::kUsageError:
+        platform::ShowCommandLineText(program + ": " + options.error + "\n" + UsageText(program),
+                                      true);
+        return kExitUsageError;
+    case CommandLine::Action::kRun:
+        break;
+    }
+    theApp.SetTimeServer(options.host, options.port);
     return platform::RunApplication(argc, argv, &InitInstance);
 }

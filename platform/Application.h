@@ -1,8 +1,10 @@
 // What the application object takes from the platform: the program's run,
-// the socket layer's start-up, a message box and the time zone.
+// the socket layer's start-up, a message box, the time zone and the
+// program's words to the user outside its window.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "time/SystemTime.h"
 
@@ -22,5 +24,16 @@ void ShowMessageBox(int stringId);
 // The zone's standard-time bias in minutes, daylight saving left out:
 // UTC = local standard time + bias (-540 nine hours east of UTC).
 std::int32_t ZoneStandardBiasMinutes();
+
+// One line of diagnostics, prefixed with the program's name: on stderr; on
+// Windows also through OutputDebugString, where a debugger or DebugView
+// sees it.
+void ReportDiagnostic(const std::string& line);
+
+// What the command line asked for (the usage, the version) or its error,
+// before any window: on stdout, or stderr when isError; on Windows the same
+// when they lead somewhere, else the console the program was started from,
+// else a message box.
+void ShowCommandLineText(const std::string& text, bool isError);
 
 }  // namespace platform

@@ -11,6 +11,16 @@
 
 namespace platform {
 
+// Why a file could not be read.
+enum class FileProblem {
+    kNone,
+    kMissing,     // no such file
+    kUnopenable,  // there, but not openable: access, sharing, a device's refusal
+    kNotRegular,  // a directory, FIFO, device or socket
+    kTooLarge,    // over the size limit of the read
+    kReadError,   // an error, or the file shrank, while reading
+};
+
 // One file open for reading; closed when the reader goes.
 class FileReader {
 public:
@@ -20,8 +30,8 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     // path's bytes as they are (the system's code page on Windows). FALSE
-    // when it cannot be opened or is not a regular file.
-    BOOL Open(const char* path);
+    // when it cannot be opened or is not a regular file, with why set.
+    BOOL Open(const char* path, FileProblem& why);
     // The file's size when it was opened.
     std::uint64_t Size() const { return m_size; }
     // Up to capacity bytes; 0 at the end of the file, -1 on a read error.
@@ -33,7 +43,8 @@ private:
 };
 
 // The whole of the regular file path, when it is at most maxSize bytes and
-// reads without error.
-BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes);
+// reads without error; FALSE with why set otherwise.
+BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
+                   FileProblem& why);
 
 }  // namespace platform

@@ -72,6 +72,9 @@ public:
     // the pointer moves with the button held, so that a click or a
     // double-click moves nothing.
     virtual void BeginWindowMove() = 0;
+    // What screen readers read as the control's name (on Windows its window
+    // text); never drawn.
+    virtual void SetAccessibleText(const std::string& text) = 0;
 };
 
 // What the control's owner handles. A double-click is not delivered here:

@@ -25,3 +25,10 @@
 #define CLOCK_FACE_HEIGHT 20
 
 #define SOCKETS_INIT_FAILED_TEXT "Windows ソケットの初期化に失敗しました。"
+
+// The program's name to the desktop: its entry sntp-clock.desktop, the
+// window's WM_CLASS and its Wayland app id.
+#define CLOCK_APPLICATION_ID "sntp-clock"
+
+// The application manifest (clock.manifest).
+#define CLOCK_MANIFEST_RESOURCE 1

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Draws the clock's icon: a near-black dial with a pale yellow rim and
 hands at ten past ten. Writes res/clock.ico (32x32 and 16x16, 16 colours,
-for the Windows resources) and res/clock.png (64x64 RGBA, for Linux
-desktops). Run it again after changing the drawing; the outputs are
-committed."""
+for the Windows resources), res/clock.png (64x64 RGBA, the window's icon
+on Linux), and the desktop's icon theme files in res/icons/: PNGs from
+16x16 to 256x256 and the same drawing as SVG. Run it again after changing
+the drawing; the outputs are committed."""
 import math
 import pathlib
 import struct
@@ -107,6 +108,36 @@ def ico(sizes):
     return directory + b"".join(images)
 
 
+def svg(size=64):
+    """The drawing of coverage() at size, as vectors."""
+    centre = size / 2
+    radius = size / 2 - 0.5
+    rim = size / 16
+    hand = size / 20
+
+    def hand_line(angle, length):
+        x = centre + math.sin(math.radians(angle)) * length
+        y = centre - math.cos(math.radians(angle)) * length
+        return (f'  <line x1="{centre:g}" y1="{centre:g}" x2="{x:.3f}" y2="{y:.3f}" '
+                f'stroke="{ink}" stroke-width="{hand:g}" stroke-linecap="round"/>\n')
+
+    ground = "#%02x%02x%02x" % GROUND
+    ink = "#%02x%02x%02x" % INK
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" '
+            f'viewBox="0 0 {size} {size}">\n'
+            f'  <circle cx="{centre:g}" cy="{centre:g}" r="{radius:g}" fill="{ground}"/>\n'
+            f'  <circle cx="{centre:g}" cy="{centre:g}" r="{radius - rim / 2:g}" fill="none" '
+            f'stroke="{ink}" stroke-width="{rim:g}"/>\n'
+            + hand_line(300, radius * 0.55) + hand_line(60, radius * 0.8)
+            + f'  <circle cx="{centre:g}" cy="{centre:g}" r="{hand:g}" fill="{ink}"/>\n'
+            '</svg>\n')
+
+
 res = pathlib.Path(__file__).resolve().parent.parent / "res"
 (res / "clock.ico").write_bytes(ico([32, 16]))
 (res / "clock.png").write_bytes(png(64))
+icons = res / "icons"
+icons.mkdir(exist_ok=True)
+for size in (16, 22, 24, 32, 48, 64, 128, 256):
+    (icons / f"sntp-clock-{size}.png").write_bytes(png(size))
+(icons / "sntp-clock.svg").write_text(svg())

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "clock/AlarmLine.h"
 #include "clock/AlarmSchedule.h"
@@ -167,6 +168,54 @@ TEST_F(AlarmLoadTest, LongLinesAndLongSchedulesAreBounded)
     alarms = LoadAlarmSchedule(Path("Qarn.txt").c_str());
     EXPECT_EQ(alarms.size(), 2u);
     EXPECT_EQ(Sound(alarms, "03:00:00"), "sound a");
+}
+
+// A canonical 8 kHz mono 8-bit PCM WAVE of four samples.
+std::string SmallWave()
+{
+    const unsigned char bytes[] = {
+        'R', 'I', 'F', 'F', 40, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0,
+        1, 0, 1, 0, 0x40, 0x1F, 0, 0, 0x40, 0x1F, 0, 0, 1, 0, 8, 0,
+        'd', 'a', 't', 'a', 4, 0, 0, 0, 0x80, 0x90, 0x80, 0x70};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Each alarm line that will not sound is told, with its number, its path
+// and why; lines of another kind are not alarms and are not told.
+TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
+{
+    Write("ok.wav", SmallWave());
+    Write("noise.wav", "not a wave");
+    mkdir(Path("folder.wav").c_str(), 0700);
+    ASSERT_EQ(truncate((Write("over.wav", ""), Path("over.wav")).c_str(), (64 << 20) + 1), 0);
+    Write("Qarn.txt", "# alarms\n"
+                      "A,01:00:00," + Path("ok.wav") + "\n"
+                      "A,02:00:00," + Path("missing.wav") + "\n"
+                      "a,03:00:00," + Path("missing.wav") + "\n"
+                      "A,04:00:00," + Path("folder.wav") + "\n"
+                      "A,05:00:00,/dev/zero\n"
+                      "A,06:00:00," + Path("over.wav") + "\n"
+                      + std::string(kMaxAlarmLineBytes + 1, 'x') + "\n"
+                      "A,07:00:00," + Path("noise.wav") + "\n"
+                      "A,08:00:00," + Path("missing.wav"));  // again, and without a line end
+    std::vector<std::string> messages;
+    const AlarmMap alarms =
+        LoadAlarmSchedule(Path("Qarn.txt").c_str(), [&messages](const SkippedAlarmLine& line) {
+            messages.push_back(SkippedLineMessage("Qarn.txt", line));
+        });
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Qarn.txt:3: " + Path("missing.wav") + ": no such file; alarm skipped",
+                            "Qarn.txt:5: " + Path("folder.wav") + ": not a regular file; alarm skipped",
+                            "Qarn.txt:6: /dev/zero: not a regular file; alarm skipped",
+                            "Qarn.txt:7: " + Path("over.wav") + ": larger than 64 MiB; alarm skipped",
+                            "Qarn.txt:8: line longer than 8192 bytes; skipped",
+                            "Qarn.txt:9: " + Path("noise.wav")
+                                + ": not a WAVE sound that can be played; the alarm will be silent",
+                            "Qarn.txt:10: " + Path("missing.wav") + ": no such file; alarm skipped",
+                        }));
+    // The silent one stays, as it always has: its turn still cuts a sound off.
+    EXPECT_EQ(alarms.size(), 2u);
+    EXPECT_EQ(Sound(alarms, "07:00:00"), "not a wave");
 }
 
 }  // namespace

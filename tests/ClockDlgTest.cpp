@@ -275,6 +275,34 @@ TEST_F(ScriptedClockTest, StepsOfTheClockAreFollowedAtTheNextTick)
                                                "12:59:59"}));
 }
 
+// The tip's second line tells the last answer, on the face's clock, and
+// keeps it through failures.
+TEST_F(ScriptedClockTest, TheTipTellsTheLastAnswerOrThatNoneCame)
+{
+    m_server.Queue(std::nullopt);  // start-up: no answer
+    m_server.Queue(2.37);
+    m_server.Queue(std::nullopt);
+    m_server.Queue(-0.25);
+    std::vector<std::string> tips;
+    RunClock(m_clock, [&] {
+        tips.push_back(m_clock.TipText());
+        Resync(m_clock);  // at 11:59:58.25, shown as 12:00:00.62
+        tips.push_back(m_clock.TipText());
+        TickAfter(10.0);
+        Resync(m_clock);
+        tips.push_back(m_clock.TipText());
+        TickAfter(5.0);
+        Resync(m_clock);  // at 12:00:13.25, shown as 12:00:13.00
+        tips.push_back(m_clock.TipText());
+    });
+    EXPECT_EQ(tips, (std::vector<std::string>{
+                        "2026年12月22日\n時刻サーバーからの応答はまだありません",
+                        "2026年12月22日\n同期 12:00:00 +2.370 秒",
+                        "2026年12月22日\n同期 12:00:00 +2.370 秒",
+                        "2026年12月22日\n同期 12:00:13 -0.250 秒",
+                    }));
+}
+
 // The window's fixed rules, without running it: Enter would end the dialog
 // and is kept from it; the built-in server is asked once an hour.
 TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
@@ -302,10 +330,12 @@ TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
         face->setAttribute(Qt::WA_UnderMouse);
         QToolTip::showText(face->mapToGlobal(face->rect().center()), face->toolTip(), face);
         ASSERT_TRUE(QToolTip::isVisible());
-        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月22日");
+        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月22日\n同期 11:59:58 +0.000 秒");
         EXPECT_EQ(TickAfter(2.0), "00:00:00");
         EXPECT_TRUE(QToolTip::isVisible());
-        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月23日");
+        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月23日\n同期 11:59:58 +0.000 秒");
+        // Screen readers read the face's text as its name.
+        EXPECT_EQ(face->accessibleName().toStdString(), "00:00:00");
         QToolTip::hideText();
     });
 }

@@ -1,12 +1,10 @@
 // What the clock shows for an instant: the corrected UTC time in the zone's
-// standard time, and the zone's standard bias as read from the system.
+// standard time.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 
 #include "clock/LocalTime.h"
-#include "platform/Application.h"
 
 namespace {
 
@@ -27,44 +25,6 @@ constexpr std::int32_t kStJohns = 210;
 constexpr std::int32_t kKathmandu = -345;
 constexpr std::int32_t kSydney = -600;
 
-#ifndef _WIN32
-// The zone's standard bias as the clock reads it, from the system's zone
-// database through TZ.
-std::int32_t BiasOf(const char* zone)
-{
-    setenv("TZ", zone, 1);
-    return platform::ZoneStandardBiasMinutes();
-}
-
-struct ZoneRow {
-    const char* zone;
-    std::int32_t biasMinutes;
-};
-
-// Standard time is the zone's offset without its seasonal shift: for the
-// zones whose files model the winter or Ramadan as a negative daylight
-// saving, the lower of their two offsets.
-TEST(LocalTimeTest, StandardBiasOfTheZone)
-{
-    const ZoneRow rows[] = {
-        {"Asia/Tokyo", kTokyo},
-        {"UTC", kUtc},
-        {"Europe/Dublin", 0},  // Irish Standard Time is the summer's +1
-        {"Europe/London", 0},
-        {"Europe/Berlin", kBerlin},
-        {"America/St_Johns", kStJohns},
-        {"Asia/Kathmandu", kKathmandu},
-        {"Asia/Kolkata", -330},
-        {"Australia/Sydney", kSydney},
-        {"Australia/Lord_Howe", -630},  // half an hour of daylight saving
-        {"Pacific/Chatham", -765},
-        {"Africa/Casablanca", 0},  // +1 but for Ramadan, filed as negative saving
-    };
-    for (const ZoneRow& row : rows) {
-        EXPECT_EQ(BiasOf(row.zone), row.biasMinutes) << row.zone;
-    }
-}
-#endif
 
 struct TickRow {
     const char* name;

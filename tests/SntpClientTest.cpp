@@ -1,11 +1,15 @@
-// The SNTP client over real sockets against a scripted server on 127.0.0.1.
-// Runs inside a network namespace of its own (see tests/CMakeLists.txt), so
-// that name lookups never leave the machine.
+// The SNTP client over real sockets against a scripted server on 127.0.0.1
+// or ::1. Runs inside a network namespace of its own (see
+// tests/CMakeLists.txt), so that name lookups never leave the machine; its
+// hosts file has both.test on ::1 and 127.0.0.1, v6.test on ::1 and
+// moved.test on 127.0.0.2, and the tests may rewrite it.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -214,6 +218,62 @@ TEST(SntpClientTest, HostForms)
     EXPECT_FALSE(client.Query("no-such-host.invalid", response, server.Port()));
     EXPECT_EQ(errno, EHOSTUNREACH);
     EXPECT_EQ(server.Requests().size(), 2u);
+}
+
+TEST(SntpClientTest, IPv6AndNamesOfBothFamilies)
+{
+    SntpTestServer server6([](const Datagram& request) { return GoodReply(request, 1.5); }, "::1");
+    CSntpClient client;
+    client.m_timeout = 1000;
+    CSntpResponse response;
+    ASSERT_TRUE(client.Query("::1", response, server6.Port()));
+    EXPECT_NEAR(response.offset, 1.5, 0.01);
+    ASSERT_TRUE(client.Query("v6.test", response, server6.Port()));
+    // A name on both families, served on IPv6 only: its IPv4 address
+    // refuses, and the answer comes from the other.
+    ASSERT_TRUE(client.Query("both.test", response, server6.Port()));
+    EXPECT_NEAR(response.offset, 1.5, 0.01);
+    EXPECT_EQ(server6.Requests().size(), 3u);
+
+    // Served on IPv4 only, on a port of its own: the IPv6 address refuses.
+    SntpTestServer server4([](const Datagram& request) { return GoodReply(request, -2.0); });
+    ASSERT_TRUE(client.Query("both.test", response, server4.Port()));
+    EXPECT_NEAR(response.offset, -2.0, 0.01);
+}
+
+TEST(SntpClientTest, BothFamiliesSilentTimeOutOnceNotTwice)
+{
+    SntpTestServer server6([](const Datagram&) { return std::optional<Datagram>(); }, "::1");
+    SntpTestServer server4([](const Datagram&) { return std::optional<Datagram>(); }, "127.0.0.1",
+                           server6.Port());
+    CSntpClient client;
+    client.m_timeout = 400;
+    CSntpResponse response;
+    const auto start = steady_clock::now();
+    errno = 0;
+    EXPECT_FALSE(client.Query("both.test", response, server6.Port()));
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_LT(steady_clock::now() - start, milliseconds(800));
+    // Asked at once, on both.
+    EXPECT_EQ(server6.Requests().size(), 1u);
+    EXPECT_EQ(server4.Requests().size(), 1u);
+}
+
+TEST(SntpClientTest, ANameIsLookedUpAtEachQuery)
+{
+    const char* hosts = std::getenv("IN_NETNS_HOSTS");
+    ASSERT_NE(hosts, nullptr) << "not run in tests/in-netns with --host";
+    SntpTestServer server([](const Datagram& request) { return GoodReply(request); });
+    CSntpClient client;
+    client.m_timeout = 1000;
+    CSntpResponse response;
+    errno = 0;
+    EXPECT_FALSE(client.Query("moved.test", response, server.Port()));  // 127.0.0.2: no server
+    EXPECT_EQ(errno, ECONNREFUSED);
+    // The server's address now: the same client follows it.
+    std::ofstream(hosts, std::ios::trunc) << "127.0.0.1 localhost\n127.0.0.1 moved.test\n";
+    EXPECT_TRUE(client.Query("moved.test", response, server.Port()));
+    EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST(SntpClientTest, NoPortListening)

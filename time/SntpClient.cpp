@@ -1,24 +1,26 @@
 #include "time/SntpClient.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <vector>
 
 #include "SocketApi.h"
+#include "time/ServerAddresses.h"
 #include "time/UdpSocket.h"
 
 namespace {
 
-// Closes the socket without letting the close change the reported error.
-BOOL FailWith(CUdpSocket& socket, int error)
-{
-    socket.Close();
-    SetLastSocketError(error);
-    return FALSE;
-}
+// One request in flight: its socket and the stamp it carries.
+struct Exchange {
+    CUdpSocket socket;
+    CNtpTime sent;
+};
 
 }  // namespace
 
-BOOL CSntpClient::AwaitReply(CUdpSocket& socket, std::chrono::steady_clock::time_point deadline,
+BOOL CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
+                             std::chrono::steady_clock::time_point deadline, std::size_t& ready,
                              int& error) const
 {
     using std::chrono::milliseconds;
@@ -37,12 +39,11 @@ BOOL CSntpClient::AwaitReply(CUdpSocket& socket, std::chrono::steady_clock::time
         const std::uint32_t slice = m_abandon != nullptr
             ? std::min<std::uint32_t>(static_cast<std::uint32_t>(left), kAbandonLatencyMilliseconds)
             : static_cast<std::uint32_t>(left);
-        BOOL readable = FALSE;
-        if (!socket.WaitReadable(readable, slice)) {
+        if (!CUdpSocket::WaitAnyReadable(sockets, count, slice, ready)) {
             error = kErrorTimedOut;
             return FALSE;
         }
-        if (readable) {
+        if (ready < count) {
             return TRUE;
         }
     }
@@ -50,37 +51,75 @@ BOOL CSntpClient::AwaitReply(CUdpSocket& socket, std::chrono::steady_clock::time
 
 BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t port)
 {
-    CUdpSocket socket;
-    if (!socket.Create()) {
+    std::vector<SocketAddress> addresses;
+    if (!ResolveServer(host, port, addresses)) {
         return FALSE;
     }
-    if (!socket.Connect(host, port)) {
-        return FailWith(socket, LastSocketError());
-    }
 
-    const CNtpTime sent = CNtpTime::Now();
-    const auto request = BuildSntpRequest(sent);
-    if (!socket.Send(request.data(), request.size())) {
-        return FailWith(socket, LastSocketError());
+    std::array<Exchange, kMaxServerAddresses> exchanges;
+    // The exchanges still waited on, by index into exchanges.
+    std::array<std::size_t, kMaxServerAddresses> live{};
+    std::size_t liveCount = 0;
+    int lastError = 0;
+    for (std::size_t i = 0; i < addresses.size() && i < exchanges.size(); ++i) {
+        Exchange& exchange = exchanges[i];
+        if (!exchange.socket.Create(addresses[i].family)
+            || !exchange.socket.Connect(addresses[i])) {
+            lastError = LastSocketError();
+            exchange.socket.Close();
+            continue;
+        }
+        exchange.sent = CNtpTime::Now();
+        const auto request = BuildSntpRequest(exchange.sent);
+        if (!exchange.socket.Send(request.data(), request.size())) {
+            lastError = LastSocketError();
+            exchange.socket.Close();
+            continue;
+        }
+        live[liveCount++] = i;
+    }
+    // Every socket closed first, so that no close changes the reported error.
+    const auto fail = [&exchanges](int error) {
+        for (Exchange& exchange : exchanges) {
+            exchange.socket.Close();
+        }
+        SetLastSocketError(error);
+        return FALSE;
+    };
+    if (liveCount == 0) {
+        return fail(lastError);
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeout);
     bool refusedOne = false;
     for (;;) {
+        CUdpSocket* waited[kMaxServerAddresses];
+        for (std::size_t i = 0; i < liveCount; ++i) {
+            waited[i] = &exchanges[live[i]].socket;
+        }
+        std::size_t ready = 0;
         int error = 0;
-        if (!AwaitReply(socket, deadline, error)) {
+        if (!AwaitReply(waited, liveCount, deadline, ready, error)) {
             // Replies that all failed the checks say more than the silence after them.
-            return FailWith(socket, refusedOne && error == kErrorTimedOut ? kErrorBadReply : error);
+            return fail(refusedOne && error == kErrorTimedOut ? kErrorBadReply : error);
         }
         const CNtpTime destination = CNtpTime::Now();
+        Exchange& exchange = exchanges[live[ready]];
 
         std::uint8_t reply[kSntpReplyBufferSize] = {};
-        const int received = socket.Receive(reply, sizeof reply);
+        const int received = exchange.socket.Receive(reply, sizeof reply);
         if (received == kSocketError) {
-            return FailWith(socket, LastSocketError());
+            // This address refused (ICMP); the others may still answer.
+            lastError = LastSocketError();
+            exchange.socket.Close();
+            live[ready] = live[--liveCount];
+            if (liveCount == 0) {
+                return fail(refusedOne ? kErrorBadReply : lastError);
+            }
+            continue;
         }
         // An empty datagram is a reply too short to use, refused here.
-        if (CheckSntpReply(reply, static_cast<std::size_t>(received), sent, destination)
+        if (CheckSntpReply(reply, static_cast<std::size_t>(received), exchange.sent, destination)
             == SntpReplyVerdict::kAccepted) {
             ReadSntpReply(reply, destination, response);
             return TRUE;

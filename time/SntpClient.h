@@ -1,12 +1,15 @@
 // CSntpClient: one SNTP exchange with one server over UDP, measuring the
 // offset of the local clock from the server's and the round-trip delay.
+// The server's name is looked up at each query; when it has several
+// addresses (IPv6 and IPv4), up to kMaxServerAddresses are asked at once and
+// the first reply that passes the checks is taken.
 //
 // Query returns FALSE on failure, with the thread's last-error value (errno;
 // WSAGetLastError on Windows) telling why:
 //   - the socket layer's code when the socket, the connection or the send
-//     fails, or the receive gives 0 or an error;
-//   - EHOSTUNREACH (WSAHOST_NOT_FOUND on Windows) when the host is neither a
-//     dotted address nor a name that resolves;
+//     fails for every address, or the receive gives an error on every one;
+//   - EHOSTUNREACH (WSAHOST_NOT_FOUND on Windows) when the host is neither
+//     an address nor a name that resolves;
 //   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout;
 //   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
 //     the reply was awaited;
@@ -27,6 +30,7 @@
 #include "time/SystemTime.h"
 
 class CUdpSocket;
+struct SocketAddress;
 
 class CSntpClient {
 public:
@@ -40,8 +44,9 @@ public:
     static constexpr std::uint32_t kAbandonLatencyMilliseconds = 50;
 
 private:
-    // Whether the socket became readable before the deadline; FALSE with
-    // the error to report when it did not.
-    BOOL AwaitReply(CUdpSocket& socket, std::chrono::steady_clock::time_point deadline,
+    // Whether one of count sockets became readable before the deadline,
+    // with ready its index; FALSE with the error to report when none did.
+    BOOL AwaitReply(CUdpSocket* const* sockets, std::size_t count,
+                    std::chrono::steady_clock::time_point deadline, std::size_t& ready,
                     int& error) const;
 };

@@ -1,7 +1,5 @@
 #include "time/UdpSocket.h"
 
-#include <cstring>
-
 #include "SocketApi.h"
 
 namespace {
@@ -11,26 +9,6 @@ SocketHandle ToHandle(std::intptr_t socket)
     return static_cast<SocketHandle>(socket);
 }
 
-BOOL ResolveIPv4(const char* host, in_addr& address)
-{
-    const auto dotted = inet_addr(host);
-    if (dotted != INADDR_NONE) {
-        address.s_addr = dotted;
-        return TRUE;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_DGRAM;
-    addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0 || found == nullptr) {
-        SetLastSocketError(kErrorHostNotFound);
-        return FALSE;
-    }
-    address = reinterpret_cast<const sockaddr_in*>(found->ai_addr)->sin_addr;
-    freeaddrinfo(found);
-    return TRUE;
-}
-
 }  // namespace
 
 CUdpSocket::~CUdpSocket()
@@ -38,9 +16,9 @@ CUdpSocket::~CUdpSocket()
     Close();
 }
 
-BOOL CUdpSocket::Create()
+BOOL CUdpSocket::Create(int family)
 {
-    const SocketHandle handle = socket(AF_INET, SOCK_DGRAM, 0);
+    const SocketHandle handle = socket(family, SOCK_DGRAM, 0);
     if (handle == kInvalidSocket) {
         return FALSE;
     }
@@ -48,15 +26,11 @@ BOOL CUdpSocket::Create()
     return TRUE;
 }
 
-BOOL CUdpSocket::Connect(const char* host, std::uint16_t port)
+BOOL CUdpSocket::Connect(const SocketAddress& peer)
 {
-    sockaddr_in peer{};
-    peer.sin_family = AF_INET;
-    peer.sin_port = htons(port);
-    if (!ResolveIPv4(host, peer.sin_addr)) {
-        return FALSE;
-    }
-    return connect(ToHandle(m_socket), reinterpret_cast<const sockaddr*>(&peer), sizeof peer) == 0;
+    return connect(ToHandle(m_socket), reinterpret_cast<const sockaddr*>(peer.bytes.data()),
+                   static_cast<int>(peer.length))
+        == 0;
 }
 
 BOOL CUdpSocket::Send(const void* bytes, std::size_t length)
@@ -75,22 +49,30 @@ int CUdpSocket::Receive(void* buffer, std::size_t capacity)
     return received;
 }
 
-BOOL CUdpSocket::WaitReadable(BOOL& readable, std::uint32_t milliseconds)
-{
-    // poll's limit is an int: a longer wait is still bounded, by 24 days.
-    const int limit = milliseconds > 0x7fffffffu ? 0x7fffffff : static_cast<int>(milliseconds);
-    const int ready = WaitReadableHandle(ToHandle(m_socket), limit);
-    if (ready < 0) {
-        return FALSE;
-    }
-    readable = ready > 0;
-    return TRUE;
-}
-
 void CUdpSocket::Close()
 {
     if (m_socket != -1) {
         CloseSocketHandle(ToHandle(m_socket));
         m_socket = -1;
     }
+}
+
+BOOL CUdpSocket::WaitAnyReadable(CUdpSocket* const* sockets, std::size_t count,
+                                 std::uint32_t milliseconds, std::size_t& ready)
+{
+    SocketHandle handles[kMaxServerAddresses];
+    if (count > kMaxServerAddresses) {
+        count = kMaxServerAddresses;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        handles[i] = ToHandle(sockets[i]->m_socket);
+    }
+    // The platform's limit is an int: a longer wait is still bounded, by 24 days.
+    const int limit = milliseconds > 0x7fffffffu ? 0x7fffffff : static_cast<int>(milliseconds);
+    const int index = WaitAnyReadableHandle(handles, count, limit);
+    if (index < 0) {
+        return FALSE;
+    }
+    ready = static_cast<std::size_t>(index);
+    return TRUE;
 }

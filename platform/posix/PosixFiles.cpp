@@ -15,20 +15,25 @@ FileReader::~FileReader()
     }
 }
 
-BOOL FileReader::Open(const char* path)
+BOOL FileReader::Open(const char* path, FileProblem& why)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
+        why = errno == ENOENT || errno == ENOTDIR ? FileProblem::kMissing
+            : errno == EISDIR                     ? FileProblem::kNotRegular
+                                                  : FileProblem::kUnopenable;
         return FALSE;
     }
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
+        why = FileProblem::kNotRegular;
         return FALSE;
     }
     m_handle = fd;
     m_size = static_cast<std::uint64_t>(status.st_size);
+    why = FileProblem::kNone;
     return TRUE;
 }
 

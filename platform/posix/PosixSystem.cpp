@@ -1,4 +1,7 @@
-// The socket layer and the time zone on POSIX systems.
+// The socket layer, the time zone and the program's text output on POSIX
+// systems.
+#include <cerrno>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/Application.h"
@@ -39,6 +42,18 @@ std::int32_t ZoneStandardBiasMinutes()
     }
     // timezone: seconds west of UTC in standard time.
     return static_cast<std::int32_t>(any ? -lowest / 60 : timezone / 60);
+}
+
+void ReportDiagnostic(const std::string& line)
+{
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+}
+
+void ShowCommandLineText(const std::string& text, bool isError)
+{
+    std::FILE* out = isError ? stderr : stdout;
+    std::fputs(text.c_str(), out);
+    std::fflush(out);
 }
 
 }  // namespace platform

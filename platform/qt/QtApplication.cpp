@@ -19,7 +19,10 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)())
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
         qputenv("QT_XCB_NO_MITSHM", "1");
     }
+    // The desktop matches the window to its entry by these.
+    QCoreApplication::setApplicationName(QStringLiteral(CLOCK_APPLICATION_ID));
     QApplication application(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(CLOCK_APPLICATION_ID));
     // The dialog's close box ends the dialog, not the program.
     application.setQuitOnLastWindowClosed(false);
     // A logout's SIGTERM or a Ctrl-C closes what is open as its close box would.

@@ -113,6 +113,10 @@ public:
     }
     void RedrawNow() override { repaint(); }
     void BeginWindowMove() override { m_moveArmed = true; }
+    void SetAccessibleText(const std::string& text) override
+    {
+        setAccessibleName(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
 
     void SetResizeEdges(bool enabled)
     {

@@ -1,6 +1,9 @@
 #include "platform/qt/QtPaintContext.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPainterPath>
 
 namespace platform {
 
@@ -9,6 +12,10 @@ namespace {
 // Glyphs are laid out at this size and scaled by the painter: with hinting
 // off, outlines scale linearly, so every size is exact.
 constexpr int kReferencePixelSize = 256;
+// Synthetic bold as FreeType makes it: the outline a 24th of the em wider.
+// Qt's own synthetic bold reaches only glyphs drawn as bitmaps, not the
+// outlines a scaled painter draws.
+constexpr double kEmboldenPerEm = 1.0 / 24.0;
 
 QColor ToQColor(COLORREF color)
 {
@@ -31,6 +38,11 @@ const QtFontCache::Font& QtFontCache::ForWeight(int weight)
     made.ascent = metrics.ascent();
     made.cell = metrics.ascent() + metrics.descent();
     made.averageWidth = metrics.averageCharWidth();
+    const QFontInfo resolved(made.font);
+    const int faceWeight = QFontDatabase::weight(resolved.family(), resolved.styleName());
+    if (weight >= QFont::DemiBold && faceWeight >= 0 && faceWeight < weight - 100) {
+        made.emboldenWidth = kReferencePixelSize * kEmboldenPerEm;
+    }
     return m_fonts.emplace(weight, made).first->second;
 }
 
@@ -71,6 +83,7 @@ BOOL QtPaintContext::SelectFont(const FontSpec& font)
     m_font = made.font;
     m_fontAscent = made.ascent;
     m_fontCell = made.cell;
+    m_emboldenWidth = made.emboldenWidth;
     m_fontScaleX = font.averageWidth * m_scaleX / made.averageWidth;
     m_fontScaleY = font.height * m_scaleY / made.cell;
     return TRUE;
@@ -92,9 +105,18 @@ void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& log
     // The character cells are painted in the background colour, as an
     // opaque text background.
     m_painter.fillRect(QRectF(-width / 2, 0, width, m_fontCell), m_background);
-    m_painter.setFont(m_font);
-    m_painter.setPen(m_textColor);
-    m_painter.drawText(QPointF(-width / 2, m_fontAscent), line);
+    if (m_emboldenWidth > 0.0) {
+        QPainterPath outline;
+        outline.addText(QPointF(-width / 2, m_fontAscent), m_font, line);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.fillPath(outline, m_textColor);
+        m_painter.strokePath(outline, QPen(m_textColor, m_emboldenWidth, Qt::SolidLine,
+                                           Qt::RoundCap, Qt::RoundJoin));
+    } else {
+        m_painter.setFont(m_font);
+        m_painter.setPen(m_textColor);
+        m_painter.drawText(QPointF(-width / 2, m_fontAscent), line);
+    }
     m_painter.restore();
 }
 

@@ -23,6 +23,10 @@ public:
         double ascent = 0.0;
         double cell = 0.0;  // ascent and descent
         double averageWidth = 0.0;
+        // The width of the outline added to each glyph, at the reference
+        // size, when the typeface has no face of the weight asked for (a
+        // Japanese system font without bold); 0 when it has.
+        double emboldenWidth = 0.0;
     };
 
     const Font& ForWeight(int weight);
@@ -57,6 +61,7 @@ private:
     double m_fontScaleY = 0.0;
     double m_fontAscent = 0.0;  // at the reference size
     double m_fontCell = 0.0;
+    double m_emboldenWidth = 0.0;
 };
 
 }  // namespace platform

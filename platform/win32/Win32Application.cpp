@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/win32/Text.h"
 
 namespace platform {
 
@@ -16,6 +17,27 @@ DWORD g_windowThread = 0;
 // Set once the windows are gone. Never closed: the console's thread may
 // wait on it until the process ends.
 HANDLE g_ended = nullptr;
+
+std::wstring ProgramName()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring name(path);
+    return name.substr(name.find_last_of(L"\\/") + 1);
+}
+
+// A standard handle that leads somewhere: a file, a pipe or a console.
+bool Usable(HANDLE handle)
+{
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE
+        && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+}
+
+void WriteBytes(HANDLE handle, const std::string& bytes)
+{
+    DWORD written = 0;
+    WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+}
 
 BOOL CALLBACK CloseIfVisible(HWND window, LPARAM)
 {
@@ -72,10 +94,7 @@ void ShowMessageBox(int stringId)
     wchar_t text[512] = {};
     LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(stringId), text, 512);
     // Titled with the executable's base name.
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    std::wstring title(path);
-    title = title.substr(title.find_last_of(L"\\/") + 1);
+    std::wstring title = ProgramName();
     title = title.substr(0, title.find_last_of(L'.'));
     MessageBoxW(nullptr, text, title.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
@@ -85,6 +104,49 @@ std::int32_t ZoneStandardBiasMinutes()
     TIME_ZONE_INFORMATION zone{};
     GetTimeZoneInformation(&zone);
     return zone.Bias;
+}
+
+void ReportDiagnostic(const std::string& line)
+{
+    std::wstring name = ProgramName();
+    // The line's paths are the schedule's bytes, in the system's code page.
+    const int length = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
+                                           nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()), wide.data(), length);
+    OutputDebugStringW((name + L": " + wide + L"\n").c_str());
+    const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    if (Usable(error)) {
+        WriteBytes(error, std::string(name.begin(), name.end()) + ": " + line + "\n");
+    }
+}
+
+void ShowCommandLineText(const std::string& text, bool isError)
+{
+    const HANDLE redirected = GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    if (Usable(redirected)) {
+        WriteBytes(redirected, text);
+        return;
+    }
+    // A GUI program has no console of its own: it borrows its starter's.
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
+                                           OPEN_EXISTING, 0, nullptr);
+        if (console != INVALID_HANDLE_VALUE) {
+            const std::wstring wide = Widen(text);
+            DWORD written = 0;
+            WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
+                          nullptr);
+            CloseHandle(console);
+            FreeConsole();
+            return;
+        }
+        FreeConsole();
+    }
+    std::wstring title = ProgramName();
+    title = title.substr(0, title.find_last_of(L'.'));
+    MessageBoxW(nullptr, Widen(text).c_str(), title.c_str(),
+                MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
 }  // namespace platform

@@ -93,6 +93,15 @@ public:
         RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     }
 
+    void SetAccessibleText(const std::string& text) override
+    {
+        // Past the static control's own handling, which would repaint it: the
+        // text is only read (WM_GETTEXT, and the name-change event screen
+        // readers follow), never drawn.
+        const std::wstring wide = Widen(text);
+        DefWindowProcW(m_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+    }
+
     void BeginWindowMove() override
     {
         // Only a drag starts the move loop: started on every press, it would
@@ -260,6 +269,9 @@ public:
         m_tipText.clear();
         TTTOOLINFOW tool = Tool();
         SendMessageW(m_tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        // A tip has a single line unless given a width: any will do, the
+        // lines being short, and it breaks them only at their ends.
+        SendMessageW(m_tip, TTM_SETMAXTIPWIDTH, 0, 4096);
     }
 
     void UpdateTipText(const std::string& text) override

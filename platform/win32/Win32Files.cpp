@@ -13,22 +13,31 @@ FileReader::~FileReader()
     }
 }
 
-BOOL FileReader::Open(const char* path)
+BOOL FileReader::Open(const char* path, FileProblem& why)
 {
     // A directory cannot be opened this way; a pipe or a device can, and is
     // refused by its type.
     const HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        const DWORD attributes = GetFileAttributesA(path);
+        why = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND
+            ? FileProblem::kMissing
+            : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+            ? FileProblem::kNotRegular
+            : FileProblem::kUnopenable;
         return FALSE;
     }
     LARGE_INTEGER size{};
     if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
         CloseHandle(file);
+        why = FileProblem::kNotRegular;
         return FALSE;
     }
     m_handle = reinterpret_cast<std::intptr_t>(file);
     m_size = static_cast<std::uint64_t>(size.QuadPart);
+    why = FileProblem::kNone;
     return TRUE;
 }
 

@@ -7,8 +7,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
 
+#include "platform/qt/QtPaintContext.h"
 #include "tests/face/FaceHarness.h"
 
 namespace {
@@ -172,6 +174,45 @@ TEST(FaceRenderTest, RepaintsOnlyForANewTextAndBeforeSetTextReturns)
     EXPECT_EQ(afterSame, 1);
     EXPECT_EQ(afterNew, 2);
     EXPECT_EQ(afterBack, 3);
+}
+
+// How much of an image is ink, as the sum of each pixel's share of it.
+double InkAmount(const QImage& image)
+{
+    double amount = 0.0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            amount += (qGreen(image.pixel(x, y)) - qGreen(kGround)) / 255.0;
+        }
+    }
+    return amount;
+}
+
+// The face's text as the backend paints it at one weight.
+QImage PaintAtWeight(int weight)
+{
+    QImage image(600, 80, QImage::Format_RGB32);
+    QPainter painter(&image);
+    platform::QtFontCache fonts;
+    platform::QtPaintContext context(painter, image.size(), fonts);
+    context.SetLogicalExtent(800, 100);
+    context.FillSolidRect({0, 0, 800, 100}, platform::Rgb(15, 0, 0));
+    context.SetTextColor(platform::Rgb(255, 255, 159));
+    EXPECT_TRUE(context.SelectFont({100, 90, weight}));
+    context.DrawTextTopCentred("12:34:56", {0, 0, 800, 100});
+    return image;
+}
+
+// Bold in every locale: where the system's font has no bold face (the
+// Japanese one, run again under LANG=ja_JP.UTF-8), the outlines are
+// emboldened. A bold face has a fifth more ink than the regular one at
+// least; no bold at all would give the same.
+TEST(FaceRenderTest, TheFaceIsBoldWhateverTheSystemsFont)
+{
+    const double regular = InkAmount(PaintAtWeight(400));
+    const double bold = InkAmount(PaintAtWeight(700));
+    EXPECT_GT(regular, 0.0);
+    EXPECT_GT(bold, regular * 1.2) << "regular " << regular << ", bold " << bold;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "tests/support/SntpReplyBuilder.h"
 #include "time/NtpTime.h"
@@ -23,18 +24,33 @@ SntpTestServer::SntpTestServer(SntpResponder responder, const char* listenAddres
                                std::uint16_t port)
     : m_responder(std::move(responder))
 {
-    m_socket = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    socklen_t length = sizeof address;
-    if (m_socket < 0 || inet_pton(AF_INET, listenAddress, &address.sin_addr) != 1
+    // An IPv6 literal has a colon; anything else is IPv4.
+    const bool ipv6 = std::strchr(listenAddress, ':') != nullptr;
+    sockaddr_storage address{};
+    socklen_t length = 0;
+    bool parsed = false;
+    if (ipv6) {
+        auto& address6 = reinterpret_cast<sockaddr_in6&>(address);
+        address6.sin6_family = AF_INET6;
+        address6.sin6_port = htons(port);
+        parsed = inet_pton(AF_INET6, listenAddress, &address6.sin6_addr) == 1;
+        length = sizeof address6;
+    } else {
+        auto& address4 = reinterpret_cast<sockaddr_in&>(address);
+        address4.sin_family = AF_INET;
+        address4.sin_port = htons(port);
+        parsed = inet_pton(AF_INET, listenAddress, &address4.sin_addr) == 1;
+        length = sizeof address4;
+    }
+    m_socket = socket(ipv6 ? AF_INET6 : AF_INET, SOCK_DGRAM, 0);
+    if (m_socket < 0 || !parsed
         || bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
         || getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         std::perror("SntpTestServer");
         std::abort();
     }
-    m_port = ntohs(address.sin_port);
+    m_port = ntohs(ipv6 ? reinterpret_cast<sockaddr_in6&>(address).sin6_port
+                        : reinterpret_cast<sockaddr_in&>(address).sin_port);
     m_thread = std::thread([this] { Serve(); });
 }
 
@@ -71,7 +87,7 @@ void SntpTestServer::Serve()
             continue;
         }
         Datagram request(512);
-        sockaddr_in client{};
+        sockaddr_storage client{};
         socklen_t length = sizeof client;
         const ssize_t received = recvfrom(m_socket, request.data(), request.size(), 0,
                                           reinterpret_cast<sockaddr*>(&client), &length);

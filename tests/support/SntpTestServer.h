@@ -1,4 +1,4 @@
-// A scripted SNTP server on 127.0.0.1 for tests and benchmarks: each request
+// A scripted SNTP server on loopback (127.0.0.1 or ::1) for tests and benchmarks: each request
 // is answered by a function the test gives, which may also stay silent.
 #pragma once
 
@@ -21,7 +21,7 @@ Datagram GoodReply(const Datagram& request, double offsetSeconds = 0.0);
 
 class SntpTestServer {
 public:
-    // Listens on address:port; port 0 picks a free one.
+    // Listens on address:port (an IPv4 or IPv6 literal); port 0 picks a free one.
     explicit SntpTestServer(SntpResponder responder, const char* address = "127.0.0.1",
                             std::uint16_t port = 0);
     ~SntpTestServer();

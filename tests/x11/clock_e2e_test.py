@@ -3,8 +3,9 @@ openbox, synchronised with a real NTP server at its built-in address that
 runs 2.5 s ahead of the system clock.
 
 Usage: clock_e2e_test.py CLOCK QUICK_RESYNC FACE_RENDER CHRONYD, inside
-tests/in-netns --address 162.159.200.1 and with-x-session; QUICK_RESYNC is
-the clock asking its server every 4 s."""
+tests/in-netns --address 162.159.200.1 --host time.test=::1 --host
+time.test=127.0.0.1 and with-x-session; QUICK_RESYNC is the clock asking
+its server every 4 s."""
 import datetime
 import os
 import subprocess
@@ -14,8 +15,9 @@ import time
 import unittest
 import zoneinfo
 
-from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, capture, differing_pixels,
-                       standard_offset_seconds, texts_between, visible_tooltip)
+from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
+                       differing_pixels, sntp_offset, standard_offset_seconds, texts_between,
+                       visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import frame_extents, geometry, run, wait_for
 
@@ -44,10 +46,12 @@ class ClockTest(unittest.TestCase):
         if self.clock is not None:
             self.clock.close()
 
-    def start(self, binary=None):
+    def start(self, binary=None, arguments=()):
         """Starts the clock; returns the seconds until its window appeared."""
-        self.clock = Clock(binary or CLOCK, ZONE)
+        self.started_at = time.time()
+        self.clock = Clock(binary or CLOCK, ZONE, arguments=arguments)
         self.window = self.clock.window(timeout=20)
+        self.appeared_at = time.time()
         waited = time.monotonic() - self.clock.started
         wait_for(lambda: frame_extents(self.window)[2] > 0)
         time.sleep(0.3)  # the first ticks
@@ -56,14 +60,14 @@ class ClockTest(unittest.TestCase):
     def shot(self, name):
         return capture(self.window, os.path.join(self.shots, f"{name}.png"))
 
-    def assert_face_shows_corrected_time(self, name):
+    def assert_face_shows_corrected_time(self, name, ahead=SERVER_AHEAD):
         """The window's pixels are exactly the face showing the corrected
         standard time of the moment of capture, within one second."""
         before = time.time()
         picture = self.shot(name)
         after = time.time()
         _, _, width, height, _ = geometry(self.window)
-        expected = texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
+        expected = texts_between(before + ahead - 1.0, after + ahead,
                                  self.zone_offset, "%H:%M:%S")
         for text in expected:
             if differing_pixels(picture, self.renderer.face(width, height, text)) == 0:
@@ -91,17 +95,68 @@ class ClockTest(unittest.TestCase):
         if wall.dst():
             self.assertNotEqual(wall.utcoffset().total_seconds(), self.zone_offset)
 
-    def test_hover_shows_the_date_tooltip(self):
-        self.start()
+    def hovered_tip(self):
         x, y, width, height, _ = geometry(self.window)
         run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
         tip = wait_for(visible_tooltip, timeout=5)
         self.assertIsNotNone(tip, "no tooltip")
-        picture = capture(tip, os.path.join(self.shots, "tip.png"))
-        now = time.time() + SERVER_AHEAD
+        return capture(tip, os.path.join(self.shots, "tip.png"))
+
+    def assert_tip_shows(self, picture, ahead, offsets_ms):
+        """The tip shows the date, then the start-up answer: its second on
+        the face's clock (between the start and the window) and one of the
+        offsets."""
+        now = time.time() + ahead
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
-        self.assertIn(0, [differing_pixels(picture, self.renderer.tip(date)) for date in dates],
-                      f"{picture} shows none of {dates}")
+        answered = texts_between(self.started_at + ahead - 0.1, self.appeared_at + ahead,
+                                 self.zone_offset, "%H:%M:%S")
+        tips = [f"{date}\n同期 {second} {offset_ms / 1000:+.3f} 秒"
+                for date in dates for second in answered for offset_ms in offsets_ms]
+        for tip in tips:
+            if differing_pixels(picture, self.renderer.tip(tip)) == 0:
+                return
+        self.fail(f"{picture} shows none of {tips}")
+
+    def test_hover_shows_the_date_and_the_last_answer(self):
+        served = round(sntp_offset(TIME_SERVER, 123) * 1000)
+        self.start()
+        # The clock's own measurement, to the millisecond, may round either way.
+        self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, (served - 1, served, served + 1))
+
+    def test_hover_tells_that_no_server_answered(self):
+        self.chrony.pause_server()
+        try:
+            self.start()
+        finally:
+            self.chrony.resume_server()
+        picture = self.hovered_tip()
+        now = time.time()
+        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
+            f"{date}\n時刻サーバーからの応答はまだありません")) for date in dates])
+
+    def test_server_option_names_the_server_asked(self):
+        # The built-in server silent: asking it would hold the window 5 s.
+        served = ScriptedSntpServer(-1.25)
+        self.chrony.pause_server()
+        try:
+            # A name is asked on both its addresses at once.
+            for option, expected in ((f"time.test:{served.port}", {"127.0.0.1": 1, "::1": 1}),
+                                     (f"127.0.0.1:{served.port}", {"127.0.0.1": 1, "::1": 0}),
+                                     (f"[::1]:{served.port}", {"127.0.0.1": 0, "::1": 1})):
+                with self.subTest(server=option):
+                    before = dict(served.requests)
+                    waited = self.start(arguments=("--server", option))
+                    self.assertLess(waited, 3.0)
+                    self.assert_face_shows_corrected_time("server", ahead=-1.25)
+                    self.assertEqual({address: served.requests[address] - before[address]
+                                      for address in before}, expected)
+                    self.assert_tip_shows(self.hovered_tip(), -1.25, (-1250,))
+                    self.clock.close()
+                    self.clock = None
+        finally:
+            self.chrony.resume_server()
+            served.stop()
 
     def test_enter_is_ignored_and_escape_closes_with_exit_code_0(self):
         self.start()

@@ -10,6 +10,7 @@ import socket
 import struct
 import subprocess
 import tempfile
+import threading
 import time
 import wave
 
@@ -62,6 +63,55 @@ def sntp_offset(address, port, samples=9, timeout=0.3):
     if not offsets:
         raise AssertionError(f"no answer from {address}:{port}")
     return sorted(offsets)[len(offsets) // 2]
+
+
+class ScriptedSntpServer:
+    """A server that answers every SNTP request at once, offset seconds
+    ahead of the system clock, on each of addresses at one port (a free one
+    when none is given); counts the requests each address received."""
+
+    def __init__(self, offset, addresses=("127.0.0.1", "::1"), port=0):
+        self.offset = offset
+        self.requests = {address: 0 for address in addresses}
+        self.sockets = []
+        for address in addresses:
+            family = socket.AF_INET6 if ":" in address else socket.AF_INET
+            server = socket.socket(family, socket.SOCK_DGRAM)
+            server.bind((address, port))
+            port = server.getsockname()[1]
+            self.sockets.append((address, server))
+        self.port = port
+        self.stopping = False
+        self.threads = [threading.Thread(target=self._serve, args=pair, daemon=True)
+                        for pair in self.sockets]
+        for thread in self.threads:
+            thread.start()
+
+    def _serve(self, address, server):
+        server.settimeout(0.1)
+        while not self.stopping:
+            try:
+                request, client = server.recvfrom(512)
+            except socket.timeout:
+                continue
+            except OSError:
+                return
+            if len(request) < 48:
+                continue
+            self.requests[address] += 1
+            now = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET + self.offset
+            whole = int(now)
+            stamp = struct.pack(">II", whole, int((now - whole) * 2**32))
+            reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + b"TEST" + stamp
+                     + request[40:48] + stamp + stamp)
+            server.sendto(reply, client)
+
+    def stop(self):
+        self.stopping = True
+        for thread in self.threads:
+            thread.join()
+        for _, server in self.sockets:
+            server.close()
 
 
 def free_udp_port():

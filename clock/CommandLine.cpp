@@ -1,0 +1,136 @@
+#include "clock/CommandLine.h"
+
+#include <cstdlib>
+
+#ifndef CLOCK_VERSION
+#error "CLOCK_VERSION comes from the build"
+#endif
+
+namespace {
+
+constexpr const char* kServerOption = "--server";
+
+BOOL ParsePort(const std::string& digits, std::uint16_t& port)
+{
+    if (digits.empty() || digits.size() > 5
+        || digits.find_first_not_of("0123456789") != std::string::npos) {
+        return FALSE;
+    }
+    const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
+    if (value == 0 || value > 65535) {
+        return FALSE;
+    }
+    port = static_cast<std::uint16_t>(value);
+    return TRUE;
+}
+
+CommandLine UsageError(std::string error)
+{
+    CommandLine result;
+    result.action = CommandLine::Action::kUsageError;
+    result.error = std::move(error);
+    return result;
+}
+
+}  // namespace
+
+BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port)
+{
+    std::uint16_t parsedPort = kNtpPort;
+    std::string parsedHost;
+    if (!text.empty() && text.front() == '[') {
+        const std::size_t close = text.find(']');
+        if (close == std::string::npos || close == 1) {
+            return FALSE;
+        }
+        parsedHost = text.substr(1, close - 1);
+        const std::string rest = text.substr(close + 1);
+        if (parsedHost.find(':') == std::string::npos
+            || (!rest.empty() && (rest.front() != ':' || !ParsePort(rest.substr(1), parsedPort)))) {
+            return FALSE;
+        }
+    } else {
+        const std::size_t colon = text.find(':');
+        if (colon != std::string::npos && text.find(':', colon + 1) != std::string::npos) {
+            parsedHost = text;  // a bare IPv6 address: its colons are not a port's
+        } else if (colon != std::string::npos) {
+            parsedHost = text.substr(0, colon);
+            if (!ParsePort(text.substr(colon + 1), parsedPort)) {
+                return FALSE;
+            }
+        } else {
+            parsedHost = text;
+        }
+    }
+    // No name or address holds these; "-x" would be an option mistaken for one.
+    if (parsedHost.empty() || parsedHost.front() == '-'
+        || parsedHost.find_first_of(" \t\r\n[]/\\") != std::string::npos) {
+        return FALSE;
+    }
+    host = parsedHost;
+    port = parsedPort;
+    return TRUE;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
+{
+    CommandLine result;
+    bool serverGiven = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument == "--help" || argument == "-h") {
+            result.action = CommandLine::Action::kHelp;
+            return result;
+        }
+        if (argument == "--version") {
+            result.action = CommandLine::Action::kVersion;
+            return result;
+        }
+        std::string value;
+        const std::string withEquals = std::string(kServerOption) + "=";
+        if (argument == kServerOption) {
+            if (i + 1 == arguments.size()) {
+                return UsageError("--server needs HOST[:PORT]");
+            }
+            value = arguments[++i];
+        } else if (argument.compare(0, withEquals.size(), withEquals) == 0) {
+            value = argument.substr(withEquals.size());
+        } else {
+            return UsageError("unknown option: " + argument);
+        }
+        if (serverGiven) {
+            return UsageError("--server given twice");
+        }
+        if (!ParseServerOption(value, result.host, result.port)) {
+            return UsageError("not a server: " + value);
+        }
+        serverGiven = true;
+    }
+    return result;
+}
+
+std::string UsageText(const std::string& program)
+{
+    return "Usage: " + program + " [--server HOST[:PORT]]\n"
+        "       " + program + " --help | --version\n"
+        "\n"
+        "Shows the time of day, corrected against a time server by SNTP, and\n"
+        "plays the alarms listed in Qarn.txt in the current directory.\n"
+        "\n"
+        "  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or\n"
+        "                        an [IPv6] address; port 123 if none is given)\n"
+        "                        instead of " + std::string(kTimeServer) + "\n"
+        "  --help                show this and exit\n"
+        "  --version             show the version and exit\n";
+}
+
+std::string VersionText(const std::string& program)
+{
+    return program + " " CLOCK_VERSION "\n";
+}
+
+std::string ProgramNameOf(const std::string& argv0)
+{
+    const std::size_t slash = argv0.find_last_of("/\\");
+    return slash == std::string::npos ? argv0 : argv0.substr(slash + 1);
+}

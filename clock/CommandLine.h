@@ -1,0 +1,37 @@
+// The clock's command line, read before any window exists:
+//
+//   sntp-clock [--server HOST[:PORT]]
+//   sntp-clock --help | --version
+//
+// HOST is a name, an IPv4 address, or an IPv6 address in brackets
+// ("[2001:db8::1]:123"); an IPv6 address without a port may go bare.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "clock/TimeServer.h"
+#include "time/SystemTime.h"
+
+struct CommandLine {
+    enum class Action { kRun, kHelp, kVersion, kUsageError };
+    Action action = Action::kRun;
+    std::string host = kTimeServer;
+    std::uint16_t port = kNtpPort;
+    std::string error;  // what was wrong, for kUsageError
+};
+
+// arguments: the command line without the program's name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+// "HOST", "HOST:PORT", "[IPV6]", "[IPV6]:PORT" or a bare IPv6 address;
+// FALSE when text is none of them or the port is not 1 to 65535.
+BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port);
+
+// The usage, for --help and after a usage error.
+std::string UsageText(const std::string& program);
+// "NAME VERSION", for --version.
+std::string VersionText(const std::string& program);
+// The program's name as it was started: argv[0] without its folders.
+std::string ProgramNameOf(const std::string& argv0);

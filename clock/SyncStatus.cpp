@@ -1,0 +1,25 @@
+#include "clock/SyncStatus.h"
+
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "clock/TickPlan.h"
+
+std::string SyncStatusText(const std::optional<LastAnswer>& last)
+{
+    if (!last) {
+        return "時刻サーバーからの応答はまだありません";
+    }
+    // To the millisecond, the sign always shown; a rounded zero is "+0.000".
+    const double rounded = std::round(last->offset * 1000.0);
+    const std::int64_t milliseconds =
+        std::isfinite(rounded) && std::fabs(rounded) < 9.0e15 ? static_cast<std::int64_t>(rounded)
+                                                               : 0;
+    const auto magnitude = static_cast<std::uint64_t>(std::llabs(milliseconds));
+    char offset[48];
+    std::snprintf(offset, sizeof offset, "%c%" PRIu64 ".%03u", milliseconds < 0 ? '-' : '+',
+                  magnitude / 1000, static_cast<unsigned>(magnitude % 1000));
+    return "同期 " + TimeOfDayText(last->shownAt) + " " + offset + " 秒";
+}

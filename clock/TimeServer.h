@@ -1,0 +1,8 @@
+// The time server the clock asks unless told another.
+#pragma once
+
+#include <cstdint>
+
+// Cloudflare's anycast time service, time.cloudflare.com.
+constexpr const char* kTimeServer = "162.159.200.1";
+constexpr std::uint16_t kNtpPort = 123;

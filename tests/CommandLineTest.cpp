@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "clock/CommandLine.h"
+
+namespace {
+
+using Action = CommandLine::Action;
+
+TEST(CommandLineTest, ServerForms)
+{
+    const struct {
+        const char* text;
+        bool valid;
+        const char* host;
+        std::uint16_t port;
+    } rows[] = {
+        {"time.example.org", true, "time.example.org", 123},
+        {"time.example.org:1123", true, "time.example.org", 1123},
+        {"192.0.2.7", true, "192.0.2.7", 123},
+        {"192.0.2.7:65535", true, "192.0.2.7", 65535},
+        {"[::1]", true, "::1", 123},
+        {"[::1]:4123", true, "::1", 4123},
+        {"[2001:db8::7]:123", true, "2001:db8::7", 123},
+        {"2001:db8::7", true, "2001:db8::7", 123},  // bare: every colon is the address's
+        {"", false, "", 0},
+        {":123", false, "", 0},
+        {"host:", false, "", 0},
+        {"host:0", false, "", 0},
+        {"host:65536", false, "", 0},
+        {"host:12a", false, "", 0},
+        {"host:-1", false, "", 0},
+        {"host:+123", false, "", 0},
+        {"[::1", false, "", 0},
+        {"[]", false, "", 0},
+        {"[::1]123", false, "", 0},
+        {"[::1]:", false, "", 0},
+        {"[host]:123", false, "", 0},  // brackets hold an IPv6 address only
+        {"-x", false, "", 0},
+        {"two words", false, "", 0},
+        {"a/b", false, "", 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string host = "unchanged";
+        std::uint16_t port = 7;
+        EXPECT_EQ(ParseServerOption(row.text, host, port), row.valid ? TRUE : FALSE);
+        EXPECT_EQ(host, row.valid ? row.host : "unchanged");
+        EXPECT_EQ(port, row.valid ? row.port : 7);
+    }
+}
+
+TEST(CommandLineTest, OptionsAndTheirErrors)
+{
+    using Args = std::vector<std::string>;
+    const struct {
+        Args arguments;
+        Action action;
+        const char* host;
+        std::uint16_t port;
+    } rows[] = {
+        {{}, Action::kRun, kTimeServer, kNtpPort},
+        {{"--server", "ntp.example:1123"}, Action::kRun, "ntp.example", 1123},
+        {{"--server=[::1]:4123"}, Action::kRun, "::1", 4123},
+        {{"--help"}, Action::kHelp, kTimeServer, kNtpPort},
+        {{"-h"}, Action::kHelp, kTimeServer, kNtpPort},
+        {{"--version"}, Action::kVersion, kTimeServer, kNtpPort},
+        // Asking for help wins over what follows it, an error or not.
+        {{"--help", "--bogus"}, Action::kHelp, kTimeServer, kNtpPort},
+        {{"--bogus"}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"server"}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"--server"}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"--server", "a:0"}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"--server="}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"--server", "a", "--server", "b"}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"--server", "--version"}, Action::kUsageError, kTimeServer, kNtpPort},
+    };
+    for (const auto& row : rows) {
+        std::string joined;
+        for (const std::string& argument : row.arguments) {
+            joined += argument + " ";
+        }
+        SCOPED_TRACE(joined);
+        const CommandLine parsed = ParseCommandLine(row.arguments);
+        EXPECT_EQ(parsed.action, row.action);
+        EXPECT_EQ(parsed.action == Action::kUsageError, !parsed.error.empty());
+        if (parsed.action != Action::kUsageError) {
+            EXPECT_EQ(parsed.host, row.host);
+            EXPECT_EQ(parsed.port, row.port);
+        }
+    }
+}
+
+TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
+{
+    EXPECT_EQ(ProgramNameOf("/usr/bin/sntp-clock"), "sntp-clock");
+    EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
+    EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
+    EXPECT_EQ(UsageText("sntp-clock").rfind("Usage: sntp-clock [--server HOST[:PORT]]\n", 0), 0u);
+    EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
+}
+
+}  // namespace
