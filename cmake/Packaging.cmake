@@ -3,6 +3,10 @@
 #   cmake --build BUILD --target package
 set(CLOCK_PUBLIC_URL "https://example.org/sntp-clock" CACHE STRING
     "Where the clock is published: the metainfo's homepage and screenshot")
+# AppStream wants a reverse-DNS id of a domain the publisher holds; the
+# desktop entry keeps its own name (the metainfo's launchable).
+set(CLOCK_APPSTREAM_ID "org.example.sntp_clock" CACHE STRING
+    "The AppStream component id: reverse DNS of the publisher's domain")
 set(CLOCK_PACKAGE_CONTACT "SNTP Clock developers <sntp-clock@example.org>" CACHE STRING
     "The packages' maintainer")
 
@@ -27,7 +31,7 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-          DESTINATION ${CMAKE_INSTALL_DOCDIR})
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sntp-clock)
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)

@@ -5,7 +5,6 @@ set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" build
-cmake -S "$root" -B "$root/build-release" -DCMAKE_BUILD_TYPE=Release \
-  -DCLOCK_BUILD_TESTS=OFF -DCLOCK_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$root/build-release" -j "$(nproc)" --target clock
-exec "$root/build-release/clock/clock"
+# Presets are read from the top of the tree; the clock starts here.
+(cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release -j "$(nproc)")
+exec "$root/build-release/clock/sntp-clock" "$@"

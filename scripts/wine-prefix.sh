@@ -9,6 +9,7 @@ export WINEPREFIX="$root/.deps/wine32" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVER
 [ -f "$WINEPREFIX/.clock-ready" ] && exit 0
 
 rm -rf "$WINEPREFIX"
+mkdir -p "$root/.deps"
 wineboot -i
 nt='HKLM\Software\Microsoft\Windows NT\CurrentVersion'
 wine reg add "$nt\FontSubstitutes" /v "MS UI Gothic" /t REG_SZ /d "IPAGothic" /f

@@ -1,6 +1,7 @@
 // The clock face alone in the clock's window, for the window tests:
-//   face_window [TEXT [TIP]]
-// shows TEXT on the face and TIP in its tooltip, toggles its caption on a
+//   face_window [TEXT [TIP [TIP_LINE]...]]
+// shows TEXT on the face and TIP in its tooltip (with each TIP_LINE on a
+// line of its own), toggles its caption on a
 // double-click as the clock does, and reports what reaches it on standard
 // output.
 #include <cstdio>
@@ -114,6 +115,9 @@ int main(int argc, char** argv)
     }
     if (arguments.size() > 2) {
         g_tip = arguments[2];
+    }
+    for (std::size_t i = 3; i < arguments.size(); ++i) {
+        g_tip += "\n" + arguments[i];
     }
     return platform::RunApplication(argc, argv, &Start);
 }

@@ -16,7 +16,8 @@ import tempfile
 import time
 import unittest
 
-from clock_env import (ChronyChain, Clock, capture, read, standard_offset_seconds,
+from clock_env import (TIME_SERVER, ChronyChain, Clock, capture, read, sntp_offset,
+                       standard_offset_seconds,
                        texts_between, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import drag, frame_extents, geometry, run, wait_for
@@ -142,8 +143,11 @@ class WineClockTest(unittest.TestCase):
         flips = flips_while_the_server_is_silent(self.chrony, window, SERVER_AHEAD)
         self.assertEqual(steady_face_faults(flips, at_least=9), [])
 
-    def test_hover_shows_the_date_tooltip(self):
+    def test_hover_shows_the_date_and_the_last_answer(self):
+        served = round(sntp_offset(TIME_SERVER, 123) * 1000)
+        started = time.time()
         clock, window = self.start()
+        appeared = time.time()
         x, y, width, height, _ = geometry(window)
         run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
         tip = clock.tooltip(window)
@@ -151,19 +155,27 @@ class WineClockTest(unittest.TestCase):
         picture = capture(tip, os.path.join(self.shots, "tip.png"))
         now = time.time() + SERVER_AHEAD
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        # The start-up answer: its second on the face's clock, and the
+        # offset to the millisecond, which may round either way.
+        answered = texts_between(started + SERVER_AHEAD - 0.1, appeared + SERVER_AHEAD,
+                                 self.zone_offset, "%H:%M:%S")
+        tips = [(date, f"同期 {second} {offset / 1000:+.3f} 秒") for date in dates
+                for second in answered for offset in (served, served - 1, served + 1)]
         clock.close()
         shown = []
-        for date in dates:
-            reference, reference_window = self.start("face_window.exe", "00:00:00", date)
+        for date, line in tips:
+            reference, reference_window = self.start("face_window.exe", "00:00:00", date, line)
             x, y, width, height, _ = geometry(reference_window)
             run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
             reference_tip = reference.tooltip(reference_window)
             # Both tips are drawn the same way: they match to the pixel.
             if reference_tip and differing(picture, capture(reference_tip, os.path.join(
-                    self.shots, f"tip-{date}.png")), 0) == 0:
-                shown.append(date)
+                    self.shots, f"tip-{len(shown)}.png")), 0) == 0:
+                shown.append((date, line))
             reference.close()
-        self.assertEqual(len(shown), 1, f"{picture} shows none of {dates}")
+            if shown:
+                break
+        self.assertEqual(len(shown), 1, f"{picture} shows none of {tips}")
 
     def test_enter_is_ignored_and_escape_ends_the_program(self):
         clock, window = self.start()

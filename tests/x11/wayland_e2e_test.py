@@ -1,0 +1,107 @@
+"""The clock on Wayland, end to end: weston (its X11 backend, nested in the
+test's Xvfb, with the kiosk shell, which shows the window full-screen) as
+the compositor, and the clock through Qt's Wayland plugin, its time server
+at the built-in address answering 2.5 s ahead. The window's title and app
+id are read from the protocol as the clock sends it (WAYLAND_DEBUG), its
+pixels from weston's output window.
+
+Usage: wayland_e2e_test.py CLOCK FACE_RENDER, inside tests/in-netns
+--address 162.159.200.1 and with-x-session."""
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+from clock_env import (TIME_SERVER, Renderer, ScriptedSntpServer, capture, differing_pixels,
+                       standard_offset_seconds, texts_between)
+from xwindow import run, wait_for
+
+CLOCK = FACE_RENDER = None
+SERVER_AHEAD = 2.5
+ZONE = "Asia/Tokyo"
+WIDTH, HEIGHT = 400, 200
+# weston draws its pointer in the output's top-left corner: left out.
+COMPARED = f"{WIDTH}x{HEIGHT - 40}+0+40"
+
+
+def read(path):
+    with open(path, encoding="utf-8", errors="replace") as file:
+        return file.read()
+
+
+class WaylandClockTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="clock-wayland-")
+        self.runtime = os.path.join(self.folder, "runtime")
+        os.mkdir(self.runtime, 0o700)
+        self.server = ScriptedSntpServer(SERVER_AHEAD, addresses=(TIME_SERVER,), port=123)
+        self.weston_log = os.path.join(self.folder, "weston.log")
+        with open(self.weston_log, "w") as log:
+            self.weston = subprocess.Popen(
+                ["weston", "--backend=x11-backend.so", "--shell=kiosk-shell.so", "--use-pixman",
+                 f"--width={WIDTH}", f"--height={HEIGHT}", "--socket=clock-test",
+                 "--idle-time=0"],
+                env=dict(os.environ, XDG_RUNTIME_DIR=self.runtime), stdout=log, stderr=log)
+        found = wait_for(lambda: re.search(r"window id (\d+)", read(self.weston_log)), 10)
+        self.assertIsNotNone(found, "weston opened no output window")
+        self.output = hex(int(found.group(1)))
+        self.clock = None
+
+    def tearDown(self):
+        if self.clock is not None and self.clock.poll() is None:
+            self.clock.kill()
+            self.clock.wait(timeout=10)
+        self.weston.terminate()
+        self.weston.wait(timeout=10)
+        self.server.stop()
+        subprocess.run(["rm", "-rf", self.folder], check=False)
+
+    def test_window_title_app_id_face_and_escape(self):
+        protocol = os.path.join(self.folder, "protocol.log")
+        with open(protocol, "w") as log:
+            self.clock = subprocess.Popen(
+                [CLOCK], cwd=self.folder, stdout=subprocess.DEVNULL, stderr=log,
+                env=dict(os.environ, TZ=ZONE, QT_QPA_PLATFORM="wayland",
+                         WAYLAND_DISPLAY="clock-test", XDG_RUNTIME_DIR=self.runtime,
+                         WAYLAND_DEBUG="1"))
+        self.assertTrue(wait_for(lambda: "set_app_id" in read(protocol), 15), "no toplevel")
+        sent = read(protocol)
+        self.assertIn('xdg_toplevel@', sent)
+        self.assertRegex(sent, r'xdg_toplevel@\d+\.set_title\("時計"\)')
+        self.assertRegex(sent, r'xdg_toplevel@\d+\.set_app_id\("sntp-clock"\)')
+        self.assertEqual(self.server.requests[TIME_SERVER], 1)
+
+        renderer = Renderer(FACE_RENDER)
+        zone_offset = standard_offset_seconds(ZONE)
+        matched = None
+        for attempt in range(10):  # until the first frames are on the output
+            time.sleep(0.3)
+            before = time.time()
+            picture = capture(self.output, os.path.join(self.folder, f"output-{attempt}.png"))
+            after = time.time()
+            shown = os.path.join(self.folder, f"shown-{attempt}.png")
+            run("convert", picture, "-crop", COMPARED, "+repage", shown)
+            for text in texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
+                                      zone_offset, "%H:%M:%S"):
+                reference = os.path.join(self.folder, f"reference-{text}.png")
+                run("convert", renderer.face(WIDTH, HEIGHT, text), "-crop", COMPARED,
+                    "+repage", reference)
+                if differing_pixels(shown, reference) == 0:
+                    matched = text
+            if matched:
+                break
+        self.assertIsNotNone(matched, f"{picture} shows no corrected time")
+
+        run("xdotool", "windowactivate", "--sync", self.output)
+        subprocess.run(["xdotool", "key", "--window", self.output, "Escape"],
+                       capture_output=True, timeout=10)
+        self.assertEqual(self.clock.wait(timeout=10), 0)
+
+
+if __name__ == "__main__":
+    CLOCK, FACE_RENDER = sys.argv[1:3]
+    del sys.argv[1:3]
+    unittest.main(verbosity=2)
