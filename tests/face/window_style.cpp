@@ -1,14 +1,24 @@
 // For the window tests under wine: prints the style bits of the top-level
-// window titled "時計" in hexadecimal, or fails when there is none.
+// window titled "時計" in hexadecimal, or with "face-text" the window text
+// of its face (ASCII: a time of day); fails when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
-int main()
+#include "res/resource.h"
+
+int main(int argc, char** argv)
 {
     const HWND window = FindWindowW(nullptr, L"\u6642\u8a08");
     if (window == nullptr) {
         return 1;
+    }
+    if (argc > 1 && std::strcmp(argv[1], "face-text") == 0) {
+        char text[64] = {};
+        GetWindowTextA(GetDlgItem(window, IDC_CLOCK), text, sizeof text);
+        std::printf("%s\n", text);
+        return 0;
     }
     std::printf("%08lx\n", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));
     return 0;

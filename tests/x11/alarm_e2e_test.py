@@ -86,6 +86,27 @@ class AlarmTest(unittest.TestCase):
         self.assertNotIn(first[-FRAME * RATE:], data)
         self.assertEqual(data.count(second), 1)
 
+    def test_each_alarm_line_that_will_not_sound_is_told_on_stderr(self):
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        write_chime(os.path.join(folder, "chime.wav"), 0.2, 41)
+        with open(os.path.join(folder, "noise.wav"), "wb") as noise:
+            noise.write(b"not a sound")
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write("# alarms\nA, 07:00:00, chime.wav\nA, 07:30:00, gone.wav\n"
+                           "A, 08:00:00, noise.wav\n")
+        errors = os.path.join(folder, "stderr.log")
+        clock = Clock(CLOCK, "UTC", folder, stderr=errors)
+        try:
+            clock.window()
+        finally:
+            clock.close()
+        name = os.path.basename(CLOCK)
+        told = [line for line in read(errors).decode().splitlines() if "Qarn.txt" in line]
+        self.assertEqual(told, [
+            f"{name}: Qarn.txt:3: gone.wav: no such file; alarm skipped",
+            f"{name}: Qarn.txt:4: noise.wav: not a WAVE sound that can be played;"
+            " the alarm will be silent"])
+
     def test_termination_signals_end_it_after_a_sound_as_before(self):
         for number in (signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=number.name):

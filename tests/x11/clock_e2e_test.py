@@ -84,6 +84,9 @@ class ClockTest(unittest.TestCase):
         self.start()
         self.assertEqual(run("xprop", "-id", self.window, "_NET_WM_NAME").split("=")[1].strip(),
                          '"時計"')
+        # The desktop entry's StartupWMClass, so that desktops match the two.
+        self.assertEqual(run("xprop", "-id", self.window, "WM_CLASS").split("=")[1].strip(),
+                         '"sntp-clock", "sntp-clock"')
         shown = []
         for i in range(3):
             shown.append(self.assert_face_shows_corrected_time(f"tick-{i}"))

@@ -267,14 +267,16 @@ class Clock:
     """The clock binary (or another program of its build), started in a
     folder of its own; a Windows program runs under wine."""
 
-    def __init__(self, binary, zone, folder=None, arguments=(), env=None):
+    def __init__(self, binary, zone, folder=None, arguments=(), env=None, stderr=None):
+        """stderr: a file to write the program's stderr to; none keeps it."""
         self.folder = folder or tempfile.mkdtemp(prefix="clock-run-")
         environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb", **(env or {}))
         launcher = ["wine"] if binary.endswith(".exe") else []
         self.started = time.monotonic()
-        self.process = subprocess.Popen([*launcher, os.path.abspath(binary), *arguments],
-                                        cwd=self.folder, env=environment,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        with open(stderr or os.devnull, "wb") as errors:
+            self.process = subprocess.Popen([*launcher, os.path.abspath(binary), *arguments],
+                                            cwd=self.folder, env=environment,
+                                            stdout=subprocess.DEVNULL, stderr=errors)
 
     def window(self, timeout=15.0):
         return window_of(self.process.pid, timeout)

@@ -95,10 +95,15 @@ class WaylandClockTest(unittest.TestCase):
                 break
         self.assertIsNotNone(matched, f"{picture} shows no corrected time")
 
+        # Through weston, which passes the key to the surface it focuses; it
+        # focuses the clock's once the first frame is up, so it may take
+        # more than one press.
         run("xdotool", "windowactivate", "--sync", self.output)
-        subprocess.run(["xdotool", "key", "--window", self.output, "Escape"],
-                       capture_output=True, timeout=10)
-        self.assertEqual(self.clock.wait(timeout=10), 0)
+        for _ in range(10):
+            subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+            if wait_for(lambda: self.clock.poll() is not None, 1.0):
+                break
+        self.assertEqual(self.clock.wait(timeout=5), 0)
 
 
 if __name__ == "__main__":

@@ -17,8 +17,7 @@ import time
 import unittest
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, capture, read, sntp_offset,
-                       standard_offset_seconds,
-                       texts_between, write_wave)
+                       standard_offset_seconds, texts_between, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
@@ -69,8 +68,8 @@ class Program(Clock):
     """A Windows program of BIN under wine, found by its title: wine gives
     the process hidden windows of its own."""
 
-    def __init__(self, exe, *arguments, folder=None, env=None):
-        super().__init__(os.path.join(BIN, exe), ZONE, folder, arguments, env)
+    def __init__(self, exe, *arguments, folder=None, env=None, stderr=None):
+        super().__init__(os.path.join(BIN, exe), ZONE, folder, arguments, env, stderr)
 
     def window(self, timeout=20.0):
         def main_window():
@@ -176,6 +175,34 @@ class WineClockTest(unittest.TestCase):
             if shown:
                 break
         self.assertEqual(len(shown), 1, f"{picture} shows none of {tips}")
+
+    def test_command_line_prints_to_the_console_it_was_given(self):
+        def clock(*arguments):
+            return subprocess.run(["wine", os.path.join(BIN, "clock.exe"), *arguments],
+                                  capture_output=True, text=True, timeout=60)
+        version = clock("--version")
+        self.assertEqual(version.returncode, 0)
+        self.assertRegex(version.stdout, r"^clock\.exe \d+\.\d+\.\d+\r?\n$")
+        usage = clock("--bogus")
+        self.assertEqual(usage.returncode, 2)
+        self.assertIn("unknown option: --bogus", usage.stderr)
+        self.assertIn("Usage: clock.exe [--server HOST[:PORT]]", usage.stderr)
+
+    def test_skipped_alarm_lines_are_told_and_the_face_names_its_time(self):
+        folder = tempfile.mkdtemp(prefix="clock-wine-skipped-")
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write("# none of these sounds\r\nA, 07:30:00, missing.wav\r\n")
+        errors = os.path.join(folder, "stderr.log")
+        _, window = self.start(folder=folder, stderr=errors)
+        told = [line for line in read(errors).decode(errors="replace").splitlines()
+                if "Qarn.txt" in line]
+        self.assertEqual(told, ["clock.exe: Qarn.txt:2: missing.wav: no such file; alarm skipped"])
+        # The face's window text is what it shows, for screen readers.
+        before = time.time()
+        text = run("wine", os.path.join(BIN, "window_style.exe"), "face-text").strip()
+        after = time.time()
+        self.assertIn(text, texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
+                                          self.zone_offset, "%H:%M:%S"))
 
     def test_enter_is_ignored_and_escape_ends_the_program(self):
         clock, window = self.start()
