@@ -1,7 +1,8 @@
 // CClockDlg: the clock's main window. It synchronises with the time server
 // at start-up and every hour (the hourly query on a thread of its own, so
 // the face goes on), shows the corrected local standard time on the clock
-// face at each second's boundary with the date in a tooltip, plays the
+// face at each second's boundary with the date and the server's last answer
+// in a tooltip, plays the
 // alarms of the schedule, toggles its caption on a double-click, ignores
 // Enter and closes on Escape.
 #pragma once

@@ -11,7 +11,8 @@
 namespace platform {
 
 // Sets up the window system, calls initInstance once and returns the
-// program's exit code.
+// program's exit code. Once initInstance has returned, the process ends
+// within seconds even if the window system's teardown would hang.
 int RunApplication(int argc, char** argv, BOOL (*initInstance)());
 
 // Starts the socket layer for the whole run; FALSE when it cannot.

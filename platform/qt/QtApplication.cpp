@@ -4,11 +4,22 @@
 #include <QMessageBox>
 #include <QWidget>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
 #include "platform/Application.h"
 #include "platform/qt/QuitSignals.h"
 #include "res/resource.h"
 
 namespace platform {
+
+namespace {
+
+constexpr std::chrono::seconds kTeardownLimit{3};
+
+}  // namespace
 
 int RunApplication(int argc, char** argv, BOOL (*initInstance)())
 {
@@ -34,6 +45,15 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)())
         }
     });
     initInstance();
+    // The window is closed and the sound stopped: what is left is Qt's own
+    // teardown, which must not keep the program alive. Qt 6.4's Wayland
+    // plugin can wait forever there for its event thread (seen about once
+    // in five exits); a program whose window is gone is ended instead.
+    std::thread([] {
+        std::this_thread::sleep_for(kTeardownLimit);
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }).detach();
     return 0;
 }
 

@@ -103,7 +103,13 @@ class WaylandClockTest(unittest.TestCase):
             subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
             if wait_for(lambda: self.clock.poll() is not None, 1.0):
                 break
-        self.assertEqual(self.clock.wait(timeout=5), 0)
+        if self.clock.poll() is None:
+            self.fail("Escape did not close the clock; weston:\n"
+                      + "".join(read(self.weston_log).splitlines(True)[-10:])
+                      + "the clock's protocol:\n"
+                      + "".join(read(protocol).splitlines(True)[-25:]))
+        self.assertEqual(self.clock.wait(timeout=5), 0,
+                         "".join(read(protocol).splitlines(True)[-25:]))
 
 
 if __name__ == "__main__":
