@@ -23,6 +23,8 @@ from xwindow import frame_extents, geometry, run, wait_for
 
 CLOCK = QUICK_RESYNC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
+# The server --server names: far enough from both clocks to tell them apart.
+SERVED_AHEAD = -7.25
 # In December Sydney keeps daylight time (+11): the clock shows standard time.
 ZONE = "Australia/Sydney"
 
@@ -140,7 +142,7 @@ class ClockTest(unittest.TestCase):
 
     def test_server_option_names_the_server_asked(self):
         # The built-in server silent: asking it would hold the window 5 s.
-        served = ScriptedSntpServer(-1.25)
+        served = ScriptedSntpServer(SERVED_AHEAD)
         self.chrony.pause_server()
         try:
             # A name is asked on both its addresses at once.
@@ -151,10 +153,11 @@ class ClockTest(unittest.TestCase):
                     before = dict(served.requests)
                     waited = self.start(arguments=("--server", option))
                     self.assertLess(waited, 3.0)
-                    self.assert_face_shows_corrected_time("server", ahead=-1.25)
+                    self.assert_face_shows_corrected_time("server", ahead=SERVED_AHEAD)
                     self.assertEqual({address: served.requests[address] - before[address]
                                       for address in before}, expected)
-                    self.assert_tip_shows(self.hovered_tip(), -1.25, (-1250,))
+                    self.assert_tip_shows(self.hovered_tip(), SERVED_AHEAD,
+                                          (round(SERVED_AHEAD * 1000),))
                     self.clock.close()
                     self.clock = None
         finally:

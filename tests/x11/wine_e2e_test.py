@@ -16,13 +16,15 @@ import tempfile
 import time
 import unittest
 
-from clock_env import (TIME_SERVER, ChronyChain, Clock, capture, read, sntp_offset,
-                       standard_offset_seconds, texts_between, write_wave)
+from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capture, read,
+                       sntp_offset, standard_offset_seconds, texts_between, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
 BIN = CHRONYD = None
 SERVER_AHEAD = 2.5
+# The server --server names: far enough from both clocks to tell them apart.
+SERVED_AHEAD = -7.25
 ZONE = "Australia/Sydney"
 CAPTION = "時計"
 WS_CAPTION = 0x00C00000
@@ -199,10 +201,37 @@ class WineClockTest(unittest.TestCase):
         self.assertEqual(told, ["clock.exe: Qarn.txt:2: missing.wav: no such file; alarm skipped"])
         # The face's window text is what it shows, for screen readers.
         before = time.time()
-        text = run("wine", os.path.join(BIN, "window_style.exe"), "face-text").strip()
+        text = self.face_text()
         after = time.time()
         self.assertIn(text, texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
                                           self.zone_offset, "%H:%M:%S"))
+
+    def face_text(self):
+        return run("wine", os.path.join(BIN, "window_style.exe"), "face-text").strip()
+
+    def test_server_option_over_ipv4_and_ipv6(self):
+        # The built-in server silent: asking it would hold the window 5 s.
+        served = ScriptedSntpServer(SERVED_AHEAD)
+        self.chrony.pause_server()
+        try:
+            for option, address in ((f"127.0.0.1:{served.port}", "127.0.0.1"),
+                                    (f"[::1]:{served.port}", "::1")):
+                with self.subTest(server=option):
+                    before = served.requests[address]
+                    started = time.monotonic()
+                    program, _ = self.start("clock.exe", "--server", option)
+                    self.assertLess(time.monotonic() - started, 4.0)
+                    self.assertEqual(served.requests[address] - before, 1)
+                    before_text = time.time()
+                    text = self.face_text()
+                    after_text = time.time()
+                    self.assertIn(text, texts_between(before_text + SERVED_AHEAD - 1.0,
+                                                      after_text + SERVED_AHEAD,
+                                                      self.zone_offset, "%H:%M:%S"))
+                    program.close()
+        finally:
+            self.chrony.resume_server()
+            served.stop()
 
     def test_enter_is_ignored_and_escape_ends_the_program(self):
         clock, window = self.start()
