@@ -49,6 +49,7 @@ class WaylandClockTest(unittest.TestCase):
         self.assertIsNotNone(found, "weston opened no output window")
         self.output = hex(int(found.group(1)))
         self.clock = None
+        self.keep = False
 
     def tearDown(self):
         if self.clock is not None and self.clock.poll() is None:
@@ -57,7 +58,8 @@ class WaylandClockTest(unittest.TestCase):
         self.weston.terminate()
         self.weston.wait(timeout=10)
         self.server.stop()
-        subprocess.run(["rm", "-rf", self.folder], check=False)
+        if not self.keep:
+            subprocess.run(["rm", "-rf", self.folder], check=False)
 
     def test_window_title_app_id_face_and_escape(self):
         protocol = os.path.join(self.folder, "protocol.log")
@@ -76,8 +78,11 @@ class WaylandClockTest(unittest.TestCase):
 
         renderer = Renderer(FACE_RENDER)
         zone_offset = standard_offset_seconds(ZONE)
+        # The X pointer out of weston's window, so that weston's own pointer
+        # stays in the corner left out of the comparison.
+        run("xdotool", "mousemove", "1270", "790")
         matched = None
-        for attempt in range(10):  # until the first frames are on the output
+        for attempt in range(30):  # until the first frames are on the output
             time.sleep(0.3)
             before = time.time()
             picture = capture(self.output, os.path.join(self.folder, f"output-{attempt}.png"))
@@ -93,6 +98,8 @@ class WaylandClockTest(unittest.TestCase):
                     matched = text
             if matched:
                 break
+        if matched is None:
+            self.keep = True  # the captures, for a look
         self.assertIsNotNone(matched, f"{picture} shows no corrected time")
 
         # Through weston, which passes the key to the surface it focuses; it
