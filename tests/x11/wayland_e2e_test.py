@@ -23,7 +23,7 @@ CLOCK = FACE_RENDER = None
 SERVER_AHEAD = 2.5
 ZONE = "Asia/Tokyo"
 WIDTH, HEIGHT = 400, 200
-# weston draws its pointer in the output's top-left corner: left out.
+# The top rows, where the test puts weston's pointer, are left out.
 COMPARED = f"{WIDTH}x{HEIGHT - 40}+0+40"
 
 
@@ -78,9 +78,9 @@ class WaylandClockTest(unittest.TestCase):
 
         renderer = Renderer(FACE_RENDER)
         zone_offset = standard_offset_seconds(ZONE)
-        # The X pointer out of weston's window, so that weston's own pointer
-        # stays in the corner left out of the comparison.
-        run("xdotool", "mousemove", "1270", "790")
+        # weston draws its pointer where the X pointer is over its window:
+        # in the top corner, which is left out of the comparison.
+        run("xdotool", "mousemove", "--window", self.output, "2", "2")
         matched = None
         for attempt in range(30):  # until the first frames are on the output
             time.sleep(0.3)
