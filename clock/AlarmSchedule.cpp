@@ -54,7 +54,7 @@ const LoadedSound& SoundOf(SoundCache& cache, const std::string& path)
     if (platform::ReadWholeFile(path.c_str(), kMaxSoundFileSize, sound, problem)) {
         // The check every player makes before it plays, made once here so
         // that a silent alarm can be told at start-up.
-        loaded.playable = platform::PlayableWaveImage(sound.data(), sound.size()).has_value();
+        loaded.playable = platform::IsPlayableWave(sound.data(), sound.size());
         loaded.image = std::make_shared<const std::vector<std::uint8_t>>(std::move(sound));
     } else {
         loaded.problem = ReasonOf(problem);

@@ -1,5 +1,6 @@
 // Any bytes as a sound file: what the check lets through never lists a chunk
-// past its end, never grows, and passes the check again unchanged.
+// past its end, never grows, and passes the check again unchanged; the check
+// without the copy says the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -26,6 +27,7 @@ void Require(bool condition)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const auto playable = platform::PlayableWaveImage(data, size);
+    Require(platform::IsPlayableWave(data, size) == playable.has_value());
     if (!playable) {
         return 0;
     }

@@ -55,50 +55,74 @@ bool IsPlayableFormat(const std::uint8_t* format)
     return bits >= 8 && bits <= 64 && bits % 8 == 0 && blockAlign == channels * (bits / 8);
 }
 
-}  // namespace
-
-std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
-                                                           std::size_t size)
+// Where the RIFF of image ends, where it says or where the image does; 0
+// when the image is no RIFF/WAVE that holds its own header.
+std::size_t RiffEnd(const std::uint8_t* image, std::size_t size)
 {
     if (size < kRiffHeaderSize || !IsId(image, "RIFF") || !IsId(image + 8, "WAVE")) {
-        return std::nullopt;
+        return 0;
     }
-    // The RIFF ends where its size says, or where the image does.
     const std::uint64_t claimed = std::uint64_t{ReadLittleEndian32(image + 4)} + 8;
     const std::size_t end = claimed < size ? static_cast<std::size_t>(claimed) : size;
-    if (end < kRiffHeaderSize) {
-        return std::nullopt;  // a RIFF too short to hold its own header
-    }
-    std::vector<std::uint8_t> playable(image, image + end);
-    WriteLittleEndian32(static_cast<std::uint32_t>(end - 8), playable.data() + 4);
+    return end < kRiffHeaderSize ? 0 : end;
+}
 
-    bool sawFormat = false;
-    bool hasFormat = false;
-    bool hasData = false;
+// Calls visit(offset, size) for each chunk before end, its size cut to what
+// is left of the RIFF, as a player walks them.
+template <typename Visit>
+void WalkChunks(const std::uint8_t* image, std::size_t end, Visit&& visit)
+{
     std::size_t at = kRiffHeaderSize;
     while (end - at >= kChunkHeaderSize) {
-        std::uint8_t* chunk = playable.data() + at;
         const std::size_t room = end - at - kChunkHeaderSize;
-        std::uint32_t chunkSize = ReadLittleEndian32(chunk + 4);
+        std::uint32_t chunkSize = ReadLittleEndian32(image + at + 4);
         if (chunkSize > room) {
             chunkSize = static_cast<std::uint32_t>(room);
-            WriteLittleEndian32(chunkSize, chunk + 4);
         }
-        // The first "fmt " is the one players read.
-        if (IsId(chunk, "fmt ") && !sawFormat) {
-            sawFormat = true;
-            hasFormat = chunkSize >= kPcmFormatSize && IsPlayableFormat(chunk + kChunkHeaderSize);
-        }
-        hasData = hasData || IsId(chunk, "data");
+        visit(at, chunkSize);
         // Chunks start on even offsets: an odd size is followed by a pad byte.
         at += kChunkHeaderSize + chunkSize + (chunkSize & 1u);
         if (at > end) {
             break;
         }
     }
-    if (!hasFormat || !hasData) {
+}
+
+}  // namespace
+
+bool IsPlayableWave(const std::uint8_t* image, std::size_t size)
+{
+    const std::size_t end = RiffEnd(image, size);
+    if (end == 0) {
+        return false;
+    }
+    bool sawFormat = false;
+    bool hasFormat = false;
+    bool hasData = false;
+    WalkChunks(image, end, [&](std::size_t at, std::uint32_t chunkSize) {
+        const std::uint8_t* chunk = image + at;
+        // The first "fmt " is the one players read.
+        if (IsId(chunk, "fmt ") && !sawFormat) {
+            sawFormat = true;
+            hasFormat = chunkSize >= kPcmFormatSize && IsPlayableFormat(chunk + kChunkHeaderSize);
+        }
+        hasData = hasData || IsId(chunk, "data");
+    });
+    return hasFormat && hasData;
+}
+
+std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
+                                                           std::size_t size)
+{
+    if (!IsPlayableWave(image, size)) {
         return std::nullopt;
     }
+    const std::size_t end = RiffEnd(image, size);
+    std::vector<std::uint8_t> playable(image, image + end);
+    WriteLittleEndian32(static_cast<std::uint32_t>(end - 8), playable.data() + 4);
+    WalkChunks(image, end, [&playable](std::size_t at, std::uint32_t chunkSize) {
+        WriteLittleEndian32(chunkSize, playable.data() + at + 4);
+    });
     return playable;
 }
 

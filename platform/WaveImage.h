@@ -31,6 +31,9 @@ constexpr std::uint16_t kMaxChannels = 8;
 std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
                                                            std::size_t size);
 
+// Whether PlayableWaveImage gives an image for these bytes, without the copy.
+bool IsPlayableWave(const std::uint8_t* image, std::size_t size);
+
 // The converted sound a player queues at most: 64 MiB, six minutes at
 // 44.1 kHz in 16-bit stereo. A longer sound plays its beginning.
 constexpr std::uint64_t kMaxConvertedSoundBytes = std::uint64_t{64} << 20;

@@ -214,6 +214,7 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
         SCOPED_TRACE(row.name);
         const auto playable = platform::PlayableWaveImage(row.image.data(), row.image.size());
         ASSERT_EQ(playable.has_value(), row.plays);
+        EXPECT_EQ(platform::IsPlayableWave(row.image.data(), row.image.size()), row.plays);
         if (!playable) {
             continue;
         }
@@ -291,6 +292,7 @@ TEST(WaveImageTest, FormatsAPlayerCanPlay)
         Chunk(chunks, "data", Samples(64));
         const Bytes image = Riff(chunks);
         EXPECT_EQ(platform::PlayableWaveImage(image.data(), image.size()).has_value(), row.plays);
+        EXPECT_EQ(platform::IsPlayableWave(image.data(), image.size()), row.plays);
     }
     // Players read the first "fmt ": a good one after a bad one does not count.
     Bytes twoFormats;
