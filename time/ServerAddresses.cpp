@@ -1,18 +1,17 @@
 #include "time/ServerAddresses.h"
 
 #include <cstring>
+#include <string>
 
 #include "SocketApi.h"
 
 namespace {
 
-template <typename Address>
-SocketAddress FromSockaddr(const Address& address, int family)
+SocketAddress Stored(const void* address, std::size_t length, int family)
 {
-    static_assert(sizeof(Address) <= sizeof(SocketAddress::bytes), "fits");
     SocketAddress stored;
-    std::memcpy(stored.bytes.data(), &address, sizeof address);
-    stored.length = sizeof address;
+    std::memcpy(stored.bytes.data(), address, length);
+    stored.length = static_cast<std::uint32_t>(length);
     stored.family = family;
     return stored;
 }
@@ -49,29 +48,24 @@ BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
         peer.sin_family = AF_INET;
         peer.sin_port = htons(port);
         peer.sin_addr.s_addr = dotted;
-        addresses.push_back(FromSockaddr(peer, AF_INET));
+        addresses.push_back(Stored(&peer, sizeof peer, AF_INET));
         return TRUE;
     }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_DGRAM;
     hints.ai_protocol = IPPROTO_UDP;
+    hints.ai_flags = AI_NUMERICSERV;
+    const std::string service = std::to_string(port);
     addrinfo* found = nullptr;
-    if (getaddrinfo(host, nullptr, &hints, &found) != 0) {
+    if (getaddrinfo(host, service.c_str(), &hints, &found) != 0) {
         SetLastSocketError(kErrorHostNotFound);
         return FALSE;
     }
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
-        if (entry->ai_family == AF_INET && entry->ai_addrlen >= sizeof(sockaddr_in)) {
-            sockaddr_in peer;
-            std::memcpy(&peer, entry->ai_addr, sizeof peer);
-            peer.sin_port = htons(port);
-            addresses.push_back(FromSockaddr(peer, AF_INET));
-        } else if (entry->ai_family == AF_INET6 && entry->ai_addrlen >= sizeof(sockaddr_in6)) {
-            sockaddr_in6 peer;
-            std::memcpy(&peer, entry->ai_addr, sizeof peer);
-            peer.sin6_port = htons(port);
-            addresses.push_back(FromSockaddr(peer, AF_INET6));
+        if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6)
+            && entry->ai_addrlen <= sizeof(SocketAddress::bytes)) {
+            addresses.push_back(Stored(entry->ai_addr, entry->ai_addrlen, entry->ai_family));
         }
     }
     freeaddrinfo(found);
