@@ -29,6 +29,11 @@ std::optional<Datagram> Changed(const Datagram& request, const std::function<voi
     return reply;
 }
 
+std::optional<Datagram> Silent(const Datagram&)
+{
+    return std::nullopt;
+}
+
 struct ReplyRow {
     const char* name;
     SntpResponder responder;
@@ -48,7 +53,7 @@ TEST(SntpClientTest, RepliesOfEveryKind)
     };
     const ReplyRow rows[] = {
         {"normal", [](const Datagram& r) { return GoodReply(r); }, TRUE, 0},
-        {"silent", [](const Datagram&) { return std::optional<Datagram>(); }, FALSE, ETIMEDOUT},
+        {"silent", Silent, FALSE, ETIMEDOUT},
         {"0 bytes", sized(0), FALSE, EBADMSG},
         {"20 bytes", sized(20), FALSE, EBADMSG},
         {"47 bytes", sized(47), FALSE, EBADMSG},
@@ -131,7 +136,7 @@ TEST(SntpClientTest, DelayedReplyCountsInTheDelay)
 
 TEST(SntpClientTest, SilenceTimesOutAfterTheLimit)
 {
-    SntpTestServer server([](const Datagram&) { return std::optional<Datagram>(); });
+    SntpTestServer server(Silent);
     CSntpClient client;
     EXPECT_EQ(client.m_timeout, 5000u);
     client.m_timeout = 400;
@@ -192,7 +197,7 @@ TEST(SntpClientTest, RefusedDatagramsAheadOfTheReplyAreSkipped)
 
 TEST(SntpClientTest, OnlyRefusedRepliesFailAsBadAfterTheLimit)
 {
-    SntpTestServer server([](const Datagram&) { return std::optional<Datagram>(); });
+    SntpTestServer server(Silent);
     server.SetSentAhead(Refused(5));
     CSntpClient client;
     client.m_timeout = 300;
@@ -243,9 +248,8 @@ TEST(SntpClientTest, IPv6AndNamesOfBothFamilies)
 
 TEST(SntpClientTest, BothFamiliesSilentTimeOutOnceNotTwice)
 {
-    SntpTestServer server6([](const Datagram&) { return std::optional<Datagram>(); }, "::1");
-    SntpTestServer server4([](const Datagram&) { return std::optional<Datagram>(); }, "127.0.0.1",
-                           server6.Port());
+    SntpTestServer server6(Silent, "::1");
+    SntpTestServer server4(Silent, "127.0.0.1", server6.Port());
     CSntpClient client;
     client.m_timeout = 400;
     CSntpResponse response;

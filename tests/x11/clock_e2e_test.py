@@ -16,8 +16,8 @@ import unittest
 import zoneinfo
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
-                       differing_pixels, sntp_offset, standard_offset_seconds, texts_between,
-                       visible_tooltip)
+                       differing_pixels, sntp_offset, standard_offset_seconds, sync_lines,
+                       texts_between, visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import frame_extents, geometry, run, wait_for
 
@@ -113,10 +113,9 @@ class ClockTest(unittest.TestCase):
         offsets."""
         now = time.time() + ahead
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
-        answered = texts_between(self.started_at + ahead - 0.1, self.appeared_at + ahead,
-                                 self.zone_offset, "%H:%M:%S")
-        tips = [f"{date}\n同期 {second} {offset_ms / 1000:+.3f} 秒"
-                for date in dates for second in answered for offset_ms in offsets_ms]
+        tips = [f"{date}\n{line}" for date in dates
+                for line in sync_lines(self.started_at, self.appeared_at, ahead, self.zone_offset,
+                                       offsets_ms)]
         for tip in tips:
             if differing_pixels(picture, self.renderer.tip(tip)) == 0:
                 return

@@ -194,6 +194,16 @@ def texts_between(start, end, zone_offset, format):
     return texts
 
 
+def sync_lines(started, appeared, ahead, zone_offset, offsets_ms):
+    """The tooltip's second lines that the start-up answer may show: its
+    second on the face's clock (the answer came between the start, at Unix
+    time started, and the window, at appeared) and one of the offsets, in
+    milliseconds."""
+    answered = texts_between(started + ahead - 0.1, appeared + ahead, zone_offset, "%H:%M:%S")
+    return [f"同期 {second} {offset_ms / 1000:+.3f} 秒"
+            for second in answered for offset_ms in offsets_ms]
+
+
 class Renderer:
     """Reference renderings of the face and of tooltips, cached."""
 

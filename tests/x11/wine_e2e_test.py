@@ -17,7 +17,8 @@ import time
 import unittest
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capture, read,
-                       sntp_offset, standard_offset_seconds, texts_between, write_wave)
+                       sntp_offset, standard_offset_seconds, sync_lines, texts_between,
+                       write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import drag, frame_extents, geometry, run, wait_for
 
@@ -158,10 +159,9 @@ class WineClockTest(unittest.TestCase):
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
         # The start-up answer: its second on the face's clock, and the
         # offset to the millisecond, which may round either way.
-        answered = texts_between(started + SERVER_AHEAD - 0.1, appeared + SERVER_AHEAD,
-                                 self.zone_offset, "%H:%M:%S")
-        tips = [(date, f"同期 {second} {offset / 1000:+.3f} 秒") for date in dates
-                for second in answered for offset in (served, served - 1, served + 1)]
+        tips = [(date, line) for date in dates
+                for line in sync_lines(started, appeared, SERVER_AHEAD, self.zone_offset,
+                                       (served, served - 1, served + 1))]
         clock.close()
         shown = []
         for date, line in tips:
