@@ -80,9 +80,9 @@ void CClockDlg::ShowTime()
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
     m_lastShown = plan.second;
-    if (m_answerToShow) {
-        m_syncText = SyncStatusText(LastAnswer{plan.second, *m_answerToShow});
-        m_answerToShow.reset();
+    if (m_answerUntold) {
+        m_syncText = SyncStatusText(LastAnswer{plan.second, m_offset});
+        m_answerUntold = false;
     }
     m_clock.SetText(plan.text);
     m_tipText = plan.date + "\n" + m_syncText;
@@ -105,7 +105,7 @@ void CClockDlg::ApplyAnswer(double offset)
 {
     m_offset = offset;
     // Its time is that of the tick that follows at once, which reads the clock.
-    m_answerToShow = offset;
+    m_answerUntold = true;
 }
 
 void CClockDlg::SynchronizeInBackground()

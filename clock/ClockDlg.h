@@ -94,7 +94,7 @@ private:
     std::int64_t m_zoneBias = 0;  // seconds, UTC = local standard time + bias
     AlarmMap m_alarms;
     std::optional<LocalTimeValue> m_lastShown;  // the second on the face
-    std::optional<double> m_answerToShow;  // an answer the sync line does not tell yet
+    bool m_answerUntold = false;  // m_offset is an answer the sync line does not tell yet
     std::string m_syncText = SyncStatusText(std::nullopt);
     std::string m_tipText;
     BackgroundQuery m_query;
