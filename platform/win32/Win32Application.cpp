@@ -26,6 +26,13 @@ std::wstring ProgramName()
     return name.substr(name.find_last_of(L"\\/") + 1);
 }
 
+// What message boxes are titled with: the executable's base name.
+std::wstring BoxTitle()
+{
+    const std::wstring name = ProgramName();
+    return name.substr(0, name.find_last_of(L'.'));
+}
+
 // A standard handle that leads somewhere: a file, a pipe or a console.
 bool Usable(HANDLE handle)
 {
@@ -93,10 +100,7 @@ void ShowMessageBox(int stringId)
 {
     wchar_t text[512] = {};
     LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(stringId), text, 512);
-    // Titled with the executable's base name.
-    std::wstring title = ProgramName();
-    title = title.substr(0, title.find_last_of(L'.'));
-    MessageBoxW(nullptr, text, title.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxW(nullptr, text, BoxTitle().c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::int32_t ZoneStandardBiasMinutes()
@@ -143,9 +147,7 @@ void ShowCommandLineText(const std::string& text, bool isError)
         }
         FreeConsole();
     }
-    std::wstring title = ProgramName();
-    title = title.substr(0, title.find_last_of(L'.'));
-    MessageBoxW(nullptr, Widen(text).c_str(), title.c_str(),
+    MessageBoxW(nullptr, Widen(text).c_str(), BoxTitle().c_str(),
                 MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
