@@ -43,6 +43,7 @@ const QtFontCache::Font& QtFontCache::ForWeight(int weight)
     if (weight >= QFont::DemiBold && faceWeight >= 0 && faceWeight < weight - 100) {
         made.emboldenWidth = kReferencePixelSize * kEmboldenPerEm;
     }
+    made.glyphs = GlyphLine(made.font);
     return m_fonts.emplace(weight, made).first->second;
 }
 
@@ -81,6 +82,7 @@ BOOL QtPaintContext::SelectFont(const FontSpec& font)
         return FALSE;
     }
     m_font = made.font;
+    m_glyphs = &made.glyphs;
     m_fontAscent = made.ascent;
     m_fontCell = made.cell;
     m_emboldenWidth = made.emboldenWidth;
@@ -94,9 +96,18 @@ void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& log
     if (m_fontScaleX <= 0.0) {
         return;
     }
-    const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    // A time is laid out glyph by glyph; any other text is shaped.
+    const bool glyphByGlyph = m_glyphs->Covers(text);
+    QString shaped;
+    double width = 0.0;
+    if (glyphByGlyph) {
+        width = m_glyphs->Width(text);
+    } else {
+        shaped = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+        width = QFontMetricsF(m_font).horizontalAdvance(shaped);
+    }
     const QRectF box = ToDevice(logical);
-    const double width = QFontMetricsF(m_font).horizontalAdvance(line);
+    const QPointF origin(-width / 2, m_fontAscent);
 
     m_painter.save();
     m_painter.setClipRect(box);
@@ -107,15 +118,23 @@ void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& log
     m_painter.fillRect(QRectF(-width / 2, 0, width, m_fontCell), m_background);
     if (m_emboldenWidth > 0.0) {
         QPainterPath outline;
-        outline.addText(QPointF(-width / 2, m_fontAscent), m_font, line);
+        if (glyphByGlyph) {
+            outline = m_glyphs->Outline(text, origin);
+        } else {
+            outline.addText(origin, m_font, shaped);
+        }
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.fillPath(outline, m_textColor);
         m_painter.strokePath(outline, QPen(m_textColor, m_emboldenWidth, Qt::SolidLine,
                                            Qt::RoundCap, Qt::RoundJoin));
     } else {
-        m_painter.setFont(m_font);
         m_painter.setPen(m_textColor);
-        m_painter.drawText(QPointF(-width / 2, m_fontAscent), line);
+        if (glyphByGlyph) {
+            m_painter.drawGlyphRun(origin, m_glyphs->Run(text));
+        } else {
+            m_painter.setFont(m_font);
+            m_painter.drawText(origin, shaped);
+        }
     }
     m_painter.restore();
 }

@@ -9,6 +9,7 @@
 #include <QPainter>
 
 #include "platform/Window.h"
+#include "platform/qt/GlyphLine.h"
 
 namespace platform {
 
@@ -27,6 +28,7 @@ public:
         // size, when the typeface has no face of the weight asked for (a
         // Japanese system font without bold); 0 when it has.
         double emboldenWidth = 0.0;
+        GlyphLine glyphs;
     };
 
     const Font& ForWeight(int weight);
@@ -56,6 +58,7 @@ private:
     QColor m_textColor{Qt::black};
     QColor m_background{Qt::white};
     QFont m_font;
+    const GlyphLine* m_glyphs = nullptr;  // the selected font's, in its cache
     // Painter scale that turns the reference-size font into the font asked for.
     double m_fontScaleX = 0.0;
     double m_fontScaleY = 0.0;

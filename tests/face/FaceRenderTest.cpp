@@ -10,6 +10,11 @@
 #include <QPainter>
 #include <QWidget>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/qt/GlyphLine.h"
 #include "platform/qt/QtPaintContext.h"
 #include "tests/face/FaceHarness.h"
 
@@ -213,6 +218,92 @@ TEST(FaceRenderTest, TheFaceIsBoldWhateverTheSystemsFont)
     const double bold = InkAmount(PaintAtWeight(700));
     EXPECT_GT(regular, 0.0);
     EXPECT_GT(bold, regular * 1.2) << "regular " << regular << ", bold " << bold;
+}
+
+// Every minute of a day, each with a different second, so that every pair of
+// neighbouring characters a time can hold comes up.
+std::vector<std::string> TimesOfADay()
+{
+    std::vector<std::string> times;
+    for (int minute = 0; minute < 24 * 60; ++minute) {
+        char text[16];
+        std::snprintf(text, sizeof text, "%02d:%02d:%02d", minute / 60, minute % 60,
+                      (minute * 7) % 60);
+        times.emplace_back(text);
+    }
+    return times;
+}
+
+// text drawn by draw onto the ground, in a painter scaled as the face's is.
+template <typename Draw>
+QImage Drawn(QSize size, double scale, Draw draw)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(kGround);
+    QPainter painter(&image);
+    painter.translate(size.width() / 2.0, 0.0);
+    painter.scale(scale * 0.9, scale);
+    painter.setPen(QColor(kInk));
+    painter.setBrush(QColor(kInk));
+    draw(painter);
+    return image;
+}
+
+// The glyph-by-glyph line is the shaped line: the same glyphs at the same
+// places, the same width, the same outlines. Run again under the Japanese
+// locale, whose system font is another.
+TEST(FaceRenderTest, GlyphLineDrawsTheShapedLineOfEveryTime)
+{
+    const QFont font = platform::QtFontCache().ForWeight(700).font;
+    const platform::GlyphLine line(font);
+    const QFontMetricsF metrics(font);
+    const QSize size(150, 40);
+    const double scale = size.height() / (metrics.ascent() + metrics.descent());
+    int differing = 0;
+    std::string firstDiffering;
+    for (const std::string& time : TimesOfADay()) {
+        ASSERT_TRUE(line.Covers(time)) << time;
+        const QString shaped = QString::fromStdString(time);
+        ASSERT_EQ(line.Width(time), metrics.horizontalAdvance(shaped)) << time;
+        const QPointF origin(-line.Width(time) / 2, metrics.ascent());
+        const QImage expected = Drawn(size, scale, [&](QPainter& painter) {
+            painter.setFont(font);
+            painter.drawText(origin, shaped);
+        });
+        const QImage glyphs = Drawn(size, scale, [&](QPainter& painter) {
+            painter.drawGlyphRun(origin, line.Run(time));
+        });
+        if (glyphs != expected && differing++ == 0) {
+            firstDiffering = time;
+        }
+    }
+    EXPECT_EQ(differing, 0) << "first at " << firstDiffering;
+
+    for (const std::string time : {"00:00:00", "12:34:56", "23:59:59", "18:07:41"}) {
+        SCOPED_TRACE(time);
+        const QPointF origin(-line.Width(time) / 2, metrics.ascent());
+        QPainterPath shapedOutline;
+        shapedOutline.addText(origin, font, QString::fromStdString(time));
+        const auto filled = [&](const QPainterPath& outline) {
+            return Drawn(size, scale, [&](QPainter& painter) {
+                painter.setRenderHint(QPainter::Antialiasing);
+                painter.fillPath(outline, QColor(kInk));
+            });
+        };
+        EXPECT_TRUE(filled(line.Outline(time, origin)) == filled(shapedOutline));
+        EXPECT_GT(Measure(filled(shapedOutline)).exactPixels, 0);
+    }
+}
+
+TEST(FaceRenderTest, GlyphLineLeavesOtherTextToShaping)
+{
+    const platform::GlyphLine line(platform::QtFontCache().ForWeight(700).font);
+    EXPECT_TRUE(line.Covers(""));
+    EXPECT_TRUE(line.Covers("12:34:56 AM"));
+    EXPECT_FALSE(line.Covers("時計"));
+    EXPECT_FALSE(line.Covers("12\t34"));
+    EXPECT_FALSE(line.Covers("\x7f"));
+    EXPECT_FALSE(platform::GlyphLine().Covers("1"));
 }
 
 }  // namespace
