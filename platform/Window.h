@@ -65,7 +65,8 @@ class Control {
 public:
     virtual ~Control() = default;
     virtual void MoveWindow(int x, int y, int width, int height) = 0;
-    // Invalidates, erases and repaints; the paint has finished on return.
+    // Invalidates and repaints at once, the paint has finished on return.
+    // Nothing is erased first: a control's paint covers all of it.
     virtual void RedrawNow() = 0;
     // The press of the left button just delivered starts the interactive
     // move of the top-level window as a press on its caption would: once

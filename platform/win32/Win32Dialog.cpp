@@ -90,7 +90,8 @@ public:
 
     void RedrawNow() override
     {
-        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        // No erase: the paint covers the whole control.
+        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     }
 
     void SetAccessibleText(const std::string& text) override
@@ -136,7 +137,7 @@ private:
                 RECT client{};
                 GetClientRect(window, &client);
                 {
-                    Win32PaintContext context(dc, client.right, client.bottom);
+                    Win32PaintContext context(dc, client.right, client.bottom, self->m_fonts);
                     self->m_events->OnPaint(context);
                 }
                 EndPaint(window, &paint);
@@ -165,6 +166,7 @@ private:
     HWND m_window = nullptr;
     ControlEvents* m_events = nullptr;
     POINT m_pressedAt{};
+    Win32FontCache m_fonts;
 };
 
 class Win32Dialog final : public Dialog {
@@ -322,9 +324,16 @@ private:
             return;  // the other one already ticked
         }
         m_oneShotArmed = false;
-        KillTimer(m_window, m_oneShotId);
-        m_timer.Cancel();
-        m_events.OnTimer(m_oneShotId);
+        const unsigned fired = m_oneShotId;
+        m_events.OnTimer(fired);
+        // Arming again replaces both timers, which saves two calls to the
+        // window server a second; only timers left unarmed are stopped.
+        if (!m_oneShotArmed || m_oneShotId != fired) {
+            KillTimer(m_window, fired);  // a USER timer repeats until killed
+        }
+        if (!m_oneShotArmed) {
+            m_timer.Cancel();
+        }
     }
 
     // The one tool: the face, identified by its window.

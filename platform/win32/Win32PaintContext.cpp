@@ -4,8 +4,32 @@
 
 namespace platform {
 
-Win32PaintContext::Win32PaintContext(HDC dc, int width, int height)
-    : m_dc(dc), m_width(width), m_height(height), m_savedState(SaveDC(dc))
+Win32FontCache::~Win32FontCache()
+{
+    for (const Made& made : m_fonts) {
+        DeleteObject(made.font);
+    }
+}
+
+HFONT Win32FontCache::ForSpec(const FontSpec& spec)
+{
+    for (const Made& made : m_fonts) {
+        if (made.spec.height == spec.height && made.spec.averageWidth == spec.averageWidth
+            && made.spec.weight == spec.weight) {
+            return made.font;
+        }
+    }
+    const HFONT font = CreateFontW(spec.height, spec.averageWidth, 0, 0, spec.weight, FALSE, FALSE,
+                                   FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
+                                   CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
+    if (font != nullptr) {
+        m_fonts.push_back(Made{spec, font});
+    }
+    return font;
+}
+
+Win32PaintContext::Win32PaintContext(HDC dc, int width, int height, Win32FontCache& fonts)
+    : m_dc(dc), m_width(width), m_height(height), m_savedState(SaveDC(dc)), m_fonts(fonts)
 {
     // Without it, a font in an anisotropic mapping takes its width from the
     // vertical scale too, and the text overflows.
@@ -14,10 +38,7 @@ Win32PaintContext::Win32PaintContext(HDC dc, int width, int height)
 
 Win32PaintContext::~Win32PaintContext()
 {
-    RestoreDC(m_dc, m_savedState);  // deselects the font
-    if (m_font != nullptr) {
-        DeleteObject(m_font);
-    }
+    RestoreDC(m_dc, m_savedState);  // deselects the font, which the cache keeps
 }
 
 void Win32PaintContext::SetLogicalExtent(int width, int height)
@@ -42,13 +63,11 @@ void Win32PaintContext::SetTextColor(COLORREF color)
 
 BOOL Win32PaintContext::SelectFont(const FontSpec& font)
 {
-    m_font = CreateFontW(font.height, font.averageWidth, 0, 0, font.weight, FALSE, FALSE, FALSE,
-                         DEFAULT_CHARSET, OUT_CHARACTER_PRECIS, CLIP_CHARACTER_PRECIS,
-                         DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
-    if (m_font == nullptr) {
+    const HFONT made = m_fonts.ForSpec(font);
+    if (made == nullptr) {
         return FALSE;
     }
-    SelectObject(m_dc, m_font);
+    SelectObject(m_dc, made);
     return TRUE;
 }
 

@@ -4,13 +4,36 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/Window.h"
 
 namespace platform {
 
+// The faces' fonts, kept by their control from one paint to the next: a font
+// made anew for every paint is looked up among the system's fonts every
+// second. Made in logical units, one font serves every size of the control.
+class Win32FontCache {
+public:
+    Win32FontCache() = default;
+    ~Win32FontCache();
+    Win32FontCache(const Win32FontCache&) = delete;
+    Win32FontCache& operator=(const Win32FontCache&) = delete;
+
+    // nullptr when the system could make no such font.
+    HFONT ForSpec(const FontSpec& spec);
+
+private:
+    struct Made {
+        FontSpec spec;
+        HFONT font;
+    };
+    std::vector<Made> m_fonts;
+};
+
 class Win32PaintContext final : public PaintContext {
 public:
-    Win32PaintContext(HDC dc, int width, int height);
+    Win32PaintContext(HDC dc, int width, int height, Win32FontCache& fonts);
     ~Win32PaintContext() override;
     Win32PaintContext(const Win32PaintContext&) = delete;
     Win32PaintContext& operator=(const Win32PaintContext&) = delete;
@@ -26,7 +49,7 @@ private:
     int m_width;
     int m_height;
     int m_savedState;
-    HFONT m_font = nullptr;  // lives for this paint only
+    Win32FontCache& m_fonts;
 };
 
 }  // namespace platform

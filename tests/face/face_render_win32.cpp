@@ -60,11 +60,12 @@ int main(int argc, char** argv)
     const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const HGDIOBJ previous = SelectObject(dc, bitmap);
     int status = 0;
+    platform::Win32FontCache fonts;  // kept across the renderings, as a face keeps it
     for (int i = 4; i < argc; ++i) {
         CStaticClock clock;
         clock.SetText(argv[i]);
         {
-            platform::Win32PaintContext context(dc, width, height);
+            platform::Win32PaintContext context(dc, width, height, fonts);
             clock.OnPaint(context);
         }
         GdiFlush();
