@@ -90,8 +90,19 @@ public:
 
     void RedrawNow() override
     {
-        // No erase: the paint covers the whole control.
-        RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        if (m_events == nullptr) {
+            RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            return;
+        }
+        // Painted here through the window's own DC, not by a WM_PAINT: the
+        // whole control is painted, so there is no update region to make and
+        // validate, which would cost nine calls to the window server a second.
+        const HDC dc = GetDC(m_window);
+        if (dc == nullptr) {
+            return;
+        }
+        Paint(dc);
+        ReleaseDC(m_window, dc);
     }
 
     void SetAccessibleText(const std::string& text) override
@@ -125,6 +136,14 @@ public:
     }
 
 private:
+    void Paint(HDC dc)
+    {
+        RECT client{};
+        GetClientRect(m_window, &client);
+        Win32PaintContext context(dc, client.right, client.bottom, m_fonts);
+        m_events->OnPaint(context);
+    }
+
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
                                       UINT_PTR, DWORD_PTR data)
     {
@@ -134,12 +153,7 @@ private:
             if (self->m_events != nullptr) {
                 PAINTSTRUCT paint{};
                 const HDC dc = BeginPaint(window, &paint);
-                RECT client{};
-                GetClientRect(window, &client);
-                {
-                    Win32PaintContext context(dc, client.right, client.bottom, self->m_fonts);
-                    self->m_events->OnPaint(context);
-                }
+                self->Paint(dc);
                 EndPaint(window, &paint);
                 return 0;
             }
