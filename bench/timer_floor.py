@@ -1,0 +1,48 @@
+#!/usr/bin/env python3
+"""The floor under clock.exe's figures from flip_lag.py: bench/TimerFloor.cpp
+(a waitable timer and one fill a second, nothing else) under wine beside
+xclock -digital -update 1 on one display: the lag of each second's first
+repaint (the floor's seconds begin 0.37 s after the system clock's, as far
+from xclock's flips as the clock's are in flip_lag.py), the longest gap
+between flips, and the CPU time of both over the same span.
+
+  WINEPREFIX=.deps/wine32 WINEARCH=win32 tests/x11/with-x-session \\
+      python3 bench/timer_floor.py build-win32/bin/timer_floor.exe [SECONDS]"""
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+from flip_lag import cpu_seconds, window_named  # noqa: E402
+from flips import Flips, record_repaints  # noqa: E402
+
+PHASE = -0.37  # the floor's time scale against the system clock (TimerFloor.cpp)
+
+
+def main():
+    binary = sys.argv[1]
+    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 40.0
+    processes = {"floor": subprocess.Popen(["wine", binary]),
+                 "xclock": subprocess.Popen(["xclock", "-digital", "-update", "1"])}
+    try:
+        windows = {"floor": window_named("timer floor"), "xclock": window_named("xclock")}
+        # The pointer away from both: over a window, wine polls it ten times a second.
+        subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, timeout=10)
+        time.sleep(3)  # past start-up
+        before = {name: cpu_seconds(p.pid) for name, p in processes.items()}
+        stamps = record_repaints(windows, seconds, watch_offsets=(PHASE, 0.0))
+        cpu = {name: cpu_seconds(p.pid) - before[name] for name, p in processes.items()}
+        for name, offset in (("floor", PHASE), ("xclock", 0.0)):
+            print(f"{name:>7}: {Flips(stamps[name], offset).summary()}")
+            print(f"{name:>7}: CPU {cpu[name] * 1000:.0f} ms over {seconds:.0f} s")
+        if cpu["xclock"] > 0:
+            print(f"CPU ratio floor / xclock: {cpu['floor'] / cpu['xclock']:.2f}")
+    finally:
+        for process in processes.values():
+            process.kill()
+            process.wait(timeout=10)
+
+
+if __name__ == "__main__":
+    main()
