@@ -9,7 +9,7 @@
 namespace {
 
 constexpr LONGLONG kUnitsPerSecond = 10000000;  // FILETIME's 100 ns units
-constexpr LONGLONG kPhaseUnits = 3700000;       // timer_floor.py's kPhase
+constexpr LONGLONG kPhaseUnits = 3700000;       // timer_floor.py's PHASE, negated
 #ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
@@ -24,6 +24,19 @@ LONGLONG UnitsIntoSecond()
     return static_cast<LONGLONG>((units.QuadPart - kPhaseUnits) % kUnitsPerSecond);
 }
 
+// A brush deleted when it goes.
+class SolidBrush final {
+public:
+    explicit SolidBrush(COLORREF color) : m_brush(CreateSolidBrush(color)) {}
+    ~SolidBrush() { DeleteObject(m_brush); }
+    SolidBrush(const SolidBrush&) = delete;
+    SolidBrush& operator=(const SolidBrush&) = delete;
+    HBRUSH Handle() const { return m_brush; }
+
+private:
+    HBRUSH m_brush;
+};
+
 }  // namespace
 
 int main()
@@ -36,7 +49,8 @@ int main()
     if (window == nullptr || timer == nullptr) {
         return 1;
     }
-    const HBRUSH brushes[2] = {CreateSolidBrush(RGB(15, 0, 0)), CreateSolidBrush(RGB(255, 255, 159))};
+    const SolidBrush ground(RGB(15, 0, 0));
+    const SolidBrush ink(RGB(255, 255, 159));
     for (unsigned flips = 0;;) {
         LARGE_INTEGER due{};
         due.QuadPart = -(kUnitsPerSecond - UnitsIntoSecond() + 1);  // relative
@@ -46,13 +60,14 @@ int main()
             const HDC dc = GetDC(window);
             RECT client{};
             GetClientRect(window, &client);
-            FillRect(dc, &client, brushes[flips++ % 2]);
+            FillRect(dc, &client, (flips++ % 2 == 0 ? ground : ink).Handle());
             ReleaseDC(window, dc);
             continue;
         }
         MSG message{};
         while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             if (message.message == WM_QUIT) {
+                CloseHandle(timer);
                 return 0;
             }
             DispatchMessageW(&message);

@@ -1,7 +1,7 @@
 // One line of text laid out glyph by glyph, each glyph at the sum of the
-// advances before it, without shaping. Shaping a line costs the face most
-// of its time every second; for the digits and separators of a time, whose
-// fonts neither kern nor substitute them, the glyph-by-glyph line is the
+// advances before it, without shaping. Shaping the line anew every second
+// was a third of the face's work; for the digits and separators of a time,
+// which fonts neither kern nor substitute, the glyph-by-glyph line is the
 // same line (the face's tests compare the two for every minute of a day).
 #pragma once
 
