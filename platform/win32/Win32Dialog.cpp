@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "platform/Window.h"
+#include "platform/win32/PaintBuffer.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32PaintContext.h"
 #include "res/resource.h"
@@ -94,9 +95,10 @@ public:
             RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
             return;
         }
-        // Painted here through the window's own DC, not by a WM_PAINT: the
-        // whole control is painted, so there is no update region to make and
-        // validate, which would cost nine calls to the window server a second.
+        // Painted here and copied through the window's own DC, not by a
+        // WM_PAINT: the whole control is painted, so there is no update region
+        // to make and validate, which would cost nine calls to the window
+        // server a second.
         const HDC dc = GetDC(m_window);
         if (dc == nullptr) {
             return;
@@ -140,8 +142,13 @@ private:
     {
         RECT client{};
         GetClientRect(m_window, &client);
-        Win32PaintContext context(dc, client.right, client.bottom, m_fonts);
-        m_events->OnPaint(context);
+        if (PaintContext* buffered = m_buffer.Prepare(dc, client.right, client.bottom, m_fonts)) {
+            m_events->OnPaint(*buffered);
+            m_buffer.CopyTo(dc);
+            return;
+        }
+        Win32PaintContext direct(dc, client.right, client.bottom, m_fonts);
+        m_events->OnPaint(direct);
     }
 
     static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
@@ -181,6 +188,7 @@ private:
     ControlEvents* m_events = nullptr;
     POINT m_pressedAt{};
     Win32FontCache m_fonts;
+    PaintBuffer m_buffer;  // after the fonts: it goes first, deselecting its font
 };
 
 class Win32Dialog final : public Dialog {

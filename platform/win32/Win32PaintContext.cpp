@@ -41,8 +41,15 @@ Win32PaintContext::~Win32PaintContext()
     RestoreDC(m_dc, m_savedState);  // deselects the font, which the cache keeps
 }
 
+// Each setting is made only when it changes: a context that lives as long
+// as its DC (a PaintBuffer's) sets them once, not at every paint.
 void Win32PaintContext::SetLogicalExtent(int width, int height)
 {
+    if (width == m_extentWidth && height == m_extentHeight) {
+        return;
+    }
+    m_extentWidth = width;
+    m_extentHeight = height;
     SetMapMode(m_dc, MM_ANISOTROPIC);
     SetWindowExtEx(m_dc, width, height, nullptr);
     SetViewportExtEx(m_dc, m_width, m_height, nullptr);
@@ -51,14 +58,20 @@ void Win32PaintContext::SetLogicalExtent(int width, int height)
 void Win32PaintContext::FillSolidRect(const Rect& logical, COLORREF color)
 {
     // The fill leaves color as the background of the text drawn next.
-    SetBkColor(m_dc, color);
+    if (color != m_backColor) {
+        m_backColor = color;
+        SetBkColor(m_dc, color);
+    }
     const RECT box{logical.left, logical.top, logical.right, logical.bottom};
     ExtTextOutW(m_dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
 }
 
 void Win32PaintContext::SetTextColor(COLORREF color)
 {
-    ::SetTextColor(m_dc, color);
+    if (color != m_textColor) {
+        m_textColor = color;
+        ::SetTextColor(m_dc, color);
+    }
 }
 
 BOOL Win32PaintContext::SelectFont(const FontSpec& font)
@@ -67,7 +80,10 @@ BOOL Win32PaintContext::SelectFont(const FontSpec& font)
     if (made == nullptr) {
         return FALSE;
     }
-    SelectObject(m_dc, made);
+    if (made != m_font) {
+        m_font = made;
+        SelectObject(m_dc, made);
+    }
     return TRUE;
 }
 

@@ -1,5 +1,6 @@
 // Painting a control through GDI, with the logical box mapped onto the
-// client area by MM_ANISOTROPIC and the font made in logical units.
+// client area by MM_ANISOTROPIC and the font made in logical units. A
+// context may serve one paint or, on a DC of its own, every paint.
 #pragma once
 
 #include <windows.h>
@@ -50,6 +51,12 @@ private:
     int m_height;
     int m_savedState;
     Win32FontCache& m_fonts;
+    // What this context last set in the DC; nothing yet at first.
+    int m_extentWidth = 0;
+    int m_extentHeight = 0;
+    COLORREF m_backColor = CLR_INVALID;
+    COLORREF m_textColor = CLR_INVALID;
+    HFONT m_font = nullptr;
 };
 
 }  // namespace platform

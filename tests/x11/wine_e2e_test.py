@@ -118,17 +118,15 @@ class WineClockTest(unittest.TestCase):
     def style(self):
         return int(run("wine", os.path.join(BIN, "window_style.exe")).strip(), 16)
 
-    def test_title_and_face_show_the_corrected_standard_time(self):
-        _, window = self.start()
-        time.sleep(0.5)
+    def assert_face_shows_the_corrected_time(self, window, name):
         before = time.time()
-        picture = capture(window, os.path.join(self.shots, "face.png"))
+        picture = capture(window, os.path.join(self.shots, f"{name}.png"))
         after = time.time()
         _, _, width, height, _ = geometry(window)
         expected = texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
                                  self.zone_offset, "%H:%M:%S")
         uncorrected = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
-        references = os.path.join(self.shots, "reference.bmp")
+        references = os.path.join(self.shots, f"{name}-reference.bmp")
         texts = expected + uncorrected
         run("wine", os.path.join(BIN, "face_render.exe"), str(width), str(height),
             windows_path(references), *texts, timeout=30)
@@ -137,6 +135,12 @@ class WineClockTest(unittest.TestCase):
                               else references[:-4] + f"-{i}.bmp")]
         self.assertEqual(len(matches), 1, f"{picture} matches {matches} of {texts}")
         self.assertIn(matches[0], expected, "the face shows the uncorrected time")
+        return width, height  # of the face shown
+
+    def test_title_and_face_show_the_corrected_standard_time(self):
+        _, window = self.start()
+        time.sleep(0.5)
+        self.assert_face_shows_the_corrected_time(window, "face")
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         _, window = self.start("clock_quick_resync.exe")
@@ -242,7 +246,7 @@ class WineClockTest(unittest.TestCase):
         subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
         self.assertEqual(clock.process.wait(timeout=10), 0)
 
-    def test_double_click_toggles_the_caption_style(self):
+    def test_double_click_toggles_the_caption_style_and_the_face_fills_its_new_size(self):
         _, window = self.start()
         self.assertEqual(self.style() & WS_CAPTION, WS_CAPTION)
         for expected in (0, WS_CAPTION):
@@ -251,6 +255,11 @@ class WineClockTest(unittest.TestCase):
                 "click", "--repeat", "2", "--delay", "60", "1")
             self.assertTrue(wait_for(lambda: self.style() & WS_CAPTION == expected, 5),
                             f"style {self.style():08x}")
+            # The face, repainted at its new size, still shows the time whole.
+            time.sleep(0.5)
+            self.assertNotEqual(
+                self.assert_face_shows_the_corrected_time(window, f"face-style-{expected:x}"),
+                (width, height), "the face kept its size")
 
     def test_drag_moves_the_window(self):
         _, window = self.start()
