@@ -44,7 +44,9 @@ struct FontSpec {
 
 // Drawing during one paint of a control. Coordinates are logical: set
 // LogicalExtent first, and the logical box maps onto the whole client area,
-// stretched independently in each direction.
+// stretched independently in each direction. Set the colours and the font
+// in every paint before drawing: a backend may keep one context for all of
+// a control's paints, which then starts with those of the paint before.
 class PaintContext {
 public:
     virtual ~PaintContext() = default;
