@@ -81,11 +81,7 @@ BOOL QtPaintContext::SelectFont(const FontSpec& font)
     if (made.cell <= 0.0 || made.averageWidth <= 0.0) {
         return FALSE;
     }
-    m_font = made.font;
-    m_glyphs = &made.glyphs;
-    m_fontAscent = made.ascent;
-    m_fontCell = made.cell;
-    m_emboldenWidth = made.emboldenWidth;
+    m_font = &made;
     m_fontScaleX = font.averageWidth * m_scaleX / made.averageWidth;
     m_fontScaleY = font.height * m_scaleY / made.cell;
     return TRUE;
@@ -93,21 +89,22 @@ BOOL QtPaintContext::SelectFont(const FontSpec& font)
 
 void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& logical)
 {
-    if (m_fontScaleX <= 0.0) {
+    if (m_font == nullptr || m_fontScaleX <= 0.0) {
         return;
     }
+    const GlyphLine& glyphs = m_font->glyphs;
     // A time is laid out glyph by glyph; any other text is shaped.
-    const bool glyphByGlyph = m_glyphs->Covers(text);
+    const bool glyphByGlyph = glyphs.Covers(text);
     QString shaped;
     double width = 0.0;
     if (glyphByGlyph) {
-        width = m_glyphs->Width(text);
+        width = glyphs.Width(text);
     } else {
         shaped = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        width = QFontMetricsF(m_font).horizontalAdvance(shaped);
+        width = QFontMetricsF(m_font->font).horizontalAdvance(shaped);
     }
     const QRectF box = ToDevice(logical);
-    const QPointF origin(-width / 2, m_fontAscent);
+    const QPointF origin(-width / 2, m_font->ascent);
 
     m_painter.save();
     m_painter.setClipRect(box);
@@ -115,24 +112,24 @@ void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& log
     m_painter.scale(m_fontScaleX, m_fontScaleY);
     // The character cells are painted in the background colour, as an
     // opaque text background.
-    m_painter.fillRect(QRectF(-width / 2, 0, width, m_fontCell), m_background);
-    if (m_emboldenWidth > 0.0) {
+    m_painter.fillRect(QRectF(-width / 2, 0, width, m_font->cell), m_background);
+    if (m_font->emboldenWidth > 0.0) {
         QPainterPath outline;
         if (glyphByGlyph) {
-            outline = m_glyphs->Outline(text, origin);
+            outline = glyphs.Outline(text, origin);
         } else {
-            outline.addText(origin, m_font, shaped);
+            outline.addText(origin, m_font->font, shaped);
         }
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.fillPath(outline, m_textColor);
-        m_painter.strokePath(outline, QPen(m_textColor, m_emboldenWidth, Qt::SolidLine,
+        m_painter.strokePath(outline, QPen(m_textColor, m_font->emboldenWidth, Qt::SolidLine,
                                            Qt::RoundCap, Qt::RoundJoin));
     } else {
         m_painter.setPen(m_textColor);
         if (glyphByGlyph) {
-            m_painter.drawGlyphRun(origin, m_glyphs->Run(text));
+            m_painter.drawGlyphRun(origin, glyphs.Run(text));
         } else {
-            m_painter.setFont(m_font);
+            m_painter.setFont(m_font->font);
             m_painter.drawText(origin, shaped);
         }
     }

@@ -57,14 +57,10 @@ private:
     double m_scaleY = 1.0;
     QColor m_textColor{Qt::black};
     QColor m_background{Qt::white};
-    QFont m_font;
-    const GlyphLine* m_glyphs = nullptr;  // the selected font's, in its cache
+    const QtFontCache::Font* m_font = nullptr;  // the selected one, in its cache
     // Painter scale that turns the reference-size font into the font asked for.
     double m_fontScaleX = 0.0;
     double m_fontScaleY = 0.0;
-    double m_fontAscent = 0.0;  // at the reference size
-    double m_fontCell = 0.0;
-    double m_emboldenWidth = 0.0;
 };
 
 }  // namespace platform

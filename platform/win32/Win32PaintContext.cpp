@@ -11,19 +11,19 @@ Win32FontCache::~Win32FontCache()
     }
 }
 
-HFONT Win32FontCache::ForSpec(const FontSpec& spec)
+HFONT Win32FontCache::Font(const FontSpec& asked)
 {
     for (const Made& made : m_fonts) {
-        if (made.spec.height == spec.height && made.spec.averageWidth == spec.averageWidth
-            && made.spec.weight == spec.weight) {
+        if (made.asked.height == asked.height && made.asked.averageWidth == asked.averageWidth
+            && made.asked.weight == asked.weight) {
             return made.font;
         }
     }
-    const HFONT font = CreateFontW(spec.height, spec.averageWidth, 0, 0, spec.weight, FALSE, FALSE,
-                                   FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
+    const HFONT font = CreateFontW(asked.height, asked.averageWidth, 0, 0, asked.weight, FALSE,
+                                   FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
                                    CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
     if (font != nullptr) {
-        m_fonts.push_back(Made{spec, font});
+        m_fonts.push_back(Made{asked, font});
     }
     return font;
 }
@@ -76,7 +76,7 @@ void Win32PaintContext::SetTextColor(COLORREF color)
 
 BOOL Win32PaintContext::SelectFont(const FontSpec& font)
 {
-    const HFONT made = m_fonts.ForSpec(font);
+    const HFONT made = m_fonts.Font(font);
     if (made == nullptr) {
         return FALSE;
     }

@@ -22,11 +22,11 @@ public:
     Win32FontCache& operator=(const Win32FontCache&) = delete;
 
     // nullptr when the system could make no such font.
-    HFONT ForSpec(const FontSpec& spec);
+    HFONT Font(const FontSpec& asked);
 
 private:
     struct Made {
-        FontSpec spec;
+        FontSpec asked;
         HFONT font;
     };
     std::vector<Made> m_fonts;
