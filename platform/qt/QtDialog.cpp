@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,6 +20,7 @@
 
 #include "platform/qt/OneShotTimer.h"
 #include "platform/qt/QtPaintContext.h"
+#include "platform/qt/X11FrameOutput.h"
 #include "platform/qt/X11WindowMove.h"
 #include "res/resource.h"
 
@@ -103,6 +105,12 @@ public:
         setObjectName(FromUtf8(CLOCK_FACE_TEXT));
         setFocusPolicy(Qt::NoFocus);
         setAttribute(Qt::WA_OpaquePaintEvent);
+        if (X11FrameOutput::Available()) {
+            // An X window of its own, which it paints itself (see PaintFrame).
+            m_output = std::make_unique<X11FrameOutput>();
+            setAttribute(Qt::WA_NativeWindow);
+            setAttribute(Qt::WA_PaintOnScreen);
+        }
     }
 
     void Attach(ControlEvents& events) { m_events = &events; }
@@ -111,7 +119,14 @@ public:
     {
         setGeometry(x, y, width, height);
     }
-    void RedrawNow() override { repaint(); }
+    void RedrawNow() override
+    {
+        if (m_output == nullptr) {
+            repaint();
+        } else if (isVisible()) {
+            PaintFrame();
+        }
+    }
     void BeginWindowMove() override { m_moveArmed = true; }
     void SetAccessibleText(const std::string& text) override
     {
@@ -125,10 +140,20 @@ public:
         unsetCursor();
     }
 
+    // Painted on screen, the widget has no engine of Qt's.
+    QPaintEngine* paintEngine() const override
+    {
+        return m_output != nullptr ? nullptr : QWidget::paintEngine();
+    }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         if (m_events == nullptr) {
+            return;
+        }
+        if (m_output != nullptr) {
+            PaintFrame();
             return;
         }
         QPainter painter(this);
@@ -195,6 +220,37 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // On X11 the face paints the whole of a frame it keeps and puts it into
+    // its window in one request, instead of a repaint through Qt's backing
+    // store: the same pixels at a fraction of the cost each second.
+    void PaintFrame()
+    {
+        if (m_events == nullptr) {
+            return;
+        }
+        const qreal ratio = devicePixelRatioF();
+        const QSize pixels = (QSizeF(size()) * ratio).toSize();
+        if (pixels.isEmpty()) {
+            return;
+        }
+        if (m_frame.size() != pixels) {
+            m_frame = QImage(pixels, QImage::Format_RGB32);
+            m_frame.setDevicePixelRatio(ratio);
+        }
+        {
+            QPainter painter(&m_frame);
+            QtPaintContext context(painter, size(), m_fonts);
+            m_events->OnPaint(context);
+        }
+        if (!m_output->Put(static_cast<std::uint32_t>(winId()), m_frame)) {
+            // A window whose pixels are not RGB32 goes back to Qt, which converts.
+            m_output.reset();
+            m_frame = QImage();
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            update();
+        }
+    }
+
     Qt::Edges EdgesUnder(QMouseEvent* event) const
     {
         if (!m_resizeEdges) {
@@ -207,6 +263,8 @@ private:
     QtDialog& m_dialog;
     ControlEvents* m_events = nullptr;
     QtFontCache m_fonts;
+    std::unique_ptr<X11FrameOutput> m_output;  // on X11 only
+    QImage m_frame;
     QPoint m_pressAt;
     bool m_moveArmed = false;
     bool m_manualMove = false;  // the window manager cannot move the window

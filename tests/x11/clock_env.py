@@ -4,7 +4,9 @@ the system clock (fed by a second chronyd serving the local clock), and
 helpers to start the clock and compare its window with reference renderings.
 Must run inside a network namespace of its own (tests/in-netns) on an X
 session (with-x-session)."""
+import functools
 import os
+import re
 import signal
 import socket
 import struct
@@ -232,10 +234,20 @@ def capture(window, out):
     return out
 
 
+@functools.lru_cache(maxsize=None)
+def screen_depth():
+    """The X screen's depth in bits (with-x-session takes CLOCK_X_DEPTH)."""
+    return int(re.search(r"Depth:\s+(\d+)", run("xwininfo", "-root")).group(1))
+
+
 def differing_pixels(a, b):
-    """How many pixels differ between two images of one size; None if the sizes differ."""
-    result = subprocess.run(["compare", "-metric", "AE", a, b, "null:"], capture_output=True,
-                            text=True, timeout=30)
+    """How many pixels differ between two images of one size; None if the sizes differ.
+    On a screen of fewer than 24 bits Qt paints in 16-bit colour, so pixels
+    within 15% of each other count as the same; one digit wrong still makes
+    a hundred pixels or more differ."""
+    fuzz = ["-fuzz", "15%"] if screen_depth() < 24 else []
+    result = subprocess.run(["compare", "-metric", "AE", *fuzz, a, b, "null:"],
+                            capture_output=True, text=True, timeout=30)
     if "image widths or heights differ" in result.stderr:
         return None
     return int(float(result.stderr.split()[0]))
