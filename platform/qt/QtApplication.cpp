@@ -23,13 +23,6 @@ constexpr std::chrono::seconds kTeardownLimit{3};
 
 int RunApplication(int argc, char** argv, BOOL (*initInstance)())
 {
-    // Through shared memory, each repaint on X11 first waits for a round trip
-    // to the server (to learn it has read the last image): on a clock that
-    // paints once a second, most of the lag of each second's flip. The face
-    // is small, so its pixels go over the connection instead.
-    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) {
-        qputenv("QT_XCB_NO_MITSHM", "1");
-    }
     // The desktop matches the window to its entry by these.
     QCoreApplication::setApplicationName(QStringLiteral(CLOCK_APPLICATION_ID));
     QApplication application(argc, argv);
