@@ -55,7 +55,7 @@ TEST(X11PixelLayoutTest, OnlyThirtyTwoBitTrueColourInTheMachinesOrderTakesRgb32)
 TEST(X11PixelLayoutTest, RowsPerPutImageFillARequestWithWholeRows)
 {
     struct Row {
-        std::uint32_t maxRequestBytes;
+        std::uint64_t maxRequestBytes;
         int stride;
         int rows;
     };
@@ -67,6 +67,7 @@ TEST(X11PixelLayoutTest, RowsPerPutImageFillARequestWithWholeRows)
         {24, 464, 1},
         {0, 464, 1},
         {1000, 0, 1},
+        {std::uint64_t{0xFFFFFFFF} * 4, 4, 65535},  // the largest a server can name
     };
     for (const Row& row : rows) {
         EXPECT_EQ(platform::RowsPerPutImage(row.maxRequestBytes, row.stride), row.rows)

@@ -96,7 +96,7 @@ bool X11FrameOutput::Prepare(std::uint32_t window)
     if (window == m_window) {
         return m_depth != 0;
     }
-    // A window made anew (the caption toggled) has a new id.
+    // Qt may make the widget's X window anew, under a new id.
     FreeGc();
     m_window = window;
     m_depth = 0;
@@ -120,7 +120,7 @@ bool X11FrameOutput::Put(std::uint32_t window, const QImage& frame)
     }
     const int stride = static_cast<int>(frame.bytesPerLine());
     const int rows = RowsPerPutImage(
-        xcb_get_maximum_request_length(m_connection) * std::uint32_t{4}, stride);
+        xcb_get_maximum_request_length(m_connection) * std::uint64_t{4}, stride);
     for (int top = 0; top < frame.height(); top += rows) {
         const int height = std::min(rows, frame.height() - top);
         xcb_put_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, m_gc,

@@ -23,7 +23,7 @@ public:
     X11FrameOutput& operator=(const X11FrameOutput&) = delete;
 
     // Puts frame (Format_RGB32, in device pixels) at the top left of window.
-    // FALSE, with nothing sent, where the window does not take RGB32 pixels
+    // false, with nothing sent, where the window does not take RGB32 pixels
     // as they are (a 16-bit screen): the caller leaves such a window to Qt.
     bool Put(std::uint32_t window, const QImage& frame);
 

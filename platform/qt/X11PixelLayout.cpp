@@ -6,7 +6,7 @@ namespace platform {
 
 namespace {
 
-constexpr std::uint32_t kPutImageHeaderBytes = 24;
+constexpr std::uint64_t kPutImageHeaderBytes = 24;
 constexpr bool kMachineLsbFirst = __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__;
 
 }  // namespace
@@ -19,13 +19,15 @@ bool TakesRgb32(const X11PixelLayout& layout)
         && layout.redMask == 0xFF0000 && layout.greenMask == 0xFF00 && layout.blueMask == 0xFF;
 }
 
-int RowsPerPutImage(std::uint32_t maxRequestBytes, int stride)
+int RowsPerPutImage(std::uint64_t maxRequestBytes, int stride)
 {
     if (stride <= 0 || maxRequestBytes <= kPutImageHeaderBytes) {
         return 1;
     }
-    return static_cast<int>(std::max<std::uint32_t>(
-        1, (maxRequestBytes - kPutImageHeaderBytes) / static_cast<std::uint32_t>(stride)));
+    const std::uint64_t rows =
+        (maxRequestBytes - kPutImageHeaderBytes) / static_cast<std::uint64_t>(stride);
+    // An X image is at most 65535 rows high.
+    return static_cast<int>(std::clamp<std::uint64_t>(rows, 1, 65535));
 }
 
 }  // namespace platform

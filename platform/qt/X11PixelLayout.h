@@ -22,7 +22,7 @@ struct X11PixelLayout {
 bool TakesRgb32(const X11PixelLayout& layout);
 
 // Rows of stride bytes that fit in one PutImage request of at most
-// maxRequestBytes, its header included; at least one.
-int RowsPerPutImage(std::uint32_t maxRequestBytes, int stride);
+// maxRequestBytes, its header included; at least one, at most 65535.
+int RowsPerPutImage(std::uint64_t maxRequestBytes, int stride);
 
 }  // namespace platform
