@@ -222,7 +222,7 @@ protected:
 private:
     // On X11 the face paints the whole of a frame it keeps and puts it into
     // its window in one request, instead of a repaint through Qt's backing
-    // store: the same pixels at a fraction of the cost each second.
+    // store: the same pixels, for less CPU each second.
     void PaintFrame()
     {
         if (m_events == nullptr) {

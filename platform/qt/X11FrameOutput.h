@@ -1,7 +1,8 @@
 // A widget's frames put straight into its own X window, past Qt's backing
-// store. For a face repainted once a second, the backing store's sync and its
-// copy through a server-side pixmap were the larger part of each second's
-// work; one PutImage of a frame the widget keeps is all the flip needs.
+// store. For a face repainted once a second, a repaint through the backing
+// store (its sync, and its copy through a server-side pixmap) was about half
+// of each second's CPU; one PutImage of a frame the widget keeps is all the
+// flip needs.
 #pragma once
 
 #include <QImage>
