@@ -1,30 +1,13 @@
 #include "platform/qt/X11FrameOutput.h"
 
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 
 #include "platform/qt/X11PixelLayout.h"
+#include "platform/qt/XcbConnection.h"
 
 namespace platform {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-xcb_connection_t* Connection()
-{
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
 
 // The layout of window's pixels; depth 0 when the server does not say.
 X11PixelLayout LayoutOf(xcb_connection_t* connection, xcb_window_t window)
@@ -33,9 +16,9 @@ X11PixelLayout LayoutOf(xcb_connection_t* connection, xcb_window_t window)
     const xcb_get_geometry_cookie_t geometryAsked = xcb_get_geometry(connection, window);
     const xcb_get_window_attributes_cookie_t attributesAsked =
         xcb_get_window_attributes(connection, window);
-    const Reply<xcb_get_geometry_reply_t> geometry(
+    const XcbReply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(connection, geometryAsked, nullptr));
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
+    const XcbReply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(connection, attributesAsked, nullptr));
     if (!geometry || !attributes) {
         return layout;
@@ -71,10 +54,10 @@ X11PixelLayout LayoutOf(xcb_connection_t* connection, xcb_window_t window)
 
 bool X11FrameOutput::Available()
 {
-    return Connection() != nullptr;
+    return XcbConnection() != nullptr;
 }
 
-X11FrameOutput::X11FrameOutput() : m_connection(Connection())
+X11FrameOutput::X11FrameOutput() : m_connection(XcbConnection())
 {
 }
 

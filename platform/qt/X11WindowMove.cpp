@@ -1,12 +1,8 @@
 #include "platform/qt/X11WindowMove.h"
 
-#include <QGuiApplication>
-
-#include <xcb/xcb.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <memory>
+
+#include "platform/qt/XcbConnection.h"
 
 namespace platform {
 
@@ -24,15 +20,9 @@ constexpr std::uint32_t kSizeLeft = 7;
 constexpr std::uint32_t kMove = 8;
 constexpr std::uint32_t kSourceApplication = 1;
 
-struct FreeDeleter {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
 xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+    const XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
         nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
@@ -40,7 +30,7 @@ xcb_atom_t Atom(xcb_connection_t* connection, const char* name)
 
 bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t atom)
 {
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+    const XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         connection,
         xcb_get_property(connection, 0, root, Atom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM,
                          0, 4096),
@@ -60,11 +50,10 @@ bool WindowManagerSupports(xcb_connection_t* connection, xcb_window_t root, xcb_
 
 bool StartMoveResize(QWindow& window, QPoint pressedAtGlobal, std::uint32_t direction)
 {
-    const auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr) {
+    xcb_connection_t* connection = XcbConnection();
+    if (connection == nullptr) {
         return false;
     }
-    xcb_connection_t* connection = x11->connection();
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t moveResize = Atom(connection, "_NET_WM_MOVERESIZE");
     if (moveResize == XCB_ATOM_NONE || !WindowManagerSupports(connection, root, moveResize)) {
