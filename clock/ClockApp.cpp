@@ -19,7 +19,7 @@ BOOL CClockApp::InitInstance()
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED);
         return FALSE;
     }
-    SntpOffsetSource server(m_host, m_port);
+    SntpOffsetSource server(m_host, m_port, timekeeping::kQueryLimitMilliseconds);
     ClockSources sources;
     sources.offsets = &server;
     sources.resyncMilliseconds = m_resyncMilliseconds;

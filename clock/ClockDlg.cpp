@@ -11,7 +11,7 @@ constexpr int kIdCancel = 2;
 
 OffsetSource& BuiltInTimeServer()
 {
-    static SntpOffsetSource server(kTimeServer, kNtpPort);
+    static SntpOffsetSource server(kTimeServer, kNtpPort, timekeeping::kQueryLimitMilliseconds);
     return server;
 }
 
@@ -23,7 +23,9 @@ AlarmMap LoadScheduleReportingSkips()
 }
 
 CClockDlg::CClockDlg(ClockSources sources)
-    : m_sources(std::move(sources)), m_query(*m_sources.offsets)
+    : m_sources(std::move(sources)),
+      m_keeper(std::chrono::milliseconds(m_sources.resyncMilliseconds)),
+      m_burst(*m_sources.offsets, [this] { return ReadClocks(); })
 {
 }
 
@@ -35,7 +37,7 @@ int CClockDlg::DoModal()
     m_lastShown.reset();
     m_dialog = platform::MakeClockDialog(*this);
     const int result = m_dialog->DoModal();
-    m_query.Stop();
+    m_burst.Stop();
     m_clock.UnsubclassWindow();
     m_dialog.reset();
     return result;
@@ -47,14 +49,16 @@ BOOL CClockDlg::OnInitDialog()
     m_dialog->SetIcon(IDR_MAINFRAME);
     LoadAlarms();
     m_zoneBias = std::int64_t{platform::ZoneStandardBiasMinutes()} * 60;
-    // The window is not shown yet: start-up waits for the query.
-    Synchronize();
+    // The window is not shown yet: it opens on the first answer, or when
+    // the wait is over; the rest of the burst goes on behind it.
+    SynchronizeInBackground();
+    m_burst.WaitForAnswer(std::chrono::steady_clock::now() + kStartUpWait);
+    TakeSamples();
     const platform::Size client = m_dialog->ClientSize();
     m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
     m_dialog->CreateToolTip(IDC_CLOCK);
     // The window opens showing the time; this arms the tick that follows.
     ShowTime();
-    m_dialog->SetTimer(ID_TIMER_RESYNC, m_sources.resyncMilliseconds);
     return TRUE;
 }
 
@@ -69,20 +73,54 @@ void CClockDlg::OnTimer(unsigned id)
 
 void CClockDlg::OnNotify(unsigned id)
 {
-    if (id == ID_NOTIFY_SYNCHRONIZED && !m_closing) {
-        TakeSynchronization();
+    if (id == ID_NOTIFY_SYNCHRONIZED && !m_closing && TakeSamples()) {
+        // The face follows the new offset now, and the tick its new boundary.
+        ShowTime();
     }
+}
+
+ClockReadings CClockDlg::ReadClocks() const
+{
+    // A thread preempted between the readings would see a step that never
+    // was; a few tries find readings close together.
+    constexpr std::chrono::milliseconds kCloseEnough{1};
+    ClockReadings readings;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const SteadyReadings before = m_sources.steady();
+        readings.utc = m_sources.now();
+        const SteadyReadings after = m_sources.steady();
+        readings.steady.sinceBoot = before.sinceBoot + (after.sinceBoot - before.sinceBoot) / 2;
+        readings.steady.awake = before.awake + (after.awake - before.awake) / 2;
+        if (after.sinceBoot - before.sinceBoot <= kCloseEnough) {
+            break;
+        }
+    }
+    return readings;
+}
+
+double CClockDlg::Offset() const
+{
+    return m_keeper.Offset(m_sources.now());
 }
 
 void CClockDlg::ShowTime()
 {
-    const TickPlan plan = PlanTick(m_sources.now().Plus(m_offset), m_zoneBias, m_lastShown);
+    const ClockReadings now = ReadClocks();
+    if (m_keeper.Observe(now).syncNow) {
+        SynchronizeInBackground();
+    }
+    const TickPlan plan = PlanTick(m_keeper.Corrected(now.utc), m_zoneBias, m_lastShown);
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
     m_lastShown = plan.second;
     if (m_answerUntold) {
-        m_syncText = SyncStatusText(LastAnswer{plan.second, m_offset});
+        // Its time is that of this tick, the first to show it.
+        m_lastAnswer = LastAnswer{plan.second, m_keeper.Offset(now.utc)};
         m_answerUntold = false;
+    }
+    m_syncText = SyncStatusText(m_lastAnswer);
+    if (!m_keeper.MaySync()) {
+        m_syncText += "\n" + ServerStoppedText(m_keeper.StopCode());
     }
     m_clock.SetText(plan.text);
     m_tipText = plan.date + "\n" + m_syncText;
@@ -92,37 +130,43 @@ void CClockDlg::ShowTime()
     }
 }
 
-void CClockDlg::Synchronize()
-{
-    const std::atomic<bool> never{false};
-    double offset = 0.0;
-    if (m_sources.offsets->Measure(offset, never)) {
-        ApplyAnswer(offset);
-    }
-}
-
-void CClockDlg::ApplyAnswer(double offset)
-{
-    m_offset = offset;
-    // Its time is that of the tick that follows at once, which reads the clock.
-    m_answerUntold = true;
-}
-
 void CClockDlg::SynchronizeInBackground()
 {
+    if (m_burst.Pending()) {
+        // After the pending one: its answers may predate what asked for this.
+        m_syncWanted = true;
+        return;
+    }
+    m_syncWanted = false;
+    if (!m_keeper.MaySync()) {
+        return;
+    }
     platform::Dialog* dialog = m_dialog.get();
-    m_query.Start([dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
+    m_keeper.BeginSync();
+    m_burst.Start(m_sources.burst, [dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
 }
 
-void CClockDlg::TakeSynchronization()
+BOOL CClockDlg::TakeSamples()
 {
-    const std::optional<BackgroundQuery::Outcome> outcome = m_query.Take();
-    if (!outcome || !outcome->answered) {
-        return;  // a failure keeps the offset in force
+    const SyncBurst::Taken taken = m_burst.Take();
+    BOOL applied = FALSE;
+    for (const SyncSample& sample : taken.samples) {
+        if (m_keeper.Take(sample, ReadClocks()).applied) {
+            applied = TRUE;
+        }
     }
-    ApplyAnswer(outcome->offset);
-    // The face follows the new offset now, and the tick its new boundary.
-    ShowTime();
+    if (applied) {
+        m_answerUntold = true;
+    }
+    if (taken.ended) {
+        const std::chrono::milliseconds next = m_keeper.EndSync();
+        // Again from the end of this sync; a failure keeps the offset in force.
+        m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(next.count()));
+        if (m_syncWanted) {
+            SynchronizeInBackground();
+        }
+    }
+    return applied;
 }
 
 void CClockDlg::OnSize(int width, int height)
@@ -154,8 +198,8 @@ BOOL CClockDlg::PreTranslateKey(platform::Key key)
 void CClockDlg::OnCancel()
 {
     m_closing = true;
-    // No post from the query's thread may come once the window ends.
-    m_query.Stop();
+    // No post from the sync's thread may come once the window ends.
+    m_burst.Stop();
     ReleaseAlarms();
     m_dialog->EndDialog(kIdCancel);
 }

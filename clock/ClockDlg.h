@@ -1,10 +1,11 @@
 // CClockDlg: the clock's main window. It synchronises with the time server
-// at start-up and every hour (the hourly query on a thread of its own, so
-// the face goes on), shows the corrected local standard time on the clock
-// face at each second's boundary with the date and the server's last answer
-// in a tooltip, plays the
-// alarms of the schedule, toggles its caption on a double-click, ignores
-// Enter and closes on Escape.
+// at start-up and every hour, a burst of queries each time on a thread of
+// its own so that the face goes on, shows the corrected local standard time
+// on the clock face at each second's boundary with the date and the
+// server's last answer in a tooltip, plays the alarms of the schedule,
+// toggles its caption on a double-click, ignores Enter and closes on Escape.
+// The time rules (which answer counts, steps, drift, resume) are
+// TimeKeeper's; this class wires them to the window.
 #pragma once
 
 #include <cstdint>
@@ -14,20 +15,24 @@
 #include <string>
 
 #include "clock/AlarmSchedule.h"
-#include "clock/BackgroundQuery.h"
 #include "clock/LocalTime.h"
 #include "clock/OffsetSource.h"
 #include "clock/StaticClock.h"
+#include "clock/SyncBurst.h"
 #include "clock/SyncStatus.h"
+#include "clock/TimeKeeper.h"
 #include "clock/TimeServer.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
 #include "time/NtpTime.h"
+#include "time/SteadyClock.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
 constexpr unsigned ID_TIMER_RESYNC = 1026;
-constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // the hourly query ended
+constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // a sync's sample or end arrived
 constexpr unsigned kResyncMilliseconds = 3600000;
+// At start-up the window waits this long at most for the first answer.
+constexpr std::chrono::milliseconds kStartUpWait{5000};
 
 // The built-in time server, one SNTP query per measurement.
 OffsetSource& BuiltInTimeServer();
@@ -37,13 +42,16 @@ OffsetSource& BuiltInTimeServer();
 AlarmMap LoadScheduleReportingSkips();
 
 // What the window takes from outside; tests give their own.
+// The clocks are also read on the sync's thread.
 struct ClockSources {
     std::function<CNtpTime()> now = &CNtpTime::Now;  // the UTC clock
+    std::function<SteadyReadings()> steady = &ReadSteadyClocks;
     OffsetSource* offsets = &BuiltInTimeServer();
     // Each alarm line that will not sound is reported as a diagnostic.
     std::function<AlarmMap()> schedule = &LoadScheduleReportingSkips;
     platform::SoundPlayer* sound = &platform::SystemSoundPlayer();
     unsigned resyncMilliseconds = kResyncMilliseconds;
+    BurstPlan burst;
 };
 
 class CClockDlg final : public platform::DialogEvents {
@@ -62,14 +70,16 @@ public:
     BOOL PreTranslateKey(platform::Key key) override;
     void OnCancel() override;
 
-    // Replaces the offset by the time server's when it answers; blocks.
-    void Synchronize();
-    // The same on the query's thread: the offset changes when the answer
-    // comes. Does nothing while a query is pending.
+    // Starts a sync's burst on its own thread: the offset follows each
+    // better answer as it comes. Asked while a sync is pending, it starts
+    // one when that ends; once the server told the clock to stop asking, it
+    // does nothing.
     void SynchronizeInBackground();
-    BOOL SynchronizationPending() const { return m_query.Pending(); }
-    // Seconds added to the system clock for display.
-    double Offset() const { return m_offset; }
+    BOOL SynchronizationPending() const { return m_burst.Pending(); }
+    // Seconds added to the system clock for display, now.
+    double Offset() const;
+    // The rules' view of the time, for tests.
+    const TimeKeeper& Keeper() const { return m_keeper; }
     // The text on the face.
     const std::string& ShownText() const { return m_clock.Text(); }
     // The tooltip's text: the date, and on a second line the last answer.
@@ -80,9 +90,12 @@ private:
     // One tick: shows the second, sounds and re-arms alarms, and arms the
     // next tick for just after the next second's boundary.
     void ShowTime();
-    void TakeSynchronization();
-    // A new offset from the server, measured now; a tick must follow.
-    void ApplyAnswer(double offset);
+    // Takes what the sync's burst handed over; TRUE when the face must
+    // follow a new offset.
+    BOOL TakeSamples();
+    // The clocks read together, UTC between two readings of the steady
+    // clocks close enough in time.
+    ClockReadings ReadClocks() const;
 
     void LoadAlarms();
     void ReleaseAlarms();
@@ -90,13 +103,15 @@ private:
     ClockSources m_sources;
     std::unique_ptr<platform::Dialog> m_dialog;  // the window, while it runs
     CStaticClock m_clock;
-    double m_offset = 0.0;
+    TimeKeeper m_keeper;
     std::int64_t m_zoneBias = 0;  // seconds, UTC = local standard time + bias
     AlarmMap m_alarms;
     std::optional<LocalTimeValue> m_lastShown;  // the second on the face
-    bool m_answerUntold = false;  // m_offset is an answer the sync line does not tell yet
+    bool m_syncWanted = false;    // a sync was asked for while one was pending
+    bool m_answerUntold = false;  // an answer applied that the sync line does not tell yet
+    std::optional<LastAnswer> m_lastAnswer;
     std::string m_syncText = SyncStatusText(std::nullopt);
     std::string m_tipText;
-    BackgroundQuery m_query;
+    SyncBurst m_burst;
     bool m_closing = false;
 };

@@ -2,19 +2,38 @@
 
 #include "time/SntpClient.h"
 
-SntpOffsetSource::SntpOffsetSource(std::string host, std::uint16_t port)
-    : m_host(std::move(host)), m_port(port)
+SntpOffsetSource::SntpOffsetSource(std::string host, std::uint16_t port,
+                                   std::uint32_t timeoutMilliseconds)
+    : m_host(std::move(host)), m_port(port), m_timeout(timeoutMilliseconds)
 {
 }
 
-BOOL SntpOffsetSource::Measure(double& offset, const std::atomic<bool>& abandon)
+Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
 {
     CSntpClient client;
+    client.m_timeout = m_timeout;
     client.m_abandon = &abandon;
     CSntpResponse response;
-    if (!client.Query(m_host.c_str(), response, m_port)) {
-        return FALSE;
+    Measurement measured;
+    const BOOL answered = client.Query(m_host.c_str(), response, m_port);
+    measured.packets = client.m_sent;
+    if (answered) {
+        measured.result = Measurement::Result::kAnswered;
+        measured.offset = response.offset;
+        measured.delay = response.delay;
+        return measured;
     }
-    offset = response.offset;
-    return TRUE;
+    switch (client.m_failure) {
+    case CSntpClient::Failure::kBadReply:
+        measured.result = Measurement::Result::kRefused;
+        break;
+    case CSntpClient::Failure::kKissOfDeath:
+        measured.result = Measurement::Result::kKissOfDeath;
+        measured.kissCode = response.referenceId;
+        break;
+    default:
+        measured.result = Measurement::Result::kNoAnswer;
+        break;
+    }
+    return measured;
 }

@@ -23,3 +23,16 @@ std::string SyncStatusText(const std::optional<LastAnswer>& last)
                   magnitude / 1000, static_cast<unsigned>(magnitude % 1000));
     return "同期 " + TimeOfDayText(last->shownAt) + " " + offset + " 秒";
 }
+
+std::string ServerStoppedText(std::uint32_t kissCode)
+{
+    std::string code;
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        const char letter = static_cast<char>((kissCode >> shift) & 0xFF);
+        // Only the code's printable letters: it comes from the network.
+        if (letter >= 0x21 && letter <= 0x7E) {
+            code += letter;
+        }
+    }
+    return "時刻サーバーに拒否されました (" + code + "): 再起動まで問い合わせません";
+}

@@ -1,4 +1,4 @@
-// The alarms of the clock's window as its display ticks: driven by a clock
+// The alarms of the clock's window as its display ticks: driven by clocks
 // the test sets, with a player that records what it is asked to play and a
 // time server that never answers. The window runs on Qt's offscreen
 // platform, in a network namespace where nothing has a route.
@@ -14,30 +14,13 @@
 #include <vector>
 
 #include "clock/ClockDlg.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScriptedOffsetSource.h"
+#include "tests/support/SimulatedClocks.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {
-
-SYSTEMTIME g_now{};
-
-class Unanswered final : public OffsetSource {
-public:
-    BOOL Measure(double&, const std::atomic<bool>&) override { return FALSE; }
-};
-
-class RecordingPlayer final : public platform::SoundPlayer {
-public:
-    void Play(const platform::SoundImage& image) override
-    {
-        m_played.emplace_back(image->begin(), image->end());
-        m_last = image;
-    }
-    void Stop() override { m_stopsWithImageAlive.push_back(!m_last.expired()); }
-
-    std::vector<std::string> m_played;
-    std::vector<bool> m_stopsWithImageAlive;
-    std::weak_ptr<const std::vector<std::uint8_t>> m_last;
-};
 
 class AlarmFiringTest : public testing::Test {
 protected:
@@ -60,11 +43,13 @@ protected:
         ASSERT_EQ(chdir("/"), 0);
     }
 
-    static void Show(int day, int hour, int minute, int second, int ms)
+    void Show(int day, int hour, int minute, int second, int ms)
     {
-        g_now = SYSTEMTIME{2026, 12, 0, static_cast<std::uint16_t>(day),
-                           static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute),
-                           static_cast<std::uint16_t>(second), static_cast<std::uint16_t>(ms)};
+        m_time.AdvanceTo(SYSTEMTIME{2026, 12, 0, static_cast<std::uint16_t>(day),
+                                    static_cast<std::uint16_t>(hour),
+                                    static_cast<std::uint16_t>(minute),
+                                    static_cast<std::uint16_t>(second),
+                                    static_cast<std::uint16_t>(ms)});
     }
 
     // Ticks as the window's timer would, at the time given.
@@ -74,7 +59,7 @@ protected:
         m_clock.OnTimer(ID_TIMER_TICK);
     }
 
-    // Ten ticks through one second, as the 100 ms timer shows it.
+    // Ten ticks through one second, as a late or repeated tick would show it.
     void TickThrough(int day, int hour, int minute, int second)
     {
         for (int ms = 0; ms < 1000; ms += 100) {
@@ -82,27 +67,20 @@ protected:
         }
     }
 
-    void Run(const std::function<void()>& body)
-    {
-        QTimer::singleShot(0, [this, body] {
-            body();
-            m_clock.OnCancel();
-        });
-        m_clock.DoModal();
-    }
+    void Run(const std::function<void()>& body) { RunDialog(m_clock, body); }
 
     ClockSources Sources()
     {
-        ClockSources sources;
-        sources.now = [] { return CNtpTime::FromSystemTime(g_now); };
-        sources.offsets = &m_server;
+        ClockSources sources = SimulatedSources(m_time, m_server, 1);
+        sources.schedule = &LoadScheduleReportingSkips;
         sources.sound = &m_player;
         return sources;
     }
 
     TemporaryFolder m_folder{"firing"};
-    RecordingPlayer m_player;
-    Unanswered m_server;
+    RecordingSoundPlayer m_player;
+    SimulatedClocks m_time;
+    ScriptedOffsetSource m_server;  // silent
     CClockDlg m_clock{Sources()};
 };
 

@@ -2,24 +2,24 @@
 // offscreen platform. The first tests ask a scripted SNTP server answering
 // at the built-in time-server address, in a network namespace of their own
 // in which that address is on loopback; the others give the window a
-// scripted offset source and a simulated clock.
+// scripted offset source and simulated clocks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QTimer>
 #include <QToolTip>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "clock/ClockDlg.h"
 #include "res/resource.h"
 #include "tests/support/Descriptors.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/ScriptedOffsetSource.h"
+#include "tests/support/SimulatedClocks.h"
 #include "tests/support/SntpTestServer.h"
 
 namespace {
@@ -43,45 +43,27 @@ std::optional<Datagram> Silent(const Datagram&)
     return std::nullopt;
 }
 
-// Runs the clock's window; body runs inside its loop, then the window closes.
-void RunClock(CClockDlg& clock, std::function<void()> body)
+// The built-in server's sources, a burst of queries with no spacing.
+ClockSources BuiltInSources(unsigned queries)
 {
-    QTimer::singleShot(0, [&clock, body] {
-        body();
-        clock.OnCancel();
-    });
-    clock.DoModal();
+    ClockSources sources;
+    sources.burst.queries = queries;
+    sources.burst.spacing = std::chrono::milliseconds(0);
+    return sources;
 }
 
-// Lets the window's loop run until done() or the time is up.
-bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = steady_clock::now() + limit;
-    while (!done()) {
-        if (steady_clock::now() > deadline) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// The hourly query, run to its end.
 void Resync(CClockDlg& clock)
 {
-    clock.OnTimer(ID_TIMER_RESYNC);
-    ASSERT_TRUE(clock.SynchronizationPending());
-    ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(SyncToTheEnd(clock));
 }
 
 TEST(ClockDlgTest, SynchronizeAdoptsAnsweredOffsetsAndKeepsThemOtherwise)
 {
     SntpTestServer server(AheadBy(2.5), kTimeServer, kNtpPort);
-    CClockDlg clock;
+    CClockDlg clock(BuiltInSources(2));
     EXPECT_EQ(clock.Offset(), 0.0);
     double atStartUp = 0, answered = 0, refused = 0, silent = 0, answeredAgain = 0;
-    RunClock(clock, [&] {
+    RunDialog(clock, [&] {
         atStartUp = clock.Offset();
         server.SetResponder(AheadBy(-7.25));
         Resync(clock);
@@ -101,15 +83,16 @@ TEST(ClockDlgTest, SynchronizeAdoptsAnsweredOffsetsAndKeepsThemOtherwise)
     EXPECT_EQ(refused, answered);
     EXPECT_EQ(silent, answered);
     EXPECT_NEAR(answeredAgain, 0.5, 0.01);
-    EXPECT_EQ(server.Requests().size(), 5u);
+    // Two queries a sync, but the kiss-o'-death ends its burst at once.
+    EXPECT_EQ(server.Requests().size(), 9u);
 }
 
 TEST(ClockDlgTest, NoDescriptorLeftOpenByAThousandSynchronisations)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
-    CClockDlg clock;
+    CClockDlg clock(BuiltInSources(1));
     int before = 0, after = 0;
-    RunClock(clock, [&] {
+    RunDialog(clock, [&] {
         before = OpenDescriptorCount();
         for (int i = 0; i < 1000; ++i) {
             Resync(clock);
@@ -128,97 +111,23 @@ TEST(ClockDlgTest, NoDescriptorLeftOpenByAThousandSynchronisations)
 TEST(ClockDlgTest, ClosingDuringASilentQueryEndsAtOnce)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
+    // The built-in burst: queries 2 s apart, each waiting up to 2 s.
     CClockDlg clock;
     steady_clock::time_point closed{};
-    RunClock(clock, [&] {
+    RunDialog(clock, [&] {
         server.SetResponder(Silent);
-        clock.OnTimer(ID_TIMER_RESYNC);
         ASSERT_TRUE(PumpUntil([&server] { return server.Requests().size() == 2; },
                               std::chrono::seconds(5)));
         closed = steady_clock::now();
     });
-    // The query's 5 s wait is abandoned, not sat out.
+    // The query's wait is abandoned, not sat out, and so is the burst.
     EXPECT_LT(steady_clock::now() - closed, std::chrono::seconds(2));
     EXPECT_NEAR(clock.Offset(), 1.0, 0.01);
 }
 
-// A time server whose answers the test writes in advance; an answer may be
-// held back until the test releases it, as a slow or silent server would.
-class ScriptedServer final : public OffsetSource {
-public:
-    // none: the query fails.
-    void Queue(std::optional<double> answer, bool held = false)
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_script.push_back(Step{answer, held});
-    }
-    void Release()
-    {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    int Measurements() const { return m_measurements; }
-
-    BOOL Measure(double& offset, const std::atomic<bool>& abandon) override
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        ++m_measurements;
-        if (m_script.empty()) {
-            return FALSE;
-        }
-        const Step step = m_script.front();
-        m_script.pop_front();
-        if (step.held) {
-            while (!m_released && !abandon) {
-                m_changed.wait_for(lock, std::chrono::milliseconds(10));
-            }
-            m_released = false;
-            if (abandon) {
-                return FALSE;
-            }
-        }
-        if (!step.answer) {
-            return FALSE;
-        }
-        offset = *step.answer;
-        return TRUE;
-    }
-
-private:
-    struct Step {
-        std::optional<double> answer;
-        bool held;
-    };
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::deque<Step> m_script;
-    bool m_released = false;
-    std::atomic<int> m_measurements{0};
-};
-
-// A clock that moves only when the test moves it; 2026-12-22 11:59:58.250
-// UTC at first.
-class SimulatedClock {
-public:
-    CNtpTime Now() const { return m_now; }
-    void Advance(double seconds) { m_now = m_now.Plus(seconds); }
-
-private:
-    CNtpTime m_now = CNtpTime::FromSystemTime(SYSTEMTIME{2026, 12, 2, 22, 11, 59, 58, 250});
-};
-
+// One query a sync, unless a test says otherwise.
 class ScriptedClockTest : public testing::Test {
 protected:
-    ClockSources Sources()
-    {
-        ClockSources sources;
-        sources.now = [this] { return m_time.Now(); };
-        sources.offsets = &m_server;
-        sources.schedule = [] { return AlarmMap(); };
-        return sources;
-    }
-
     // A tick of the window's timer, after seconds of simulated time.
     std::string TickAfter(double seconds)
     {
@@ -227,18 +136,18 @@ protected:
         return m_clock.ShownText();
     }
 
-    SimulatedClock m_time;
-    ScriptedServer m_server;
-    CClockDlg m_clock{Sources()};
+    SimulatedClocks m_time;
+    ScriptedOffsetSource m_server;
+    CClockDlg m_clock{SimulatedSources(m_time, m_server, 1)};
 };
 
 TEST_F(ScriptedClockTest, AFailedQueryKeepsTheOffsetAndALateAnswerIsShownWhenItComes)
 {
-    m_server.Queue(2.37);                         // start-up
-    m_server.Queue(std::nullopt);                 // the first hour: no answer
-    m_server.Queue(7.5, /*held=*/true);           // the second: a slow one
+    m_server.Answer(2.37);                        // start-up
+    m_server.Silence();                           // the first hour: no answer
+    m_server.Answer(7.5, 0.001, /*held=*/true);   // the second: a slow one
     std::vector<std::string> shown;
-    RunClock(m_clock, [&] {
+    RunDialog(m_clock, [&] {
         shown.push_back(m_clock.ShownText());     // 11:59:58.25 + 2.37
         Resync(m_clock);
         EXPECT_EQ(m_clock.Offset(), 2.37);
@@ -261,30 +170,48 @@ TEST_F(ScriptedClockTest, AFailedQueryKeepsTheOffsetAndALateAnswerIsShownWhenItC
                                                "12:00:04", "12:00:05", "12:00:10"}));
 }
 
-TEST_F(ScriptedClockTest, StepsOfTheClockAreFollowedAtTheNextTick)
+TEST_F(ScriptedClockTest, StepsOfTheSystemClockNeverReachTheFace)
 {
-    m_server.Queue(-0.25);
+    m_server.Answer(-0.25);                        // start-up
+    m_server.Answer(3599.75, 0.001, /*held=*/true);  // the sync the first step starts
+    m_server.Answer(2.25, 0.001, /*held=*/true);     // and the second's
     std::vector<std::string> shown;
-    RunClock(m_clock, [&] {
+    const auto synced = [this] {
+        m_server.Release();
+        return PumpUntil([this] { return !m_clock.SynchronizationPending(); },
+                         std::chrono::seconds(5));
+    };
+    RunDialog(m_clock, [&] {
         shown.push_back(m_clock.ShownText());  // 11:59:58.0
-        shown.push_back(TickAfter(-3600.0));   // the system clock set back
-        shown.push_back(TickAfter(7200.5));    // and forward
+        m_time.StepUtc(-3600.0);               // the system clock set back
+        shown.push_back(TickAfter(1.3));
+        // The offset moved at once against the step, and a sync began.
+        EXPECT_NEAR(m_clock.Offset(), 3599.75, 1e-6);
+        ASSERT_TRUE(PumpUntil([this] { return m_server.Measurements() == 2; },
+                              std::chrono::seconds(5)));
+        ASSERT_TRUE(synced());
+        shown.push_back(m_clock.ShownText());
+        m_time.StepUtc(3600.0 - 2.5);          // forward, 2.5 s short
         shown.push_back(TickAfter(0.6));
+        ASSERT_TRUE(synced());
+        EXPECT_NEAR(m_clock.Offset(), 2.25, 1e-6);
+        shown.push_back(TickAfter(0.5));
     });
-    EXPECT_EQ(shown, (std::vector<std::string>{"11:59:58", "10:59:58", "12:59:58",
-                                               "12:59:59"}));
+    EXPECT_EQ(shown, (std::vector<std::string>{"11:59:58", "11:59:59", "11:59:59", "11:59:59",
+                                               "12:00:00"}));
+    EXPECT_EQ(m_server.Measurements(), 3);
 }
 
 // The tip's second line tells the last answer, on the face's clock, and
 // keeps it through failures.
 TEST_F(ScriptedClockTest, TheTipTellsTheLastAnswerOrThatNoneCame)
 {
-    m_server.Queue(std::nullopt);  // start-up: no answer
-    m_server.Queue(2.37);
-    m_server.Queue(std::nullopt);
-    m_server.Queue(-0.25);
+    m_server.Silence();  // start-up: no answer
+    m_server.Answer(2.37);
+    m_server.Silence();
+    m_server.Answer(-0.25);
     std::vector<std::string> tips;
-    RunClock(m_clock, [&] {
+    RunDialog(m_clock, [&] {
         tips.push_back(m_clock.TipText());
         Resync(m_clock);  // at 11:59:58.25, shown as 12:00:00.62
         tips.push_back(m_clock.TipText());
@@ -318,8 +245,8 @@ TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
 // the one it opened with.
 TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
 {
-    m_server.Queue(0.0);
-    RunClock(m_clock, [&] {
+    m_server.Answer(0.0);
+    RunDialog(m_clock, [&] {
         EXPECT_EQ(TickAfter(12 * 3600.0), "23:59:58");  // UTC, the tests' zone
         QWidget* face = nullptr;
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -344,18 +271,28 @@ TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
 // of the corrected clock begins, and shows the second after the last.
 TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
 {
-    ScriptedServer server;
-    server.Queue(0.37);
+    ScriptedOffsetSource server;
+    server.Answer(0.37);
     std::vector<CNtpTime> readings;
     ClockSources sources;
-    sources.now = [&readings] {
-        readings.push_back(CNtpTime::Now());
-        return readings.back();
+    // The ticks' readings once the window is open, not those of the sync's thread.
+    const std::thread::id window = std::this_thread::get_id();
+    bool open = false;
+    sources.now = [&readings, &open, window] {
+        const CNtpTime now = CNtpTime::Now();
+        if (open && std::this_thread::get_id() == window) {
+            readings.push_back(now);
+        }
+        return now;
     };
     sources.offsets = &server;
     sources.schedule = [] { return AlarmMap(); };
+    sources.burst.queries = 1;
     CClockDlg clock(sources);
-    RunClock(clock, [&] { PumpUntil([] { return false; }, std::chrono::milliseconds(3300)); });
+    RunDialog(clock, [&] {
+        open = true;
+        PumpUntil([] { return false; }, std::chrono::milliseconds(3300));
+    });
     ASSERT_GE(readings.size(), 3u);
     for (std::size_t i = 1; i < readings.size(); ++i) {
         const CNtpTime corrected = readings[i].Plus(0.37);

@@ -17,6 +17,10 @@
 
 #include "clock/ClockDlg.h"
 #include "tests/support/Descriptors.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScriptedOffsetSource.h"
+#include "tests/support/SimulatedClocks.h"
 #include "tests/support/ResidentMemory.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -33,38 +37,24 @@ std::string SoundName(int secondOfMinute)
     return "s" + std::to_string(secondOfMinute) + ".wav";
 }
 
-// Keeps the count and the last sound only, so that the test's own memory
-// stays flat with the clock's.
-class NotingPlayer final : public platform::SoundPlayer {
-public:
-    void Play(const platform::SoundImage& image) override
-    {
-        ++m_plays;
-        m_last.assign(image->begin(), image->end());
-    }
-    void Stop() override {}
-
-    std::size_t m_plays = 0;
-    std::string m_last;
-};
-
 // Hour by hour: an answer, silence, a reply refused, the time 10 s ahead,
-// and back.
-class FlakyServer final : public OffsetSource {
-public:
-    BOOL Measure(double& offset, const std::atomic<bool>&) override
-    {
-        const int turn = m_queries++ % 5;
-        if (turn == 1 || turn == 2) {
-            return FALSE;
+// and back; one query a sync.
+void ScriptTheHours(ScriptedOffsetSource& server, int hours)
+{
+    for (int hour = 0; hour <= hours; ++hour) {
+        switch (hour % 5) {
+        case 1:
+            server.Silence();
+            break;
+        case 2:
+            server.Refusal();
+            break;
+        default:
+            server.Answer(hour % 5 == 3 ? 10.25 : 0.25);
+            break;
         }
-        offset = turn == 3 ? 10.25 : 0.25;
-        return TRUE;
     }
-
-private:
-    int m_queries = 0;
-};
+}
 
 // Seconds since midnight of a face text HH:MM:SS.
 int SecondOfDay(const std::string& text)
@@ -89,12 +79,14 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
         }
     }
 
-    CNtpTime now = CNtpTime::FromSystemTime(SYSTEMTIME{2026, 12, 2, 22, 0, 0, 0, 0});
-    FlakyServer server;
-    NotingPlayer player;
-    ClockSources sources;
-    sources.now = [&now] { return now; };
-    sources.offsets = &server;
+    SimulatedClocks time;
+    time.AdvanceTo(SYSTEMTIME{2026, 12, 2, 22, 0, 0, 0, 0});
+    ScriptedOffsetSource server;
+    ScriptTheHours(server, kTicks / 3600);
+    // Only the count and the last sound, so that the test's own memory
+    // stays flat with the clock's.
+    RecordingSoundPlayer player(false);
+    ClockSources sources = SimulatedSources(time, server, 1);
     const std::string schedulePath = folder.Path("Qarn.txt");
     sources.schedule = [schedulePath] { return LoadAlarmSchedule(schedulePath.c_str()); };
     sources.sound = &player;
@@ -116,7 +108,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
             const bool forward = advance >= 1 && advance <= 60;
             const std::size_t plays = player.m_plays - playsBefore;
             if (plays != (forward ? 1u : 0u)
-                || (plays == 1 && player.m_last != SoundName(shownNow % 60))) {
+                || (plays == 1 && player.m_lastBytes != SoundName(shownNow % 60))) {
                 if (++faultCount <= 10) {
                     faults += when + ": shown " + clock.ShownText() + ", "
                         + std::to_string(plays) + " sounds; ";
@@ -128,7 +120,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
         };
         for (int tick = 1; tick <= kTicks; ++tick) {
             std::size_t before = player.m_plays;
-            now = now.Plus(1.0);
+            time.Advance(1.0);
             clock.OnTimer(ID_TIMER_TICK);
             follow("tick " + std::to_string(tick), before);
             if (tick % 3600 == 0) {

@@ -62,7 +62,8 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         {"100 bytes", sized(100), TRUE, 0},
         {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), FALSE, EBADMSG},
         {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), FALSE, EBADMSG},
-        {"stratum 0", changed([](Datagram& p) { p[1] = 0; }), FALSE, EBADMSG},
+        {"stratum 0, a kiss-o'-death", changed([](Datagram& p) { p[1] = 0; }), FALSE, EACCES},
+        {"stratum 16", changed([](Datagram& p) { p[1] = 16; }), FALSE, EBADMSG},
         {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), FALSE, EBADMSG},
         {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), FALSE, EBADMSG},
         {"zero receive", changed([](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }), FALSE, EBADMSG},
@@ -208,6 +209,27 @@ TEST(SntpClientTest, OnlyRefusedRepliesFailAsBadAfterTheLimit)
     EXPECT_EQ(errno, EBADMSG);
     // It waited for a good reply to follow them.
     EXPECT_GE(steady_clock::now() - start, milliseconds(300));
+}
+
+TEST(SntpClientTest, AKissOfDeathEndsTheQueryAtOnceWithItsCode)
+{
+    SntpTestServer server([](const Datagram& request) {
+        return Changed(request, [](Datagram& p) {
+            p[0] |= 0xC0;
+            p[1] = 0;
+            std::copy_n("DENY", 4, p.begin() + 12);
+        });
+    });
+    CSntpClient client;
+    CSntpResponse response;
+    const auto started = steady_clock::now();
+    EXPECT_FALSE(client.Query("127.0.0.1", response, server.Port()));
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kKissOfDeath);
+    EXPECT_EQ(response.referenceId, kKissDeny);
+    EXPECT_EQ(client.m_sent, 1u);
+    // Not the 5 s limit.
+    EXPECT_LT(steady_clock::now() - started, milliseconds(1000));
 }
 
 TEST(SntpClientTest, HostForms)

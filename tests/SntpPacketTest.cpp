@@ -59,7 +59,10 @@ TEST(SntpPacketTest, ReplyChecks)
         {"leap 3, unsynchronised", [](Packet& p) { p[0] |= 0xC0; }, SntpReplyVerdict::kUnsynchronized},
         {"leap 1, second to insert", [](Packet& p) { p[0] |= 0x40; }, SntpReplyVerdict::kAccepted},
         {"leap 2, second to delete", [](Packet& p) { p[0] |= 0x80; }, SntpReplyVerdict::kAccepted},
-        {"stratum 0, kiss-o'-death", [](Packet& p) { p[1] = 0; }, SntpReplyVerdict::kBadStratum},
+        {"stratum 0, kiss-o'-death", [](Packet& p) { p[1] = 0; }, SntpReplyVerdict::kKissOfDeath},
+        {"kiss-o'-death with leap 3", [](Packet& p) { p[1] = 0; p[0] |= 0xC0; }, SntpReplyVerdict::kKissOfDeath},
+        // Anyone could send it: only one that answers our request is heeded.
+        {"kiss-o'-death for another request", [](Packet& p) { p[1] = 0; p[31] ^= 1; }, SntpReplyVerdict::kWrongOriginate},
         {"stratum 16", [](Packet& p) { p[1] = 16; }, SntpReplyVerdict::kBadStratum},
         {"stratum 255", [](Packet& p) { p[1] = 255; }, SntpReplyVerdict::kBadStratum},
         {"stratum 15", [](Packet& p) { p[1] = 15; }, SntpReplyVerdict::kAccepted},
@@ -76,6 +79,7 @@ TEST(SntpPacketTest, ReplyChecks)
         {"transmit before receive", [sent](Packet& p) { Put(p, 32, sent.Plus(0.2)); Put(p, 40, sent.Plus(0.1)); }, SntpReplyVerdict::kInconsistentStamps},
         {"held longer than the exchange", [sent](Packet& p) { Put(p, 40, sent.Plus(0.5)); }, SntpReplyVerdict::kInconsistentStamps},
         {"held the whole exchange", [sent](Packet& p) { Put(p, 32, sent); Put(p, 40, sent.Plus(0.3)); }, SntpReplyVerdict::kAccepted},
+        {"transmit 10 ms before receive, within the resolution", [sent](Packet& p) { Put(p, 32, sent.Plus(0.11)); Put(p, 40, sent.Plus(0.10)); }, SntpReplyVerdict::kAccepted},
         {"held longer within the resolution", [sent](Packet& p) { Put(p, 32, sent); Put(p, 40, sent.Plus(0.315)); }, SntpReplyVerdict::kAccepted},
         {"held longer beyond the resolution", [sent](Packet& p) { Put(p, 32, sent); Put(p, 40, sent.Plus(0.317)); }, SntpReplyVerdict::kInconsistentStamps},
         {"a server years ahead, consistent", [sent](Packet& p) { Put(p, 32, sent.Plus(1e8)); Put(p, 40, sent.Plus(1e8 + 0.1)); }, SntpReplyVerdict::kAccepted},
@@ -115,6 +119,16 @@ TEST(SntpPacketTest, ExchangeAcrossTheRollover)
     EXPECT_LT(response.receive.Seconds(), 2u);
     EXPECT_NEAR(response.delay, 0.15, 1e-6);
     EXPECT_NEAR(response.offset, 0.975, 1e-6);
+}
+
+TEST(SntpPacketTest, TheKissCodeIsTheReferenceIdentifier)
+{
+    Packet reply = SntpReply(At(1.0), At(1.0), At(1.0));
+    reply[1] = 0;
+    std::copy_n("RATE", 4, reply.begin() + 12);
+    EXPECT_EQ(ReadReferenceId(reply.data()), kKissRate);
+    EXPECT_EQ(kKissDeny, 0x44454E59u);
+    EXPECT_EQ(KissCode("RSTR"), kKissRestricted);
 }
 
 TEST(SntpPacketTest, LeapAndStratumAreRead)

@@ -49,8 +49,28 @@ BOOL CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
     }
 }
 
+namespace {
+
+CSntpClient::Failure FailureOf(int error)
+{
+    switch (error) {
+    case kErrorBadReply:
+        return CSntpClient::Failure::kBadReply;
+    case kErrorKissOfDeath:
+        return CSntpClient::Failure::kKissOfDeath;
+    case kErrorAbandoned:
+        return CSntpClient::Failure::kAbandoned;
+    default:
+        return CSntpClient::Failure::kNoAnswer;
+    }
+}
+
+}  // namespace
+
 BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t port)
 {
+    m_sent = 0;
+    m_failure = Failure::kNoAnswer;
     std::vector<SocketAddress> addresses;
     if (!ResolveServer(host, port, addresses)) {
         return FALSE;
@@ -77,12 +97,14 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             continue;
         }
         live[liveCount++] = i;
+        ++m_sent;
     }
     // Every socket closed first, so that no close changes the reported error.
-    const auto fail = [&exchanges](int error) {
+    const auto fail = [this, &exchanges](int error) {
         for (Exchange& exchange : exchanges) {
             exchange.socket.Close();
         }
+        m_failure = FailureOf(error);
         SetLastSocketError(error);
         return FALSE;
     };
@@ -119,10 +141,17 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             continue;
         }
         // An empty datagram is a reply too short to use, refused here.
-        if (CheckSntpReply(reply, static_cast<std::size_t>(received), exchange.sent, destination)
-            == SntpReplyVerdict::kAccepted) {
+        const SntpReplyVerdict verdict =
+            CheckSntpReply(reply, static_cast<std::size_t>(received), exchange.sent, destination);
+        if (verdict == SntpReplyVerdict::kAccepted) {
             ReadSntpReply(reply, destination, response);
+            m_failure = Failure::kNone;
             return TRUE;
+        }
+        if (verdict == SntpReplyVerdict::kKissOfDeath) {
+            // The server's word ends the query: waiting on would ask again.
+            response.referenceId = ReadReferenceId(reply);
+            return fail(kErrorKissOfDeath);
         }
         refusedOne = true;
     }

@@ -13,9 +13,11 @@
 //   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout;
 //   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
 //     the reply was awaited;
+//   - EACCES (WSAEACCES on Windows) at once when a kiss-o'-death answers
+//     the request, with its code in the response's referenceId;
 //   - EBADMSG (ERROR_INVALID_DATA on Windows) when replies came within
 //     m_timeout but none passed the checks of CheckSntpReply: too short, not
-//     from a server, an unknown version, unsynchronised, stratum 0 or above
+//     from a server, an unknown version, unsynchronised, stratum above
 //     15, no transmit or receive time, not an answer to this request, or
 //     server stamps that do not fit the round trip.
 // A datagram that fails the checks is dropped and the wait goes on, so a
@@ -38,6 +40,10 @@ public:
     BOOL Query(const char* host, CSntpResponse& response, std::uint16_t port);
 
     std::uint32_t m_timeout = 5000;  // milliseconds
+    // What the last Query sent, and how it ended, beside its last-error value.
+    unsigned m_sent = 0;  // requests, one per address asked
+    enum class Failure { kNone, kNoAnswer, kBadReply, kKissOfDeath, kAbandoned };
+    Failure m_failure = Failure::kNone;
     // When given, another thread may set it to end the wait for the reply
     // within kAbandonLatencyMilliseconds.
     const std::atomic<bool>* m_abandon = nullptr;

@@ -3,6 +3,7 @@
 namespace {
 
 constexpr std::size_t kHeaderSize = 48;
+constexpr std::size_t kReferenceIdAt = 12;
 constexpr std::size_t kOriginateAt = 24;
 constexpr std::size_t kReceiveAt = 32;
 constexpr std::size_t kTransmitAt = 40;
@@ -54,13 +55,20 @@ SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
     if (version < 1 || version > 4) {
         return SntpReplyVerdict::kBadVersion;
     }
+    // Section 8: stratum 0 is a kiss-o'-death, which comes with leap
+    // indicator 3; heeded only when it answers our own request.
+    const int stratum = reply[1];
+    if (stratum == 0) {
+        return CNtpTime::FromNetwork(reply + kOriginateAt) == sentTransmit
+            ? SntpReplyVerdict::kKissOfDeath
+            : SntpReplyVerdict::kWrongOriginate;
+    }
     // Section 5: leap indicator 3 is the alarm of an unsynchronised server.
     if (LeapIndicator(reply[0]) == kLeapAlarm) {
         return SntpReplyVerdict::kUnsynchronized;
     }
-    // Section 5: stratum 0 is a kiss-o'-death; 16 and up are unsynchronised.
-    const int stratum = reply[1];
-    if (stratum < 1 || stratum > 15) {
+    // Section 5: stratum 16 and up are unsynchronised.
+    if (stratum > 15) {
         return SntpReplyVerdict::kBadStratum;
     }
     // Section 5: a zero transmit timestamp is no time at all.
@@ -96,9 +104,16 @@ void ReadSntpReply(const std::uint8_t* reply, const CNtpTime& destination,
     response.receive = CNtpTime::FromNetwork(reply + kReceiveAt);
     response.transmit = CNtpTime::FromNetwork(reply + kTransmitAt);
     response.destination = destination;
+    response.referenceId = ReadReferenceId(reply);
     response.delay = response.destination.Diff(response.originate)
         - response.transmit.Diff(response.receive);
     response.offset = (response.receive.Diff(response.originate)
                        + response.transmit.Diff(response.destination))
         / 2.0;
+}
+
+std::uint32_t ReadReferenceId(const std::uint8_t* reply)
+{
+    return (std::uint32_t{reply[kReferenceIdAt]} << 24) | (std::uint32_t{reply[kReferenceIdAt + 1]} << 16)
+        | (std::uint32_t{reply[kReferenceIdAt + 2]} << 8) | std::uint32_t{reply[kReferenceIdAt + 3]};
 }

@@ -23,6 +23,8 @@ struct CSntpResponse {
     CNtpTime destination;      // T4: our clock when the reply was found waiting
     double delay = 0.0;        // round trip in seconds, server time excluded
     double offset = 0.0;       // seconds to add to our clock to get the server's
+    // Bytes 12..15, big-endian; in a kiss-o'-death, its four ASCII letters.
+    std::uint32_t referenceId = 0;
 };
 
 // Leap indicator 0, version 3, mode 3 (client); zeros; our transmit time in
@@ -34,6 +36,9 @@ enum class SntpReplyVerdict {
     kTooShort,
     kNotServerMode,
     kBadVersion,
+    // Stratum 0 in answer to our request: the server tells us to stop or
+    // slow down, with the code in its reference identifier.
+    kKissOfDeath,
     kUnsynchronized,
     kBadStratum,
     kZeroTransmit,
@@ -47,7 +52,8 @@ enum class SntpReplyVerdict {
 // read no time at all between its stamps.
 constexpr double kSntpStampResolutionSeconds = 0.016;
 
-// The client checks of RFC 4330 section 5, in order, then that the server's
+// The client checks of RFC 4330 section 5, in order (a kiss-o'-death counts
+// only when it answers our request, so no other host can silence us), then that the server's
 // stamps fit the round trip (the server cannot have held the request longer
 // than the exchange took, nor sent before it received); the first that
 // fails. destination is our clock when the reply arrived.
@@ -58,3 +64,18 @@ SntpReplyVerdict CheckSntpReply(const std::uint8_t* reply, std::size_t length,
 // the time it arrived, with the delay and offset of the four timestamps.
 void ReadSntpReply(const std::uint8_t* reply, const CNtpTime& destination,
                    CSntpResponse& response);
+
+// The kiss codes of RFC 4330 section 8 that the client acts on.
+constexpr std::uint32_t KissCode(const char (&code)[5])
+{
+    return (std::uint32_t{static_cast<std::uint8_t>(code[0])} << 24)
+        | (std::uint32_t{static_cast<std::uint8_t>(code[1])} << 16)
+        | (std::uint32_t{static_cast<std::uint8_t>(code[2])} << 8)
+        | std::uint32_t{static_cast<std::uint8_t>(code[3])};
+}
+constexpr std::uint32_t kKissDeny = KissCode("DENY");
+constexpr std::uint32_t kKissRestricted = KissCode("RSTR");
+constexpr std::uint32_t kKissRate = KissCode("RATE");
+
+// The reference identifier of a reply of at least 16 bytes.
+std::uint32_t ReadReferenceId(const std::uint8_t* reply);

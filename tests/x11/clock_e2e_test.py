@@ -53,7 +53,6 @@ class ClockTest(unittest.TestCase):
         self.started_at = time.time()
         self.clock = Clock(binary or CLOCK, ZONE, arguments=arguments)
         self.window = self.clock.window(timeout=20)
-        self.appeared_at = time.time()
         waited = time.monotonic() - self.clock.started
         wait_for(lambda: frame_extents(self.window)[2] > 0)
         time.sleep(0.3)  # the first ticks
@@ -108,13 +107,13 @@ class ClockTest(unittest.TestCase):
         return capture(tip, os.path.join(self.shots, "tip.png"))
 
     def assert_tip_shows(self, picture, ahead, offsets_ms):
-        """The tip shows the date, then the start-up answer: its second on
-        the face's clock (between the start and the window) and one of the
-        offsets."""
+        """The tip shows the date, then the last answer applied: its second
+        on the face's clock (between the start and now, as the burst goes on
+        behind the window) and one of the offsets."""
         now = time.time() + ahead
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
         tips = [f"{date}\n{line}" for date in dates
-                for line in sync_lines(self.started_at, self.appeared_at, ahead, self.zone_offset,
+                for line in sync_lines(self.started_at, time.time(), ahead, self.zone_offset,
                                        offsets_ms)]
         for tip in tips:
             if differing_pixels(picture, self.renderer.tip(tip)) == 0:
@@ -128,12 +127,13 @@ class ClockTest(unittest.TestCase):
         self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, (served - 1, served, served + 1))
 
     def test_hover_tells_that_no_server_answered(self):
+        # Silent until the tip is seen: the rest of the burst would answer.
         self.chrony.pause_server()
         try:
             self.start()
+            picture = self.hovered_tip()
         finally:
             self.chrony.resume_server()
-        picture = self.hovered_tip()
         now = time.time()
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
         self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
@@ -144,17 +144,22 @@ class ClockTest(unittest.TestCase):
         served = ScriptedSntpServer(SERVED_AHEAD)
         self.chrony.pause_server()
         try:
-            # A name is asked on both its addresses at once.
-            for option, expected in ((f"time.test:{served.port}", {"127.0.0.1": 1, "::1": 1}),
-                                     (f"127.0.0.1:{served.port}", {"127.0.0.1": 1, "::1": 0}),
-                                     (f"[::1]:{served.port}", {"127.0.0.1": 0, "::1": 1})):
+            # A name is asked on both its addresses at once, each query of
+            # the burst; no more than 8 requests in all.
+            for option, expected in ((f"time.test:{served.port}", {"127.0.0.1": 4, "::1": 4}),
+                                     (f"127.0.0.1:{served.port}", {"127.0.0.1": 8, "::1": 0}),
+                                     (f"[::1]:{served.port}", {"127.0.0.1": 0, "::1": 8})):
                 with self.subTest(server=option):
                     before = dict(served.requests)
+                    asked = lambda: {address: served.requests[address] - before[address]
+                                     for address in before}
                     waited = self.start(arguments=("--server", option))
                     self.assertLess(waited, 3.0)
                     self.assert_face_shows_corrected_time("server", ahead=SERVED_AHEAD)
-                    self.assertEqual({address: served.requests[address] - before[address]
-                                      for address in before}, expected)
+                    # The burst: 2 s apart.
+                    self.assertTrue(wait_for(lambda: asked() == expected, timeout=20), asked())
+                    time.sleep(2.5)
+                    self.assertEqual(asked(), expected)
                     self.assert_tip_shows(self.hovered_tip(), SERVED_AHEAD,
                                           (round(SERVED_AHEAD * 1000),))
                     self.clock.close()
@@ -197,14 +202,14 @@ class ClockTest(unittest.TestCase):
         self.chrony.pause_server()
         try:
             waited = self.start()
+            self.assertGreaterEqual(waited, 4.9)
+            self.assertLess(waited, 10.0)
+            # No offset was measured: the face shows the system's own time.
+            before = time.time()
+            picture = self.shot("silent")
+            after = time.time()
         finally:
             self.chrony.resume_server()
-        self.assertGreaterEqual(waited, 4.9)
-        self.assertLess(waited, 10.0)
-        # No offset was measured: the face shows the system's own time.
-        before = time.time()
-        picture = self.shot("silent")
-        after = time.time()
         _, _, width, height, _ = geometry(self.window)
         texts = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
         self.assertIn(0, [differing_pixels(picture, self.renderer.face(width, height, text))

@@ -16,6 +16,8 @@ constexpr int kSocketError = SOCKET_ERROR;
 constexpr int kErrorTimedOut = WSAETIMEDOUT;
 constexpr int kErrorHostNotFound = WSAHOST_NOT_FOUND;
 constexpr int kErrorBadReply = ERROR_INVALID_DATA;
+// A kiss-o'-death: the server refuses to serve us for now.
+constexpr int kErrorKissOfDeath = WSAEACCES;
 constexpr int kErrorAbandoned = ERROR_CANCELLED;
 
 inline int CloseSocketHandle(SocketHandle handle) { return closesocket(handle); }

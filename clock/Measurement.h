@@ -1,0 +1,34 @@
+// What one query of the time server brought, as the clock's rules read it.
+#pragma once
+
+#include <cstdint>
+
+#include "time/NtpTime.h"
+#include "time/SteadyClock.h"
+
+struct Measurement {
+    enum class Result {
+        kAnswered,     // offset and delay hold
+        kNoAnswer,     // silence, no route, no such host
+        kRefused,      // replies came, none passed the checks
+        kKissOfDeath,  // the server refuses us; kissCode holds its code
+    };
+    Result result = Result::kNoAnswer;
+    double offset = 0.0;  // seconds to add to the system clock to get the server's
+    double delay = 0.0;   // the round trip, seconds
+    std::uint32_t kissCode = 0;
+    unsigned packets = 0;  // requests sent
+};
+
+// The clocks the rules read together: UTC, and the steady clocks it is
+// checked against.
+struct ClockReadings {
+    CNtpTime utc;
+    SteadyReadings steady;
+};
+
+// One measurement and the clocks just after it ended.
+struct SyncSample {
+    Measurement measured;
+    ClockReadings at;
+};

@@ -1,0 +1,65 @@
+// SyncBurst: one sync's queries of an offset source, on a thread of their
+// own so that the window goes on showing the time while the server is
+// awaited. Each sample is handed over as it arrives; the window's thread
+// starts the burst and takes the samples. A kiss-o'-death ends the burst,
+// as does a query that could send no request.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "clock/Measurement.h"
+#include "clock/OffsetSource.h"
+#include "clock/TimeKeeper.h"
+
+struct BurstPlan {
+    unsigned queries = timekeeping::kBurstQueries;
+    unsigned packets = timekeeping::kBurstPackets;  // requests sent, at most
+    std::chrono::milliseconds spacing = timekeeping::kBurstSpacing;
+};
+
+class SyncBurst {
+public:
+    // readings: the clocks, read on the burst's thread after each query.
+    SyncBurst(OffsetSource& source, std::function<ClockReadings()> readings);
+    // Abandons a burst still running and waits for its thread.
+    ~SyncBurst() { Stop(); }
+    SyncBurst(const SyncBurst&) = delete;
+    SyncBurst& operator=(const SyncBurst&) = delete;
+
+    // Starts a burst unless one is pending (running, or ended with samples
+    // or its end not yet taken): FALSE then. arrived runs on the burst's
+    // thread after each sample and after the end, once they can be taken.
+    BOOL Start(const BurstPlan& plan, std::function<void()> arrived);
+    BOOL Pending() const { return m_pending; }
+
+    struct Taken {
+        std::vector<SyncSample> samples;  // oldest first
+        bool ended = false;               // the last of this burst's samples
+    };
+    Taken Take();
+    // Blocks until an answered sample came, the burst ended, or deadline.
+    void WaitForAnswer(std::chrono::steady_clock::time_point deadline);
+    // Abandons a running burst (what it has not handed over is dropped) and
+    // waits for its thread, which ends within the source's abandon latency.
+    void Stop();
+
+private:
+    void Run(BurstPlan plan, const std::function<void()>& arrived);
+
+    OffsetSource& m_source;
+    const std::function<ClockReadings()> m_readings;
+    std::thread m_thread;
+    std::atomic<bool> m_abandon{false};
+    std::mutex m_mutex;  // guards the three below
+    std::condition_variable m_changed;
+    std::vector<SyncSample> m_samples;
+    bool m_answered = false;
+    bool m_ended = false;
+    BOOL m_pending = FALSE;  // the window's thread's view
+};

@@ -1,0 +1,271 @@
+#include "clock/TimeKeeper.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "time/SntpPacket.h"
+
+using namespace timekeeping;
+
+namespace {
+
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
+double Seconds(std::chrono::nanoseconds span)
+{
+    return std::chrono::duration<double>(span).count();
+}
+
+// How far UTC may move against the steady clock over passed seconds
+// without having been set.
+double StepThreshold(double passed)
+{
+    return kStepThresholdSeconds + kSlewAllowance * std::fabs(passed);
+}
+
+// How far UTC was set between two readings: 0 when it only ran (or slewed).
+double StepBetween(const ClockReadings& earlier, const ClockReadings& later)
+{
+    const double passed = Seconds(later.steady.sinceBoot - earlier.steady.sinceBoot);
+    const double moved = later.utc.Diff(earlier.utc) - passed;
+    return std::fabs(moved) > StepThreshold(passed) ? moved : 0.0;
+}
+
+// Shrinks value towards 0 by bound: what of it the error cannot explain.
+double Shrunk(double value, double bound)
+{
+    if (value > bound) {
+        return value - bound;
+    }
+    return value < -bound ? value + bound : 0.0;
+}
+
+}  // namespace
+
+TimeKeeper::TimeKeeper(std::chrono::milliseconds period) : m_basePeriod(period), m_period(period)
+{
+}
+
+TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
+{
+    Observation seen;
+    if (m_lastTick) {
+        const double passed = Seconds(now.steady.sinceBoot - m_lastTick->steady.sinceBoot);
+        const double awake = Seconds(now.steady.awake - m_lastTick->steady.awake);
+        seen.resumed = passed - awake > kSuspendThresholdSeconds;
+        seen.step = StepBetween(*m_lastTick, now);
+        seen.stepped = seen.step != 0.0;
+    }
+    m_lastTick = now;
+    if (seen.stepped) {
+        if (m_estimate) {
+            // The same corrected time as before the step, on the new scale;
+            // the drift so far folded into the offset.
+            Answer& answer = m_estimate->answer;
+            answer.offset = Offset(now.utc.Plus(-seen.step)) - seen.step;
+            answer.utc = answer.utc.Plus(seen.step);
+        }
+        // The answers of before are on the old scale.
+        m_rate = 0.0;
+        m_recentBest.clear();
+        seen.syncNow = true;
+    }
+    if (seen.resumed) {
+        // The time of a clock that was suspended is not to be trusted, nor
+        // is a rate across the suspend.
+        if (m_estimate) {
+            m_estimate->stale = true;
+        }
+        m_rate = 0.0;
+        m_recentBest.clear();
+        m_retry = kFirstRetry;
+        seen.syncNow = true;
+    }
+    return seen;
+}
+
+double TimeKeeper::Offset(const CNtpTime& utc) const
+{
+    if (!m_estimate) {
+        return 0.0;
+    }
+    return m_estimate->answer.offset + m_rate * utc.Diff(m_estimate->answer.utc);
+}
+
+void TimeKeeper::BeginSync()
+{
+    ++m_sync;
+    m_syncBest.reset();
+    m_syncFailure = Failure::kNone;
+}
+
+TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadings& now)
+{
+    Verdict verdict;
+    const Measurement& measured = sample.measured;
+    switch (measured.result) {
+    case Measurement::Result::kNoAnswer:
+        if (m_syncFailure == Failure::kNone) {
+            m_syncFailure = Failure::kNoAnswer;
+        }
+        return verdict;
+    case Measurement::Result::kRefused:
+        m_syncFailure = Failure::kRefused;
+        return verdict;
+    case Measurement::Result::kKissOfDeath:
+        verdict.endBurst = true;
+        if (measured.kissCode == kKissDeny || measured.kissCode == kKissRestricted) {
+            m_stopped = true;
+            m_stopCode = measured.kissCode;
+            m_syncFailure = Failure::kStopped;
+        } else if (measured.kissCode == kKissRate) {
+            m_period = std::min(m_period * 2, std::max(kLongestPeriod, m_basePeriod));
+            m_syncFailure = Failure::kSlowedDown;
+        } else {
+            m_syncFailure = Failure::kRefused;
+        }
+        return verdict;
+    case Measurement::Result::kAnswered:
+        break;
+    }
+    // On the UTC scale of now: a step since the query moved it.
+    const double step = StepBetween(sample.at, now);
+    const Answer answer{sample.at.utc.Plus(step), measured.offset - step, measured.delay};
+    if (!m_syncBest || answer.delay < m_syncBest->delay) {
+        m_syncBest = answer;
+    }
+    const Replacement replacement = Replaces(answer, now.utc);
+    verdict.applied = replacement != Replacement::kNo;
+    if (verdict.applied) {
+        m_estimate = Estimate{answer, false, m_sync};
+    }
+    if (replacement == Replacement::kContradicts) {
+        // The answers of before are of a time scale that is no more.
+        m_rate = 0.0;
+        m_recentBest.clear();
+        m_syncBest = answer;
+    }
+    return verdict;
+}
+
+std::chrono::milliseconds TimeKeeper::EndSync()
+{
+    if (m_syncBest) {
+        // Only an answer that counted is fitted: one the offset in force
+        // beat would weigh its larger error into the rate.
+        if (m_estimate && m_estimate->sync == m_sync) {
+            m_recentBest.push_back(m_estimate->answer);
+        }
+        m_recentLeastDelays.push_back(m_syncBest->delay);
+        if (m_recentBest.size() > kRecentSyncs) {
+            m_recentBest.pop_front();
+        }
+        if (m_recentLeastDelays.size() > kRecentSyncs) {
+            m_recentLeastDelays.pop_front();
+        }
+        m_syncBest.reset();
+        FitRate();
+        m_lastFailure = Failure::kNone;
+        m_retry.reset();
+        return m_period;
+    }
+    m_lastFailure = m_syncFailure == Failure::kNone ? Failure::kNoAnswer : m_syncFailure;
+    if (!m_retry || m_lastFailure == Failure::kSlowedDown || m_stopped) {
+        m_retry.reset();
+        return m_period;
+    }
+    const std::chrono::milliseconds retry = *m_retry;
+    m_retry = std::min(retry * 2, m_period);
+    return retry;
+}
+
+double TimeKeeper::LeastRecentDelay() const
+{
+    double least = m_syncBest ? m_syncBest->delay : kUnbounded;
+    for (const double delay : m_recentLeastDelays) {
+        least = std::min(least, delay);
+    }
+    return least;
+}
+
+double TimeKeeper::ErrorOf(const Answer& answer) const
+{
+    const double least = LeastRecentDelay();
+    const double excess = std::isfinite(least) ? std::max(0.0, answer.delay - least) : 0.0;
+    return excess / 2.0 + kAnswerErrorFloorSeconds;
+}
+
+double TimeKeeper::ErrorAt(const Estimate& estimate, const CNtpTime& utc, double drift) const
+{
+    if (estimate.stale) {
+        return kUnbounded;
+    }
+    return ErrorOf(estimate.answer) + drift * std::fabs(utc.Diff(estimate.answer.utc));
+}
+
+TimeKeeper::Replacement TimeKeeper::Replaces(const Answer& answer, const CNtpTime& now) const
+{
+    if (!m_estimate || m_estimate->stale) {
+        return Replacement::kBetter;
+    }
+    // Within one burst, the least delay wins.
+    if (m_estimate->sync == m_sync) {
+        return answer.delay < m_estimate->answer.delay ? Replacement::kBetter : Replacement::kNo;
+    }
+    const double mine = ErrorOf(answer);
+    // Both cannot be right within their errors, even at a large drift:
+    // the old one is wrong (the server's time moved, or the clock was set
+    // unseen).
+    const double apart = std::fabs(answer.offset - Offset(answer.utc));
+    if (apart > mine + ErrorAt(*m_estimate, now, kPlausibleDrift)) {
+        return Replacement::kContradicts;
+    }
+    return mine <= ErrorAt(*m_estimate, now, kDriftAllowance) ? Replacement::kBetter
+                                                               : Replacement::kNo;
+}
+
+void TimeKeeper::FitRate()
+{
+    // A weighted median of the slopes between pairs of answers far enough
+    // apart, each shrunk by what the answers' errors could explain, so that
+    // noise alone gives no rate. A fixed asymmetry of the path cancels.
+    struct Slope {
+        double value;
+        double weight;
+    };
+    std::vector<Slope> slopes;
+    for (std::size_t i = 0; i < m_recentBest.size(); ++i) {
+        for (std::size_t j = i + 1; j < m_recentBest.size(); ++j) {
+            const Answer& a = m_recentBest[i];
+            const Answer& b = m_recentBest[j];
+            const double apart = b.utc.Diff(a.utc);
+            if (std::fabs(apart) < kRatePairSeconds) {
+                continue;
+            }
+            const double bound = (ErrorOf(a) + ErrorOf(b)) / std::fabs(apart);
+            slopes.push_back({Shrunk((b.offset - a.offset) / apart, bound), 1.0 / (bound * bound)});
+        }
+    }
+    if (slopes.empty()) {
+        m_rate = 0.0;
+        return;
+    }
+    std::sort(slopes.begin(), slopes.end(),
+              [](const Slope& a, const Slope& b) { return a.value < b.value; });
+    double total = 0.0;
+    for (const Slope& slope : slopes) {
+        total += slope.weight;
+    }
+    double below = 0.0;
+    double median = slopes.back().value;
+    for (const Slope& slope : slopes) {
+        below += slope.weight;
+        if (below >= total / 2.0) {
+            median = slope.value;
+            break;
+        }
+    }
+    m_rate = std::clamp(median, -kMaxRate, kMaxRate);
+}

@@ -1,0 +1,136 @@
+// TimeKeeper: what the clock shows is the system's UTC clock corrected by
+// the time server's answers. It chooses among the answers of each sync's
+// burst, keeps steps of the system clock off the face, follows the system
+// clock's drift between answers, notices a resume, and says when the next
+// sync is due. Pure: it takes readings and answers, and returns decisions.
+//
+//   keeper.Observe(readings);                  // every tick
+//   shown = keeper.Corrected(readings.utc);
+//   keeper.BeginSync(); keeper.Take(sample, readings) ...; keeper.EndSync();
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "clock/Measurement.h"
+
+namespace timekeeping {
+
+// A sync's burst: up to this many queries (and never more requests),
+// this far apart, each with a limit of the same length.
+constexpr unsigned kBurstQueries = 8;
+constexpr unsigned kBurstPackets = 8;
+constexpr std::chrono::milliseconds kBurstSpacing{2000};
+constexpr std::uint32_t kQueryLimitMilliseconds = 2000;
+
+// A change of UTC against the steady clock since the last tick beyond this,
+// plus kSlewAllowance of the time passed, is a step of the system clock.
+// The slack covers readings a scheduler tick apart (Windows' steady clock).
+constexpr double kStepThresholdSeconds = 0.020;
+constexpr double kSlewAllowance = 500e-6;
+// The clock that stops in suspend falling this far behind the one that
+// does not, between two ticks, is a resume.
+constexpr double kSuspendThresholdSeconds = 1.0;
+
+// How wrong an answer may be beyond half the delay it had over the least
+// delay of recent syncs: the stamps' and the readings' own error.
+constexpr double kAnswerErrorFloorSeconds = 100e-6;
+// How fast the error of an offset may grow with its age, the rate of a
+// free-running PC clock: a later answer with a smaller error replaces it.
+constexpr double kDriftAllowance = 10e-6;
+// The drift fit: answers at least this far apart, those applied by this
+// many recent syncs, a rate no larger than kMaxRate.
+constexpr double kRatePairSeconds = 1800.0;
+constexpr std::size_t kRecentSyncs = 8;
+constexpr double kMaxRate = 500e-6;
+// Two answers further apart than this drift explains contradict each other:
+// the later counts, and the fit starts again, so that a server whose time
+// moved is not taken for a drift.
+constexpr double kPlausibleDrift = 100e-6;
+
+// After a resume, failed syncs are retried this long after, doubling up to
+// the period.
+constexpr std::chrono::milliseconds kFirstRetry{2000};
+// A RATE kiss doubles the period, up to this.
+constexpr std::chrono::milliseconds kLongestPeriod{std::chrono::hours(24)};
+
+}  // namespace timekeeping
+
+class TimeKeeper {
+public:
+    // period: from the end of one sync to the next.
+    explicit TimeKeeper(std::chrono::milliseconds period);
+
+    // A tick's readings, before the face is shown.
+    struct Observation {
+        bool stepped = false;  // the system clock was set
+        double step = 0.0;     // by this many seconds
+        bool resumed = false;  // the machine was suspended since the last tick
+        bool syncNow = false;  // start a sync (if none is running)
+    };
+    Observation Observe(const ClockReadings& now);
+
+    // What the face shows for this reading of the UTC clock.
+    CNtpTime Corrected(const CNtpTime& utc) const { return utc.Plus(Offset(utc)); }
+    // Seconds added to the UTC clock at utc: the answer in force, moved by
+    // the drift since.
+    double Offset(const CNtpTime& utc) const;
+    double Rate() const { return m_rate; }
+    bool Answered() const { return m_estimate.has_value(); }
+
+    // FALSE once the server told the clock to stop asking (DENY, RSTR).
+    bool MaySync() const { return !m_stopped; }
+    void BeginSync();
+    struct Verdict {
+        bool applied = false;   // the face follows the sample's offset now
+        bool endBurst = false;  // ask no more in this sync
+    };
+    // A query's sample, taken at now.
+    Verdict Take(const SyncSample& sample, const ClockReadings& now);
+    // The delay from now to the next sync, after the last query of this one.
+    std::chrono::milliseconds EndSync();
+
+    // What the last sync's failure was, if it had no answer.
+    enum class Failure { kNone, kNoAnswer, kRefused, kStopped, kSlowedDown };
+    Failure LastFailure() const { return m_lastFailure; }
+    std::uint32_t StopCode() const { return m_stopCode; }
+    std::chrono::milliseconds Period() const { return m_period; }
+
+private:
+    struct Answer {
+        CNtpTime utc;         // when it was measured, on today's UTC scale
+        double offset = 0.0;  // on today's UTC scale
+        double delay = 0.0;
+    };
+    struct Estimate {
+        Answer answer;
+        bool stale = false;  // from before a suspend: any answer replaces it
+        unsigned sync = 0;   // the sync it came from
+    };
+
+    double LeastRecentDelay() const;
+    double ErrorOf(const Answer& answer) const;
+    // Its error at utc, grown since it was measured at drift.
+    double ErrorAt(const Estimate& estimate, const CNtpTime& utc, double drift) const;
+    enum class Replacement { kNo, kBetter, kContradicts };
+    Replacement Replaces(const Answer& answer, const CNtpTime& now) const;
+    void FitRate();
+
+    std::chrono::milliseconds m_basePeriod;
+    std::chrono::milliseconds m_period;
+    std::optional<Estimate> m_estimate;
+    double m_rate = 0.0;
+    std::deque<Answer> m_recentBest;         // the answers recent syncs applied
+    std::deque<double> m_recentLeastDelays;  // each recent sync's least delay
+    std::optional<ClockReadings> m_lastTick;
+
+    unsigned m_sync = 0;
+    std::optional<Answer> m_syncBest;
+    Failure m_syncFailure = Failure::kNone;
+    Failure m_lastFailure = Failure::kNone;
+    bool m_stopped = false;
+    std::uint32_t m_stopCode = 0;
+    std::optional<std::chrono::milliseconds> m_retry;  // after a resume
+};

@@ -1,0 +1,353 @@
+// The rules of the shown time, from readings and answers alone: which
+// answer of a burst counts, what a kiss-o'-death does, steps and suspends of
+// the system clock, the drift between answers and the retries after a
+// resume.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "clock/TimeKeeper.h"
+#include "time/SntpPacket.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+constexpr milliseconds kHour{3600000};
+
+// The clocks the keeper reads, moved by the test.
+class World {
+public:
+    ClockReadings Read() const
+    {
+        ClockReadings readings;
+        readings.utc = m_utc;
+        readings.steady.sinceBoot = std::chrono::nanoseconds(m_sinceBoot);
+        readings.steady.awake = std::chrono::nanoseconds(m_awake);
+        return readings;
+    }
+    void Pass(double seconds)
+    {
+        m_utc = m_utc.Plus(seconds);
+        m_sinceBoot += Ns(seconds);
+        m_awake += Ns(seconds);
+    }
+    void Step(double seconds) { m_utc = m_utc.Plus(seconds); }
+    void Sleep(double seconds)
+    {
+        m_utc = m_utc.Plus(seconds);
+        m_sinceBoot += Ns(seconds);
+    }
+    CNtpTime Utc() const { return m_utc; }
+
+private:
+    static std::int64_t Ns(double seconds) { return static_cast<std::int64_t>(seconds * 1e9); }
+
+    CNtpTime m_utc = CNtpTime::FromSystemTime(SYSTEMTIME{2026, 12, 2, 22, 12, 0, 0, 0});
+    std::int64_t m_sinceBoot = std::int64_t{1000} * 1000000000;
+    std::int64_t m_awake = std::int64_t{900} * 1000000000;
+};
+
+SyncSample Answer(const World& world, double offset, double delay)
+{
+    Measurement measured;
+    measured.result = Measurement::Result::kAnswered;
+    measured.offset = offset;
+    measured.delay = delay;
+    measured.packets = 1;
+    return SyncSample{measured, world.Read()};
+}
+
+SyncSample Failed(const World& world, Measurement::Result result, std::uint32_t kiss = 0)
+{
+    Measurement measured;
+    measured.result = result;
+    measured.kissCode = kiss;
+    measured.packets = 1;
+    return SyncSample{measured, world.Read()};
+}
+
+// One sync: each sample taken as it comes, 2 s apart; the delay to the next.
+milliseconds Sync(TimeKeeper& keeper, World& world, const std::vector<SyncSample>& samples)
+{
+    keeper.BeginSync();
+    for (const SyncSample& sample : samples) {
+        keeper.Take(sample, world.Read());
+        world.Pass(2.0);
+    }
+    return keeper.EndSync();
+}
+
+TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
+{
+    struct Row {
+        const char* name;
+        // offset, delay; a negative delay is a query without an answer
+        std::vector<std::pair<double, double>> samples;
+        bool answered;
+        double offset;
+    };
+    const Row rows[] = {
+        {"least delay", {{0.30, 0.020}, {0.25, 0.005}, {0.40, 0.030}, {0.27, 0.006}}, true, 0.25},
+        {"least delay last", {{0.30, 0.020}, {0.28, 0.019}, {0.25, 0.004}}, true, 0.25},
+        {"a partial burst", {{0, -1}, {0.5, 0.010}, {0, -1}}, true, 0.5},
+        {"no answer at all", {{0, -1}, {0, -1}}, false, 0.0},
+        {"one answer among silence", {{0, -1}, {0, -1}, {0, -1}, {-1.5, 0.300}}, true, -1.5},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        World world;
+        TimeKeeper keeper(kHour);
+        std::vector<SyncSample> samples;
+        for (const auto& [offset, delay] : row.samples) {
+            samples.push_back(delay < 0 ? Failed(world, Measurement::Result::kNoAnswer)
+                                        : Answer(world, offset, delay));
+        }
+        EXPECT_EQ(Sync(keeper, world, samples), kHour);
+        EXPECT_EQ(keeper.Answered(), row.answered);
+        EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), row.offset);
+        EXPECT_EQ(keeper.LastFailure(),
+                  row.answered ? TimeKeeper::Failure::kNone : TimeKeeper::Failure::kNoAnswer);
+    }
+}
+
+TEST(TimeKeeperTest, AFailedSyncKeepsTheOffsetAndTellsWhy)
+{
+    World world;
+    TimeKeeper keeper(kHour);
+    Sync(keeper, world, {Answer(world, 2.37, 0.010)});
+    world.Pass(3600);
+    Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer),
+                         Failed(world, Measurement::Result::kRefused)});
+    EXPECT_EQ(keeper.LastFailure(), TimeKeeper::Failure::kRefused);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 2.37);
+    world.Pass(3600);
+    Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)});
+    EXPECT_EQ(keeper.LastFailure(), TimeKeeper::Failure::kNoAnswer);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 2.37);
+}
+
+TEST(TimeKeeperTest, ASlowAnswerNeverReplacesABetterOneAContradictingOneDoes)
+{
+    World world;
+    TimeKeeper keeper(kHour);
+    Sync(keeper, world, {Answer(world, 1.000, 0.028), Answer(world, 1.001, 0.026)});
+    world.Pass(3600);
+    // 522 ms round trip, 250 ms off: within what its delay allows, so the
+    // hour-old answer may as well be right, and it is better.
+    Sync(keeper, world, {Answer(world, 1.250, 0.522)});
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 1.001);
+    world.Pass(3600);
+    // As slow, but 4 s away from it: one of them is wrong, and it is the old one.
+    Sync(keeper, world, {Answer(world, 5.000, 0.522)});
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 5.000);
+    world.Pass(3600);
+    // A fresh answer of the usual delay replaces an hour-old one.
+    Sync(keeper, world, {Answer(world, 5.002, 0.030)});
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 5.002);
+}
+
+TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
+{
+    struct Row {
+        const char* code;
+        bool maySync;
+        milliseconds period;
+        TimeKeeper::Failure failure;
+    };
+    const Row rows[] = {
+        {"DENY", false, kHour, TimeKeeper::Failure::kStopped},
+        {"RSTR", false, kHour, TimeKeeper::Failure::kStopped},
+        {"RATE", true, 2 * kHour, TimeKeeper::Failure::kSlowedDown},
+        {"XXXX", true, kHour, TimeKeeper::Failure::kRefused},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        char code[5] = {};
+        std::copy(row.code, row.code + 4, code);
+        World world;
+        TimeKeeper keeper(kHour);
+        Sync(keeper, world, {Answer(world, 0.5, 0.010)});
+        keeper.BeginSync();
+        const TimeKeeper::Verdict verdict = keeper.Take(
+            Failed(world, Measurement::Result::kKissOfDeath, KissCode(code)), world.Read());
+        EXPECT_TRUE(verdict.endBurst);
+        EXPECT_FALSE(verdict.applied);
+        EXPECT_EQ(keeper.EndSync(), row.period);
+        EXPECT_EQ(keeper.MaySync(), row.maySync);
+        EXPECT_EQ(keeper.LastFailure(), row.failure);
+        EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 0.5);
+        if (!row.maySync) {
+            EXPECT_EQ(keeper.StopCode(), KissCode(code));
+        }
+    }
+}
+
+TEST(TimeKeeperTest, EachRateKissDoublesThePeriodUpToADay)
+{
+    World world;
+    TimeKeeper keeper(kHour);
+    std::vector<milliseconds> periods;
+    for (int i = 0; i < 6; ++i) {
+        periods.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kKissOfDeath,
+                                                      kKissRate)}));
+    }
+    EXPECT_EQ(periods, (std::vector<milliseconds>{2 * kHour, 4 * kHour, 8 * kHour, 16 * kHour,
+                                                  24 * kHour, 24 * kHour}));
+}
+
+TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
+{
+    struct Row {
+        const char* name;
+        double passed;  // all the clocks
+        double step;    // UTC alone
+        double slept;   // UTC and the clock that counts suspend
+        bool stepped;
+        bool resumed;
+    };
+    const Row rows[] = {
+        {"a tick", 1.0, 0.0, 0.0, false, false},
+        {"set ahead 10 s", 1.0, 10.0, 0.0, true, false},
+        {"set back 25 s", 1.0, -25.0, 0.0, true, false},
+        {"set ahead 25 ms", 1.0, 0.025, 0.0, true, false},
+        {"slewed 0.5 ms in a second", 1.0, 0.0005, 0.0, false, false},
+        {"slewed 15 ms in a second", 1.0, 0.015, 0.0, false, false},
+        {"a tick 30 s late, slewed 10 ms", 30.0, 0.010, 0.0, false, false},
+        {"suspended an hour", 1.0, 0.0, 3600.0, false, true},
+        {"suspended, then set back 2 s", 1.0, -2.0, 3600.0, true, true},
+        {"suspended half a second", 1.0, 0.0, 0.5, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        World world;
+        TimeKeeper keeper(kHour);
+        keeper.Observe(world.Read());
+        Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+        keeper.Observe(world.Read());
+        const CNtpTime before = keeper.Corrected(world.Utc());
+        world.Pass(row.passed);
+        world.Step(row.step);
+        world.Sleep(row.slept);
+        const TimeKeeper::Observation seen = keeper.Observe(world.Read());
+        EXPECT_EQ(seen.stepped, row.stepped);
+        EXPECT_EQ(seen.resumed, row.resumed);
+        EXPECT_EQ(seen.syncNow, row.stepped || row.resumed);
+        // A step never reaches the face; a slew does, as a suspend's time.
+        const double expected = row.passed + row.slept + (row.stepped ? 0.0 : row.step);
+        EXPECT_NEAR(keeper.Corrected(world.Utc()).Diff(before), expected, 1e-6);
+        if (row.stepped) {
+            EXPECT_NEAR(seen.step, row.step, 1e-6);
+        }
+    }
+}
+
+TEST(TimeKeeperTest, BeforeAnyAnswerTheFaceFollowsTheSystemClock)
+{
+    World world;
+    TimeKeeper keeper(kHour);
+    keeper.Observe(world.Read());
+    world.Pass(1.0);
+    world.Step(10.0);
+    EXPECT_TRUE(keeper.Observe(world.Read()).stepped);
+    EXPECT_EQ(keeper.Corrected(world.Utc()), world.Utc());
+}
+
+TEST(TimeKeeperTest, AnAnswerMeasuredBeforeAStepCountsOnTheNewScale)
+{
+    World world;
+    TimeKeeper keeper(kHour);
+    keeper.Observe(world.Read());
+    keeper.BeginSync();
+    // Measured, then the clock set 10 s ahead and the step seen by a tick,
+    // then the answer taken.
+    const SyncSample sample = Answer(world, 2.5, 0.010);
+    world.Pass(0.5);
+    world.Step(10.0);
+    keeper.Observe(world.Read());
+    keeper.Take(sample, world.Read());
+    keeper.EndSync();
+    EXPECT_NEAR(keeper.Offset(world.Utc()), 2.5 - 10.0, 1e-6);
+}
+
+// Hourly syncs of a server whose offset from the system clock grows at
+// rate; each answer off by up to noise, within what its delay allows.
+struct DriftRun {
+    World world;
+    TimeKeeper keeper{kHour};
+    double trueOffset = 0.75;
+
+    void Hours(int hours, double rate, double noise)
+    {
+        for (int hour = 0; hour < hours; ++hour) {
+            // Alternating signs and sizes: the worst a fit can meet.
+            const double error = noise * ((hour % 3) - 1.0);
+            const double delay = 0.028 + 2.0 * std::fabs(error);
+            Sync(keeper, world, {Answer(world, trueOffset + error, delay)});
+            world.Pass(3600.0 - 2.0);
+            trueOffset += rate * 3600.0;
+        }
+    }
+    double Error() const { return keeper.Offset(world.Utc()) - trueOffset; }
+};
+
+TEST(TimeKeeperTest, TheDriftIsFollowedBetweenAnswers)
+{
+    DriftRun run;
+    run.Hours(1, 50e-6, 0.0);
+    // One answer: no rate yet, the whole hour's drift.
+    EXPECT_NEAR(run.Error(), -0.180, 0.001);
+    run.Hours(1, 50e-6, 0.0);
+    EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.1e-6);
+    EXPECT_LT(std::fabs(run.Error()), 0.001);
+    run.Hours(6, 50e-6, 0.0003);
+    EXPECT_LT(std::fabs(run.Error()), 0.001);
+}
+
+TEST(TimeKeeperTest, NoiseAloneGivesNoRate)
+{
+    DriftRun run;
+    run.Hours(8, 0.0, 0.0005);
+    EXPECT_LT(std::fabs(run.keeper.Rate() * 3600.0), 0.0001);
+}
+
+TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepResetsIt)
+{
+    DriftRun run;
+    run.Hours(4, 50e-6, 0.0002);
+    EXPECT_NEAR(run.keeper.Rate(), 50e-6, 1e-6);
+    run.Hours(8, -20e-6, 0.0002);
+    EXPECT_NEAR(run.keeper.Rate(), -20e-6, 1e-6);
+    run.keeper.Observe(run.world.Read());
+    run.world.Pass(1.0);
+    run.world.Step(-30.0);
+    const double before = run.keeper.Offset(run.world.Utc().Plus(30.0));
+    EXPECT_TRUE(run.keeper.Observe(run.world.Read()).stepped);
+    EXPECT_EQ(run.keeper.Rate(), 0.0);
+    EXPECT_NEAR(run.keeper.Offset(run.world.Utc()), before + 30.0, 1e-6);
+}
+
+TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
+{
+    World world;
+    TimeKeeper keeper(milliseconds(20000));
+    Sync(keeper, world, {Answer(world, 1.0, 0.010)});
+    keeper.Observe(world.Read());
+    world.Sleep(8 * 3600.0);
+    EXPECT_TRUE(keeper.Observe(world.Read()).syncNow);
+    std::vector<milliseconds> delays;
+    for (int i = 0; i < 5; ++i) {
+        delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)}));
+    }
+    // The offset from before the suspend is replaced by any answer.
+    delays.push_back(Sync(keeper, world, {Answer(world, 1.5, 0.400)}));
+    delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)}));
+    EXPECT_EQ(delays, (std::vector<milliseconds>{milliseconds(2000), milliseconds(4000),
+                                                 milliseconds(8000), milliseconds(16000),
+                                                 milliseconds(20000), milliseconds(20000),
+                                                 milliseconds(20000)}));
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 1.5);
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "tests/support/DialogDriver.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
+                              unsigned queriesPerSync)
+{
+    ClockSources sources;
+    sources.now = [&clocks] { return clocks.Now(); };
+    sources.steady = [&clocks] { return clocks.Steady(); };
+    sources.offsets = &source;
+    sources.schedule = [] { return AlarmMap(); };
+    sources.burst.queries = queriesPerSync;
+    sources.burst.spacing = std::chrono::milliseconds(0);
+    return sources;
+}
+
+void RunDialog(CClockDlg& clock, const std::function<void()>& body)
+{
+    // A timer's event, not a posted one: Qt holds back in a nested loop the
+    // posted events queued behind the one being delivered, which would keep
+    // the window's notifications from the body's loops.
+    QTimer::singleShot(1, [&clock, body] {
+        body();
+        clock.OnCancel();
+    });
+    clock.DoModal();
+}
+
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+bool SyncToTheEnd(CClockDlg& clock)
+{
+    clock.OnTimer(ID_TIMER_RESYNC);
+    return PumpUntil([&clock] { return !clock.SynchronizationPending(); },
+                     std::chrono::seconds(20));
+}

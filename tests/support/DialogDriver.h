@@ -1,0 +1,24 @@
+// Runs the clock's window on Qt's offscreen platform for a test: its
+// sources from the simulated clocks and a scripted server, and helpers that
+// drive its loop.
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "clock/ClockDlg.h"
+#include "tests/support/SimulatedClocks.h"
+
+// The window's sources: the simulated clocks, source, no alarms (unless
+// schedule is given), and bursts of queries with no spacing.
+ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
+                              unsigned queriesPerSync = timekeeping::kBurstQueries);
+
+// Runs the window; body runs inside its loop, then the window closes.
+void RunDialog(CClockDlg& clock, const std::function<void()>& body);
+
+// Lets the window's loop run until done() or the time is up.
+bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
+// The hourly sync, run to its end; FALSE when it did not end in time.
+bool SyncToTheEnd(CClockDlg& clock);
