@@ -17,7 +17,7 @@ build_packages=(build-essential cmake qt6-base-dev qt6-wayland libgl-dev libxcb1
                 libsdl2-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
-               weston desktop-file-utils appstream file
+               weston desktop-file-utils appstream file libfaketime
                libclang-rt-14-dev
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
@@ -42,8 +42,10 @@ for package in "${packages[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  as_root apt-get update -qq
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # Waits for another apt or dpkg (unattended upgrades) to let go of the lock.
+  as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install \
+    -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 if [ "$what" = test ] && [ ! -x "$root/.deps/chrony/usr/sbin/chronyd" ]; then

@@ -7,6 +7,7 @@ tests/in-netns --address 162.159.200.1 --host time.test=::1 --host
 time.test=127.0.0.1 and with-x-session; QUICK_RESYNC is the clock asking
 its server every 4 s."""
 import datetime
+import glob
 import os
 import subprocess
 import sys
@@ -222,6 +223,31 @@ class ClockTest(unittest.TestCase):
         flips = flips_while_the_server_is_silent(self.chrony, self.window, SERVER_AHEAD)
         self.assertEqual(steady_face_faults(flips, at_least=9), [])
         self.assert_face_shows_corrected_time("after-silence")
+
+    def test_steps_of_the_system_clock_stay_off_the_face(self):
+        # The system clock as libfaketime shows it to the clock alone: set
+        # ahead and back by writing its file; the steady clocks are left true.
+        library = glob.glob("/usr/lib/*/faketime/libfaketimeMT.so.1")
+        self.assertTrue(library, "libfaketime is not installed")
+        stamp = os.path.join(self.shots, "faketime")
+        with open(stamp, "w") as out:
+            out.write("+0\n")
+        self.started_at = time.time()
+        self.clock = Clock(CLOCK, ZONE, env={
+            "LD_PRELOAD": library[0], "FAKETIME_TIMESTAMP_FILE": stamp,
+            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        self.window = self.clock.window(timeout=20)
+        wait_for(lambda: frame_extents(self.window)[2] > 0)
+        time.sleep(0.3)
+        self.assert_face_shows_corrected_time("before-step")
+        for step in ("+10", "-25"):
+            with open(stamp, "w") as out:
+                out.write(f"{step}\n")
+            # Within a second, and still once the sync the step started answered.
+            time.sleep(1.0)
+            self.assert_face_shows_corrected_time(f"step{step}")
+            time.sleep(3.0)
+            self.assert_face_shows_corrected_time(f"step{step}-later")
 
     def test_without_a_route_the_window_opens_at_once(self):
         run("ip", "addr", "del", f"{TIME_SERVER}/32", "dev", "lo")
