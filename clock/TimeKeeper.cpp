@@ -33,18 +33,22 @@ double StepBetween(const ClockReadings& earlier, const ClockReadings& later)
     return std::fabs(moved) > StepThreshold(passed) ? moved : 0.0;
 }
 
-// Shrinks value towards 0 by bound: what of it the error cannot explain.
-double Shrunk(double value, double bound)
+double Median(std::vector<double> values)
 {
-    if (value > bound) {
-        return value - bound;
-    }
-    return value < -bound ? value + bound : 0.0;
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+// value where the error cannot explain it, 0 where it can.
+double Significant(double value, double bound)
+{
+    return std::fabs(value) > bound ? value : 0.0;
 }
 
 }  // namespace
 
-TimeKeeper::TimeKeeper(std::chrono::milliseconds period) : m_basePeriod(period), m_period(period)
+TimeKeeper::TimeKeeper(std::chrono::milliseconds period, bool followDrift)
+    : m_followDrift(followDrift), m_basePeriod(period), m_period(period)
 {
 }
 
@@ -74,11 +78,10 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
     }
     if (seen.resumed) {
         // The time of a clock that was suspended is not to be trusted, nor
-        // is a rate across the suspend.
+        // is a slope across the suspend; the rate of its oscillator stays.
         if (m_estimate) {
             m_estimate->stale = true;
         }
-        m_rate = 0.0;
         m_recentBest.clear();
         m_retry = kFirstRetry;
         seen.syncNow = true;
@@ -98,6 +101,7 @@ void TimeKeeper::BeginSync()
 {
     ++m_sync;
     m_syncBest.reset();
+    m_syncDelays.clear();
     m_syncFailure = Failure::kNone;
 }
 
@@ -136,6 +140,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     if (!m_syncBest || answer.delay < m_syncBest->delay) {
         m_syncBest = answer;
     }
+    m_syncDelays.push_back(answer.delay);
     const Replacement replacement = Replaces(answer, now.utc);
     verdict.applied = replacement != Replacement::kNo;
     if (verdict.applied) {
@@ -159,6 +164,10 @@ std::chrono::milliseconds TimeKeeper::EndSync()
             m_recentBest.push_back(m_estimate->answer);
         }
         m_recentLeastDelays.push_back(m_syncBest->delay);
+        m_recentSpreads.push_back(Median(m_syncDelays) - m_syncBest->delay);
+        if (m_recentSpreads.size() > kRecentSyncs) {
+            m_recentSpreads.pop_front();
+        }
         if (m_recentBest.size() > kRecentSyncs) {
             m_recentBest.pop_front();
         }
@@ -229,13 +238,14 @@ TimeKeeper::Replacement TimeKeeper::Replaces(const Answer& answer, const CNtpTim
 void TimeKeeper::FitRate()
 {
     // A weighted median of the slopes between pairs of answers far enough
-    // apart, each shrunk by what the answers' errors could explain, so that
-    // noise alone gives no rate. A fixed asymmetry of the path cancels.
+    // apart, each taken as 0 where the answers' errors could explain it, so
+    // that noise alone gives no rate. A fixed asymmetry of the path cancels.
     struct Slope {
         double value;
         double weight;
     };
     std::vector<Slope> slopes;
+    const double noise = Median({m_recentSpreads.begin(), m_recentSpreads.end()});
     for (std::size_t i = 0; i < m_recentBest.size(); ++i) {
         for (std::size_t j = i + 1; j < m_recentBest.size(); ++j) {
             const Answer& a = m_recentBest[i];
@@ -244,13 +254,12 @@ void TimeKeeper::FitRate()
             if (std::fabs(apart) < kRatePairSeconds) {
                 continue;
             }
-            const double bound = (ErrorOf(a) + ErrorOf(b)) / std::fabs(apart);
-            slopes.push_back({Shrunk((b.offset - a.offset) / apart, bound), 1.0 / (bound * bound)});
+            const double bound = (ErrorOf(a) + ErrorOf(b) + kNoiseWeight * noise) / std::fabs(apart);
+            slopes.push_back({Significant((b.offset - a.offset) / apart, bound), 1.0 / (bound * bound)});
         }
     }
-    if (slopes.empty()) {
-        m_rate = 0.0;
-        return;
+    if (slopes.empty() || !m_followDrift) {
+        return;  // the rate in force stays until answers are far enough apart
     }
     std::sort(slopes.begin(), slopes.end(),
               [](const Slope& a, const Slope& b) { return a.value < b.value; });

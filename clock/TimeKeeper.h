@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <vector>
 
 #include "clock/Measurement.h"
 
@@ -45,6 +46,9 @@ constexpr double kDriftAllowance = 10e-6;
 constexpr double kRatePairSeconds = 1800.0;
 constexpr std::size_t kRecentSyncs = 8;
 constexpr double kMaxRate = 500e-6;
+// A slope counts when it is larger than its answers' errors and this many
+// times the spread of the burst's delays could explain.
+constexpr double kNoiseWeight = 1.0;
 // Two answers further apart than this drift explains contradict each other:
 // the later counts, and the fit starts again, so that a server whose time
 // moved is not taken for a drift.
@@ -60,8 +64,9 @@ constexpr std::chrono::milliseconds kLongestPeriod{std::chrono::hours(24)};
 
 class TimeKeeper {
 public:
-    // period: from the end of one sync to the next.
-    explicit TimeKeeper(std::chrono::milliseconds period);
+    // period: from the end of one sync to the next. followDrift: apply the
+    // fitted rate between answers (off only to measure what it brings).
+    explicit TimeKeeper(std::chrono::milliseconds period, bool followDrift = true);
 
     // A tick's readings, before the face is shown.
     struct Observation {
@@ -118,12 +123,18 @@ private:
     Replacement Replaces(const Answer& answer, const CNtpTime& now) const;
     void FitRate();
 
+    const bool m_followDrift;
     std::chrono::milliseconds m_basePeriod;
     std::chrono::milliseconds m_period;
     std::optional<Estimate> m_estimate;
     double m_rate = 0.0;
     std::deque<Answer> m_recentBest;         // the answers recent syncs applied
     std::deque<double> m_recentLeastDelays;  // each recent sync's least delay
+    // Each recent sync's median delay over its least: how much the path's
+    // delay varies, the scale of an answer's error that the least delay
+    // does not show.
+    std::deque<double> m_recentSpreads;
+    std::vector<double> m_syncDelays;
     std::optional<ClockReadings> m_lastTick;
 
     unsigned m_sync = 0;

@@ -328,6 +328,20 @@ TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepResetsIt)
     EXPECT_NEAR(run.keeper.Offset(run.world.Utc()), before + 30.0, 1e-6);
 }
 
+TEST(TimeKeeperTest, AResumeKeepsTheRateButNotTheOffset)
+{
+    DriftRun run;
+    run.Hours(3, 50e-6, 0.0);
+    run.keeper.Observe(run.world.Read());
+    run.world.Sleep(1800.0);
+    EXPECT_TRUE(run.keeper.Observe(run.world.Read()).resumed);
+    // The system clock came back 0.8 s off: no drift explains that.
+    run.trueOffset += 0.8;
+    run.Hours(1, 50e-6, 0.0);
+    EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.1e-6);
+    EXPECT_LT(std::fabs(run.Error()), 0.001);
+}
+
 TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
 {
     World world;

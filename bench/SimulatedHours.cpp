@@ -1,0 +1,153 @@
+// The shown time's error over simulated hours, through the clock's time
+// rules: a system clock that drifts 0, 10 or 50 ppm, a server behind a home
+// link (12 ms + Exp(2 ms), at most 30 ms more, each way) answering a burst
+// each hour, one step of the system clock and one suspend. Beside it, the
+// same rules without the drift fit, and the model of one sample a sync and
+// no drift compensation. Prints, for each hour, the median, p95 and largest
+// |error| of the seconds shown.
+//
+//   build/bench/simulated_hours [seed]
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "clock/TimeKeeper.h"
+
+namespace {
+
+constexpr int kHours = 6;
+constexpr double kStepAt = 1.5 * 3600;    // the system clock set 10 s ahead
+constexpr double kSuspendAt = 4.4 * 3600;  // a suspend of 20 minutes
+
+struct Link {
+    std::mt19937_64 random;
+    std::exponential_distribution<double> tail{1.0 / 0.002};
+    double Way() { return 0.012 + std::min(tail(random), 0.030); }
+};
+
+// True time t (seconds from the start) against the machine's clocks.
+struct Machine {
+    double drift = 0.0;
+    double phase = 0.3;  // the system clock's error at t = 0
+    double stepped = 0.0;
+    double slept = 0.0;  // suspended seconds so far
+
+    double Utc(double t) const { return t * (1.0 + drift) + phase + stepped; }
+    ClockReadings Read(double t) const
+    {
+        ClockReadings readings;
+        readings.utc = CNtpTime().Plus(3.8e9 + Utc(t));
+        const double boot = t * (1.0 + drift);
+        readings.steady.sinceBoot = std::chrono::nanoseconds(static_cast<std::int64_t>(boot * 1e9));
+        readings.steady.awake =
+            std::chrono::nanoseconds(static_cast<std::int64_t>((boot - slept) * 1e9));
+        return readings;
+    }
+    // What the face shows minus the true time.
+    double ErrorOf(const CNtpTime& shown, double t) const
+    {
+        return shown.Diff(CNtpTime().Plus(3.8e9)) - t;
+    }
+};
+
+struct Figures {
+    double median, p95, max;
+};
+
+Figures Summary(std::vector<double> errors)
+{
+    for (double& e : errors) {
+        e = std::fabs(e);
+    }
+    std::sort(errors.begin(), errors.end());
+    return {errors[errors.size() / 2], errors[errors.size() * 95 / 100], errors.back()};
+}
+
+void Run(double drift, unsigned seed)
+{
+    Link link{std::mt19937_64(seed)};
+    Machine machine;
+    machine.drift = drift;
+    TimeKeeper keeper(std::chrono::hours(1));
+    TimeKeeper steadyRate(std::chrono::hours(1), false);
+    double singleOffset = 0.0;  // the model: the first answer of each sync
+    std::vector<double> kept, unfitted, single;
+    double nextSync = 0.0;
+    bool stepDone = false, suspendDone = false;
+    std::printf("%2.0f ppm: |error| in ms   the rules           |  without the drift fit   |  one sample, no fit\n"
+                "     hour    median     p95     max |    median     p95     max |    median     p95     max\n",
+                drift * 1e6);
+    for (double t = 0.0; t < kHours * 3600.0; t += 1.0) {
+        if (!stepDone && t >= kStepAt) {
+            machine.stepped += 10.0;
+            stepDone = true;
+        }
+        if (!suspendDone && t >= kSuspendAt) {
+            machine.slept += 1200.0;
+            t += 1200.0;
+            suspendDone = true;
+        }
+        steadyRate.Observe(machine.Read(t));
+        const TimeKeeper::Observation seen = keeper.Observe(machine.Read(t));
+        if (seen.syncNow && t < nextSync) {
+            nextSync = t;
+        }
+        if (t >= nextSync) {
+            keeper.BeginSync();
+            steadyRate.BeginSync();
+            bool first = true;
+            for (unsigned q = 0; q < timekeeping::kBurstQueries; ++q) {
+                const double sentAt = t + q * 2.0;
+                const double out = link.Way();
+                const double back = link.Way();
+                const double arrived = sentAt + out + back;
+                // Server time minus system clock, read at each end.
+                Measurement measured;
+                measured.result = Measurement::Result::kAnswered;
+                measured.packets = 1;
+                measured.delay = (out + back) * (1.0 + drift);
+                measured.offset = ((sentAt + out - machine.Utc(sentAt))
+                                   + (sentAt + out - machine.Utc(arrived))) / 2.0;
+                if (first) {
+                    singleOffset = measured.offset;
+                    first = false;
+                }
+                const SyncSample sample{measured, machine.Read(arrived)};
+                keeper.Take(sample, machine.Read(arrived));
+                steadyRate.Take(sample, machine.Read(arrived));
+            }
+            steadyRate.EndSync();
+            nextSync = t + 14.0 + keeper.EndSync().count() / 1000.0;
+        }
+        kept.push_back(machine.ErrorOf(keeper.Corrected(machine.Read(t).utc), t));
+        unfitted.push_back(machine.ErrorOf(steadyRate.Corrected(machine.Read(t).utc), t));
+        single.push_back(machine.ErrorOf(machine.Read(t).utc.Plus(singleOffset), t));
+        const bool hourEnds = static_cast<long>(t + 1.0) % 3600 == 0;
+        if (hourEnds) {
+            const Figures a = Summary(kept), b = Summary(unfitted), c = Summary(single);
+            std::printf("%9ld  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f\n",
+                        static_cast<long>(t + 1.0) / 3600, a.median * 1e3, a.p95 * 1e3,
+                        a.max * 1e3, b.median * 1e3, b.p95 * 1e3, b.max * 1e3,
+                        c.median * 1e3, c.p95 * 1e3, c.max * 1e3);
+            kept.clear();
+            unfitted.clear();
+            single.clear();
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
+    std::printf("A step of +10 s in hour 2, a suspend of 20 min in hour 5.\n");
+    for (const double drift : {0.0, 10e-6, 50e-6}) {
+        Run(drift, seed);
+    }
+    return 0;
+}
