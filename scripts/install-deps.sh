@@ -57,3 +57,17 @@ if [ "$what" = test ] && [ ! -x "$root/.deps/chrony/usr/sbin/chronyd" ]; then
     rm -f chrony_*.deb
   )
 fi
+
+# ntpdig, which bench/sync_accuracy.py runs beside the clock: unpacked as
+# chronyd is, with the library its Python module loads put beside it.
+if [ "$what" = test ] && [ ! -x "$root/.deps/ntpdig/usr/bin/ntpdig" ]; then
+  mkdir -p "$root/.deps"
+  (
+    cd "$root/.deps"
+    apt-get download -qq ntpsec-ntpdig python3-ntp 2>/dev/null \
+      || { as_root apt-get update -qq && apt-get download -qq ntpsec-ntpdig python3-ntp; }
+    for deb in ntpsec-ntpdig_*.deb python3-ntp_*.deb; do dpkg-deb -x "$deb" ntpdig; done
+    rm -f ntpsec-ntpdig_*.deb python3-ntp_*.deb
+    cp ntpdig/usr/lib/*/ntp/libntpc.so.1 ntpdig/usr/lib/python3/dist-packages/ntp/libntpc.so
+  )
+fi

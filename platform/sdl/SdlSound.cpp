@@ -1,15 +1,21 @@
-// Sound output through SDL2's audio: one device, opened on first use. Each
-// sound is decoded and converted to the device's format on a thread of the
-// player's own, so that a long sound never holds up the window, then queued
-// in place of whatever was still queued.
+// Sound output through SDL2's audio: one device, opened at the first sound
+// on a thread of the player's own, where each sound is also decoded and
+// converted to the device's format and queued in place of whatever was
+// still queued: neither a long sound nor a sound server that never answers
+// holds up the window.
 #include <SDL.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Sound.h"
 #include "platform/WaveImage.h"
 
@@ -65,108 +71,132 @@ std::vector<Uint8> Convert(const SoundImage& image, const SDL_AudioSpec& device)
     return converted;
 }
 
+// What the player shares with its thread, which may outlive it: a device
+// that never answers keeps the thread in SDL_OpenAudioDevice, and the
+// program ends without waiting for it.
+struct PlayerState {
+    std::mutex mutex;
+    std::condition_variable changed;
+    SoundImage pending;        // the sound to convert next
+    unsigned generation = 0;   // counts each Play and Stop
+    bool ending = false;
+    bool finished = false;     // the thread has let go of the device
+    std::atomic<SDL_AudioDeviceID> device{0};  // 0 until the thread opened it
+    SDL_AudioSpec deviceFormat{};              // fixed once the device is open
+};
+
+// Opens the device, on the player's thread: a sound server that never
+// answers holds this call, never the window. 0 when there is none.
+SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& format)
+{
+    // SDL's own SIGTERM and SIGINT handlers would queue a quit event
+    // that nothing reads, and the signals would no longer end the clock.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        ReportDiagnostic(std::string("no sound output (") + SDL_GetError() + "); alarms are silent");
+        return 0;
+    }
+    SDL_AudioSpec desired{};
+    desired.freq = 44100;
+    desired.format = AUDIO_S16SYS;
+    desired.channels = 2;
+    desired.samples = 4096;
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, &format, 0);
+    if (device == 0) {
+        ReportDiagnostic(std::string("no sound device (") + SDL_GetError() + "); alarms are silent");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return 0;
+    }
+    SDL_PauseAudioDevice(device, 0);
+    return device;
+}
+
+// The player's thread: the device opened at the first sound, then the
+// latest sound asked for, converted, and queued unless another was asked
+// for or the sound stopped meanwhile.
+void ConvertAndQueue(const std::shared_ptr<PlayerState>& state)
+{
+    SDL_AudioSpec format{};
+    const SDL_AudioDeviceID device = OpenDevice(format);
+    std::unique_lock<std::mutex> lock(state->mutex);
+    state->deviceFormat = format;
+    state->device = device;
+    for (;;) {
+        state->changed.wait(lock, [&state] { return state->ending || state->pending; });
+        if (state->ending || device == 0) {
+            break;  // with no device, every sound is silent
+        }
+        const SoundImage image = std::move(state->pending);
+        state->pending.reset();
+        const unsigned generation = state->generation;
+        lock.unlock();
+        const std::vector<Uint8> converted = Convert(image, format);
+        lock.lock();
+        if (generation == state->generation && !converted.empty()) {
+            SDL_QueueAudio(device, converted.data(), static_cast<Uint32>(converted.size()));
+        }
+    }
+    if (device != 0) {
+        state->device = 0;
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+    state->finished = true;
+    state->changed.notify_all();
+}
+
 class SdlSoundPlayer final : public SoundPlayer {
 public:
     ~SdlSoundPlayer() override
     {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_ending = true;
-            m_pending.reset();
+        if (!m_thread.joinable()) {
+            return;
         }
-        m_changed.notify_all();
-        if (m_converter.joinable()) {
-            m_converter.join();
-        }
-        if (m_device != 0) {
-            SDL_CloseAudioDevice(m_device);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::unique_lock<std::mutex> lock(m_state->mutex);
+        m_state->ending = true;
+        m_state->pending.reset();
+        m_state->changed.notify_all();
+        // Bounded: the program ends on time whatever the sound system does.
+        const bool finished = m_state->changed.wait_for(lock, kClosingWait,
+                                                        [this] { return m_state->finished; });
+        lock.unlock();
+        if (finished) {
+            m_thread.join();
+        } else {
+            m_thread.detach();
         }
     }
 
     void Play(const SoundImage& image) override
     {
-        if (!OpenDevice()) {
-            return;
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([state = m_state] { ConvertAndQueue(state); });
         }
-        const std::lock_guard<std::mutex> lock(m_mutex);
         // A new sound stops the one still playing, whether or not it plays.
-        ++m_generation;
-        SDL_ClearQueuedAudio(m_device);
-        m_pending = image;
-        m_changed.notify_all();
+        ++m_state->generation;
+        if (const SDL_AudioDeviceID device = m_state->device) {
+            SDL_ClearQueuedAudio(device);
+        }
+        m_state->pending = image;
+        m_state->changed.notify_all();
     }
 
     void Stop() override
     {
-        const std::lock_guard<std::mutex> lock(m_mutex);
-        ++m_generation;
-        m_pending.reset();
-        if (m_device != 0) {
-            SDL_ClearQueuedAudio(m_device);
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        ++m_state->generation;
+        m_state->pending.reset();
+        if (const SDL_AudioDeviceID device = m_state->device) {
+            SDL_ClearQueuedAudio(device);
         }
     }
 
 private:
-    bool OpenDevice()
-    {
-        if (m_device != 0) {
-            return true;
-        }
-        // SDL's own SIGTERM and SIGINT handlers would queue a quit event
-        // that nothing reads, and the signals would no longer end the clock.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (m_failed || SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-            m_failed = true;
-            return false;
-        }
-        SDL_AudioSpec desired{};
-        desired.freq = 44100;
-        desired.format = AUDIO_S16SYS;
-        desired.channels = 2;
-        desired.samples = 4096;
-        m_device = SDL_OpenAudioDevice(nullptr, 0, &desired, &m_deviceFormat, 0);
-        if (m_device == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            m_failed = true;
-            return false;
-        }
-        SDL_PauseAudioDevice(m_device, 0);
-        m_converter = std::thread([this] { ConvertAndQueue(); });
-        return true;
-    }
+    static constexpr std::chrono::milliseconds kClosingWait{500};
 
-    // The converter's thread: the latest sound asked for, converted, and
-    // queued unless another was asked for or the sound stopped meanwhile.
-    void ConvertAndQueue()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        for (;;) {
-            m_changed.wait(lock, [this] { return m_ending || m_pending; });
-            if (m_ending) {
-                return;
-            }
-            const SoundImage image = std::move(m_pending);
-            m_pending.reset();
-            const unsigned generation = m_generation;
-            lock.unlock();
-            const std::vector<Uint8> converted = Convert(image, m_deviceFormat);
-            lock.lock();
-            if (generation == m_generation && !converted.empty()) {
-                SDL_QueueAudio(m_device, converted.data(), static_cast<Uint32>(converted.size()));
-            }
-        }
-    }
-
-    SDL_AudioDeviceID m_device = 0;
-    SDL_AudioSpec m_deviceFormat{};  // fixed once the device is open
-    bool m_failed = false;           // no audio here: every sound is silent
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    SoundImage m_pending;       // the sound to convert next
-    unsigned m_generation = 0;  // counts each Play and Stop
-    bool m_ending = false;
-    std::thread m_converter;
+    const std::shared_ptr<PlayerState> m_state = std::make_shared<PlayerState>();
+    std::thread m_thread;
 };
 
 }  // namespace

@@ -6,9 +6,11 @@ server: the clock keeps the system's time) and with-x-session."""
 import math
 import os
 import signal
+import socket
 import struct
 import sys
 import tempfile
+import threading
 import time
 import unittest
 
@@ -149,6 +151,43 @@ class AlarmTest(unittest.TestCase):
         # value, in stereo frames between the resampler's ripples.
         self.assertGreater(played.count(b"\x00\x80\x00\x80"), RATE // 10,
                            "the sound did not play")
+
+    def test_a_sound_server_that_never_answers_holds_up_nothing(self):
+        """A PulseAudio socket that accepts and never speaks: the face flips
+        on through the alarm, the missing sound is told once, and SIGTERM
+        ends the clock at once."""
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        write_chime(os.path.join(folder, "chime.wav"), 0.5, 43)
+        alarm = schedule_alarms(folder, ["chime.wav"])
+        mute = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        mute.bind(os.path.join(folder, "pulse"))
+        mute.listen(8)
+        accepted = []
+
+        def accept():
+            try:
+                while True:
+                    accepted.append(mute.accept()[0])
+            except OSError:
+                pass  # closed
+
+        threading.Thread(target=accept, daemon=True).start()
+        errors = os.path.join(folder, "stderr")
+        clock = Clock(CLOCK, "UTC", folder, stderr=errors, env={
+            "SDL_AUDIODRIVER": "pulseaudio", "PULSE_SERVER": f"unix:{folder}/pulse"})
+        try:
+            window = clock.window()
+            stamps = record_repaints({"clock": window}, alarm + 4 - time.time(),
+                                     watch_offsets=(0.0,))
+            signalled = time.monotonic()
+            clock.process.send_signal(signal.SIGTERM)
+            self.assertEqual(clock.process.wait(timeout=5), 0)
+            self.assertLess(time.monotonic() - signalled, 1.0)
+        finally:
+            clock.close()
+            mute.close()
+        self.assertTrue(accepted, "the clock never asked the sound server")
+        self.assertEqual(steady_face_faults(Flips(stamps["clock"], 0.0), at_least=4), [])
 
     def test_another_format_plays_at_its_own_pitch_and_length(self):
         """Half a second of 22.05 kHz mono plays for half a second at 44.1 kHz
