@@ -5,12 +5,18 @@
 // moved.test on 127.0.0.2, and the tests may rewrite it.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "tests/support/Descriptors.h"
@@ -230,6 +236,54 @@ TEST(SntpClientTest, AKissOfDeathEndsTheQueryAtOnceWithItsCode)
     EXPECT_EQ(client.m_sent, 1u);
     // Not the 5 s limit.
     EXPECT_LT(steady_clock::now() - started, milliseconds(1000));
+}
+
+// The namespace's DNS server, 127.0.0.53, is a socket that never answers.
+class SilentResolver {
+public:
+    SilentResolver()
+    {
+        m_socket = socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(53);
+        inet_pton(AF_INET, "127.0.0.53", &address.sin_addr);
+        m_bound = bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~SilentResolver() { close(m_socket); }
+    bool Bound() const { return m_bound; }
+
+private:
+    int m_socket = -1;
+    bool m_bound = false;
+};
+
+TEST(SntpClientTest, ANameLookupThatNeverEndsFailsAtTheLimitOrWhenAbandoned)
+{
+    SilentResolver resolver;
+    ASSERT_TRUE(resolver.Bound());
+    CSntpClient client;
+    client.m_timeout = 500;
+    CSntpResponse response;
+    auto started = steady_clock::now();
+    EXPECT_FALSE(client.Query("silent.test", response, 123));
+    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(client.m_sent, 0u);
+    EXPECT_GE(steady_clock::now() - started, milliseconds(500));
+    EXPECT_LT(steady_clock::now() - started, milliseconds(1500));
+
+    std::atomic<bool> abandon{false};
+    client.m_timeout = 5000;
+    client.m_abandon = &abandon;
+    std::thread later([&abandon] {
+        std::this_thread::sleep_for(milliseconds(200));
+        abandon = true;
+    });
+    started = steady_clock::now();
+    EXPECT_FALSE(client.Query("silent.test", response, 123));
+    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_LT(steady_clock::now() - started, milliseconds(1000));
+    later.join();
 }
 
 TEST(SntpClientTest, HostForms)

@@ -1,7 +1,13 @@
 #include "time/ServerAddresses.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "SocketApi.h"
 
@@ -75,4 +81,72 @@ BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
     }
     Order(addresses);
     return TRUE;
+}
+
+namespace {
+
+// What a lookup's thread hands back; shared, since the thread may outlive
+// the wait.
+struct Lookup {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    BOOL found = FALSE;
+    int error = 0;
+    std::vector<SocketAddress> addresses;
+};
+
+// A literal needs no lookup and cannot block.
+bool IsAddressLiteral(const char* host)
+{
+    if (inet_addr(host) != INADDR_NONE) {
+        return true;
+    }
+    in6_addr ipv6{};
+    return inet_pton(AF_INET6, host, &ipv6) == 1;
+}
+
+}  // namespace
+
+BOOL ResolveServerWithin(const char* host, std::uint16_t port,
+                         std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
+                         const std::atomic<bool>* abandon)
+{
+    if (IsAddressLiteral(host)) {
+        return ResolveServer(host, port, addresses);
+    }
+    addresses.clear();
+    const auto lookup = std::make_shared<Lookup>();
+    std::thread([lookup, name = std::string(host), port] {
+        std::vector<SocketAddress> found;
+        const BOOL ok = ResolveServer(name.c_str(), port, found);
+        const int error = ok ? 0 : LastSocketError();
+        const std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->found = ok;
+        lookup->error = error;
+        lookup->addresses = std::move(found);
+        lookup->finished = true;
+        lookup->done.notify_all();
+    }).detach();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    std::unique_lock<std::mutex> lock(lookup->mutex);
+    for (;;) {
+        if (lookup->finished) {
+            addresses = std::move(lookup->addresses);
+            SetLastSocketError(lookup->error);
+            return lookup->found;
+        }
+        if (abandon != nullptr && abandon->load()) {
+            SetLastSocketError(kErrorAbandoned);
+            return FALSE;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            SetLastSocketError(kErrorTimedOut);
+            return FALSE;
+        }
+        // In slices, so that abandon is seen.
+        lookup->done.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
+                                        deadline - now, std::chrono::milliseconds(50)));
+    }
 }

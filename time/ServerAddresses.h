@@ -1,8 +1,10 @@
 // The addresses one time-server query goes to: the host looked up afresh at
-// each query, so that a server whose address moves is followed.
+// each query, so that a server whose address moves is followed, within the
+// query's time limit.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -24,3 +26,11 @@ constexpr std::size_t kMaxServerAddresses = 4;
 // are both taken, the first of each family ahead of the rest. FALSE with
 // kErrorHostNotFound as the last-error value when nothing is found.
 BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses);
+
+// The same with a time limit: a name is looked up on a thread of its own,
+// left to finish alone when the lookup takes longer than milliseconds
+// (FALSE with kErrorTimedOut) or abandon, when given, becomes true (FALSE
+// with kErrorAbandoned, within 50 ms). Addresses are taken at once.
+BOOL ResolveServerWithin(const char* host, std::uint16_t port,
+                         std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
+                         const std::atomic<bool>* abandon);

@@ -72,7 +72,8 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
     m_sent = 0;
     m_failure = Failure::kNoAnswer;
     std::vector<SocketAddress> addresses;
-    if (!ResolveServer(host, port, addresses)) {
+    if (!ResolveServerWithin(host, port, addresses, m_timeout, m_abandon)) {
+        m_failure = FailureOf(LastSocketError());
         return FALSE;
     }
 

@@ -10,7 +10,8 @@
 //     fails for every address, or the receive gives an error on every one;
 //   - EHOSTUNREACH (WSAHOST_NOT_FOUND on Windows) when the host is neither
 //     an address nor a name that resolves;
-//   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout;
+//   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout,
+//     or the name's lookup takes longer than that;
 //   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
 //     the reply was awaited;
 //   - EACCES (WSAEACCES on Windows) at once when a kiss-o'-death answers
@@ -36,7 +37,8 @@ struct SocketAddress;
 
 class CSntpClient {
 public:
-    // Blocks for the name lookup, if any, and up to m_timeout for the reply.
+    // Blocks up to m_timeout for the name lookup, if any, and up to
+    // m_timeout for the reply.
     BOOL Query(const char* host, CSntpResponse& response, std::uint16_t port);
 
     std::uint32_t m_timeout = 5000;  // milliseconds

@@ -9,6 +9,8 @@ its server every 4 s."""
 import datetime
 import glob
 import os
+import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -248,6 +250,31 @@ class ClockTest(unittest.TestCase):
             self.assert_face_shows_corrected_time(f"step{step}")
             time.sleep(3.0)
             self.assert_face_shows_corrected_time(f"step{step}-later")
+
+    def test_a_name_lookup_that_never_ends_holds_up_nothing(self):
+        # The namespace's DNS server (127.0.0.53) takes the query and never answers.
+        silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        silent.bind(("127.0.0.53", 53))
+        try:
+            for how in ("Escape", "SIGTERM"):
+                with self.subTest(closed_by=how):
+                    waited = self.start(QUICK_RESYNC, arguments=("--server", "silent.test"))
+                    # The query's limit, not the resolver's many seconds.
+                    self.assertLess(waited, 4.0)
+                    # Closed in the next sync's lookup: 4 s after the first ended.
+                    time.sleep(max(0.0, self.clock.started + waited + 5.0 - time.monotonic()))
+                    closed = time.monotonic()
+                    if how == "Escape":
+                        run("xdotool", "windowactivate", "--sync", self.window)
+                        subprocess.run(["xdotool", "key", "Escape"], capture_output=True,
+                                       timeout=10)
+                    else:
+                        self.clock.process.send_signal(signal.SIGTERM)
+                    self.assertEqual(self.clock.process.wait(timeout=5), 0)
+                    self.assertLess(time.monotonic() - closed, 1.5)
+                    self.clock = None
+        finally:
+            silent.close()
 
     def test_without_a_route_the_window_opens_at_once(self):
         run("ip", "addr", "del", f"{TIME_SERVER}/32", "dev", "lo")
