@@ -1,5 +1,7 @@
 #include "clock/AlarmLine.h"
 
+#include <algorithm>
+
 namespace {
 
 // The text functions the schedule's format was defined with: an index of -1
@@ -50,5 +52,23 @@ AlarmLine SplitAlarmLine(std::string_view line)
     // Without a second comma, p2 is -1 and this search starts over at 0.
     const int p3 = Find(line, ',', p2 + 1);
     const std::string_view path = p3 == -1 ? Mid(line, p2 + 1) : Mid(line, p2 + 1, p3 - p2 - 1);
-    return AlarmLine{Trim(kind), Trim(key), Trim(path)};
+    const auto commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
+    return AlarmLine{Trim(kind), Trim(key), Trim(path), commas + 1};
+}
+
+bool IsTimeOfDay(std::string_view key)
+{
+    if (key.size() != 8 || key[2] != ':' || key[5] != ':') {
+        return false;
+    }
+    int fields[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        const char tens = key[static_cast<std::size_t>(i * 3)];
+        const char units = key[static_cast<std::size_t>(i * 3 + 1)];
+        if (tens < '0' || tens > '9' || units < '0' || units > '9') {
+            return false;
+        }
+        fields[i] = (tens - '0') * 10 + (units - '0');
+    }
+    return fields[0] <= 23 && fields[1] <= 59 && fields[2] <= 59;
 }

@@ -3,7 +3,7 @@
 //   SplitAlarmLine("A, 07:30:00, wake.wav") == {"A", "07:30:00", "wake.wav"}
 //
 // Fields are separated by commas (byte 0x2C) and trimmed of spaces, tabs,
-// CR, LF, VT and FF; anything after a third comma is ignored. The bytes are
+// CR, LF, VT and FF; anything after a third comma is ignored (and counted). The bytes are
 // taken as they are: in the system's code page, no comma or white space can
 // be part of a double-byte character.
 #pragma once
@@ -15,9 +15,16 @@ struct AlarmLine {
     std::string kind;  // "A" for an alarm; any other kind is not one
     std::string key;   // the time of day, as the clock shows it
     std::string path;  // the sound file, byte for byte
+    std::size_t fields = 1;  // the line's commas and one
 };
 
 AlarmLine SplitAlarmLine(std::string_view line);
+
+// Whether key is a time the clock shows: "HH:MM:SS" from 00:00:00 to 23:59:59.
+bool IsTimeOfDay(std::string_view key);
+
+// The bytes of a UTF-8 byte-order mark, skipped before the first line.
+constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The longest line that can name an alarm: the kind, the key, the commas and
 // some spaces, and a path as long as Linux allows (PATH_MAX, 4096 bytes).

@@ -2,21 +2,17 @@
 
 namespace platform {
 
-BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
-                   FileProblem& why)
+BOOL FileReader::ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
+                         FileProblem& why)
 {
-    FileReader file;
-    if (!file.Open(path, why)) {
-        return FALSE;
-    }
-    if (file.Size() > maxSize) {
+    if (Size() > maxSize) {
         why = FileProblem::kTooLarge;
         return FALSE;
     }
-    bytes.resize(static_cast<std::size_t>(file.Size()));
+    bytes.resize(static_cast<std::size_t>(Size()));
     std::size_t filled = 0;
     while (filled < bytes.size()) {
-        const long count = file.Read(bytes.data() + filled, bytes.size() - filled);
+        const long count = Read(bytes.data() + filled, bytes.size() - filled);
         if (count <= 0) {
             // An error, or the file shrank since it was opened.
             why = FileProblem::kReadError;
@@ -26,6 +22,13 @@ BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uin
     }
     why = FileProblem::kNone;
     return TRUE;
+}
+
+BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
+                   FileProblem& why)
+{
+    FileReader file;
+    return file.Open(path, why) && file.ReadAll(maxSize, bytes, why);
 }
 
 }  // namespace platform

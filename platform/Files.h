@@ -21,6 +21,18 @@ enum class FileProblem {
     kReadError,   // an error, or the file shrank, while reading
 };
 
+// What tells one file from another, however its path is spelt: the device
+// and inode on Linux, the volume serial number and file index on Windows.
+struct FileIdentity {
+    std::uint64_t volume = 0;
+    std::uint64_t index = 0;
+
+    bool operator<(const FileIdentity& other) const
+    {
+        return volume != other.volume ? volume < other.volume : index < other.index;
+    }
+};
+
 // One file open for reading; closed when the reader goes.
 class FileReader {
 public:
@@ -34,12 +46,17 @@ public:
     BOOL Open(const char* path, FileProblem& why);
     // The file's size when it was opened.
     std::uint64_t Size() const { return m_size; }
+    const FileIdentity& Identity() const { return m_identity; }
     // Up to capacity bytes; 0 at the end of the file, -1 on a read error.
     long Read(void* buffer, std::size_t capacity);
+    // The rest of the file, when its size is at most maxSize and it reads
+    // without error; FALSE with why set otherwise.
+    BOOL ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes, FileProblem& why);
 
 private:
     std::intptr_t m_handle = -1;  // -1: none open
     std::uint64_t m_size = 0;
+    FileIdentity m_identity;
 };
 
 // The whole of the regular file path, when it is at most maxSize bytes and

@@ -65,23 +65,24 @@ TEST_F(AlarmLoadTest, LinesBecomeArmedAlarmsWithTheirSounds)
                                  "A,08:00:00\n"
                                  "A,09:00:00,\n"
                                  "A,10:00:00," + Path("a.wav"));  // no line end
-    EXPECT_EQ(alarms.size(), 4u);
+    EXPECT_EQ(alarms.size(), 3u);
     EXPECT_EQ(Sound(alarms, "07:30:00"), "sound a");
     EXPECT_EQ(Sound(alarms, "23:55:00"), std::string("sound\0b", 7));
-    EXPECT_EQ(Sound(alarms, "7:30:00"), "sound a");
     EXPECT_EQ(Sound(alarms, "10:00:00"), "sound a");
     for (const auto& [key, entry] : alarms) {
         EXPECT_TRUE(entry.m_armed) << key;
     }
 }
 
-TEST_F(AlarmLoadTest, ByteOrderMarkMakesTheFirstLineAnotherKind)
+TEST_F(AlarmLoadTest, AByteOrderMarkBeforeTheFirstLineIsSkipped)
 {
     Write("a.wav", "sound a");
     const AlarmMap alarms = Load("\xEF\xBB\xBF" "A,07:30:00," + Path("a.wav") + "\nA,07:31:00,"
-                                 + Path("a.wav") + "\n");
-    EXPECT_EQ(Sound(alarms, "07:30:00"), "<none>");
+                                 + Path("a.wav") + "\n\xEF\xBB\xBF" "A,07:32:00," + Path("a.wav"));
+    EXPECT_EQ(Sound(alarms, "07:30:00"), "sound a");
     EXPECT_EQ(Sound(alarms, "07:31:00"), "sound a");
+    // Only before the first line: elsewhere it is part of the kind.
+    EXPECT_EQ(Sound(alarms, "07:32:00"), "<none>");
 }
 
 TEST_F(AlarmLoadTest, LaterLineWithTheSameKeyReplacesTheEarlier)
@@ -143,9 +144,42 @@ TEST_F(AlarmLoadTest, LinesNamingOneFileShareItsImage)
                                  + "\nA,06:00:00," + Path("gone.wav") + "\n");
     ASSERT_EQ(alarms.size(), 4u);
     EXPECT_EQ(alarms.at("01:00:00").m_sound, alarms.at("03:00:00").m_sound);
-    // Another spelling of the path is read on its own, to the same bytes.
-    EXPECT_EQ(*alarms.at("02:00:00").m_sound, *alarms.at("01:00:00").m_sound);
+    // Another spelling of the path names the same file: the same image.
+    EXPECT_EQ(alarms.at("02:00:00").m_sound, alarms.at("01:00:00").m_sound);
     EXPECT_EQ(Sound(alarms, "04:00:00"), "sound b");
+}
+
+// Sparse files: about 64 MiB each that use no disk. Four fill the bound of
+// all images but for 16 bytes; a fifth is told and skipped, and a small one
+// still sounds.
+TEST_F(AlarmLoadTest, TheSoundsTogetherAreBounded)
+{
+    std::string schedule;
+    for (int i = 0; i < 5; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".wav";
+        Write(name, "");
+        ASSERT_EQ(truncate(Path(name).c_str(), (64 << 20) - (i == 3 ? 16 : 0)), 0);
+        // Every spelling of the first counts once.
+        schedule += "A,01:0" + std::to_string(i) + ":00," + Path(name) + "\n"
+            + "A,02:0" + std::to_string(i) + ":00," + m_folder.Path() + "/./" + name + "\n";
+    }
+    Write("small.wav", "small");
+    schedule += "A,03:00:00," + Path("small.wav") + "\n";
+    Write("Qarn.txt", schedule);
+    std::vector<std::string> messages;
+    const AlarmMap alarms =
+        LoadAlarmSchedule(Path("Qarn.txt").c_str(), [&messages](const SkippedAlarmLine& line) {
+            if (line.reason != SkippedAlarmLine::Reason::kNotPlayable) {
+                messages.push_back(SkippedLineMessage("Qarn.txt", line));
+            }
+        });
+    const std::string over = ": the schedule's sounds would pass 256 MiB in all; alarm skipped";
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "Qarn.txt:9: " + Path("big4.wav") + over,
+                            "Qarn.txt:10: " + m_folder.Path() + "/./big4.wav" + over}));
+    EXPECT_EQ(alarms.size(), 9u);
+    EXPECT_EQ(alarms.at("01:03:00").m_sound, alarms.at("02:03:00").m_sound);
+    EXPECT_EQ(Sound(alarms, "03:00:00"), "small");
 }
 
 // Sparse schedules: a line of a gigabyte is skipped without being held, and
@@ -162,6 +196,18 @@ TEST_F(AlarmLoadTest, LongLinesAndLongSchedulesAreBounded)
     AlarmMap alarms = LoadAlarmSchedule(Path("Qarn.txt").c_str());
     EXPECT_EQ(alarms.size(), 1u);
     EXPECT_EQ(Sound(alarms, "01:00:00"), "sound a");
+
+    // A last line without a line end that ends exactly at the cap is read;
+    // one byte more and it is cut there, and dropped.
+    const std::string last = "\nA,04:00:00," + Path("a.wav");
+    for (const std::uint64_t size : {kMaxScheduleFileSize, kMaxScheduleFileSize + 1}) {
+        Write("Qarn.txt", before + Path("a.wav") + "\n");
+        ASSERT_EQ(truncate(Path("Qarn.txt").c_str(), static_cast<off_t>(size - last.size())), 0);
+        std::ofstream(Path("Qarn.txt"), std::ios::binary | std::ios::app) << last;
+        alarms = LoadAlarmSchedule(Path("Qarn.txt").c_str());
+        EXPECT_EQ(Sound(alarms, "04:00:00"), size == kMaxScheduleFileSize ? "sound a" : "<none>")
+            << size;
+    }
 
     // A line too long to name an alarm, then a good one, all within the cap.
     Write("Qarn.txt", before + std::string(kMaxAlarmLineBytes, 'x') + after);
@@ -181,7 +227,8 @@ std::string SmallWave()
 }
 
 // Each alarm line that will not sound is told, with its number, its path
-// and why; lines of another kind are not alarms and are not told.
+// and why; lines of another kind, comments and empty lines are not alarms
+// and are not told.
 TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
 {
     Write("ok.wav", SmallWave());
@@ -197,7 +244,17 @@ TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
                       "A,06:00:00," + Path("over.wav") + "\n"
                       + std::string(kMaxAlarmLineBytes + 1, 'x') + "\n"
                       "A,07:00:00," + Path("noise.wav") + "\n"
-                      "A,08:00:00," + Path("missing.wav"));  // again, and without a line end
+                      "A,08:00:00," + Path("missing.wav") + "\n"  // again
+                      "A,7:30:00," + Path("ok.wav") + "\n"
+                      "A,24:00:00," + Path("ok.wav") + "\n"
+                      "A,07:60:00," + Path("ok.wav") + "\n"
+                      "A,07:30:00 PM," + Path("ok.wav") + "\n"
+                      "A,07:30:00\n"
+                      "\n"
+                      "#\n"
+                      "B,09:00:00," + Path("ok.wav") + "\n"
+                      "A,23:59:59," + Path("ok.wav") + ",loud\n"
+                      "A,00:00:00," + Path("missing.wav"));  // without a line end
     std::vector<std::string> messages;
     const AlarmMap alarms =
         LoadAlarmSchedule(Path("Qarn.txt").c_str(), [&messages](const SkippedAlarmLine& line) {
@@ -205,6 +262,7 @@ TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
         });
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Qarn.txt:3: " + Path("missing.wav") + ": no such file; alarm skipped",
+                            "Qarn.txt:4: kind \"a\" is not \"A\"; line skipped",
                             "Qarn.txt:5: " + Path("folder.wav") + ": not a regular file; alarm skipped",
                             "Qarn.txt:6: /dev/zero: not a regular file; alarm skipped",
                             "Qarn.txt:7: " + Path("over.wav") + ": larger than 64 MiB; alarm skipped",
@@ -212,9 +270,17 @@ TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
                             "Qarn.txt:9: " + Path("noise.wav")
                                 + ": not a WAVE sound that can be played; the alarm will be silent",
                             "Qarn.txt:10: " + Path("missing.wav") + ": no such file; alarm skipped",
+                            "Qarn.txt:11: 7:30:00: not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped",
+                            "Qarn.txt:12: 24:00:00: not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped",
+                            "Qarn.txt:13: 07:60:00: not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped",
+                            "Qarn.txt:14: 07:30:00 PM: not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped",
+                            "Qarn.txt:15: fewer than three fields (kind, time, sound file); line skipped",
+                            "Qarn.txt:19: more than three fields; the rest of the line is ignored",
+                            "Qarn.txt:20: " + Path("missing.wav") + ": no such file; alarm skipped",
                         }));
     // The silent one stays, as it always has: its turn still cuts a sound off.
-    EXPECT_EQ(alarms.size(), 2u);
+    EXPECT_EQ(alarms.size(), 3u);
+    EXPECT_EQ(Sound(alarms, "23:59:59"), SmallWave());
     EXPECT_EQ(Sound(alarms, "07:00:00"), "not a wave");
 }
 

@@ -33,6 +33,8 @@ BOOL FileReader::Open(const char* path, FileProblem& why)
     }
     m_handle = fd;
     m_size = static_cast<std::uint64_t>(status.st_size);
+    m_identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
+                              static_cast<std::uint64_t>(status.st_ino)};
     why = FileProblem::kNone;
     return TRUE;
 }

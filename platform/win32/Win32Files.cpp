@@ -30,13 +30,18 @@ BOOL FileReader::Open(const char* path, FileProblem& why)
         return FALSE;
     }
     LARGE_INTEGER size{};
-    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size)
+        || !GetFileInformationByHandle(file, &information)) {
         CloseHandle(file);
         why = FileProblem::kNotRegular;
         return FALSE;
     }
     m_handle = reinterpret_cast<std::intptr_t>(file);
     m_size = static_cast<std::uint64_t>(size.QuadPart);
+    m_identity = FileIdentity{information.dwVolumeSerialNumber,
+                              (std::uint64_t{information.nFileIndexHigh} << 32)
+                                  | information.nFileIndexLow};
     why = FileProblem::kNone;
     return TRUE;
 }
