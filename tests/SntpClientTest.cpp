@@ -217,6 +217,49 @@ TEST(SntpClientTest, OnlyRefusedRepliesFailAsBadAfterTheLimit)
     EXPECT_GE(steady_clock::now() - start, milliseconds(300));
 }
 
+// A stray datagram that fails the checks, every half second from the
+// server's own address, and no reply: the query ends at its limit, which
+// no datagram starts again.
+TEST(SntpClientTest, RefusedDatagramsDoNotExtendTheLimit)
+{
+    const int server = socket(AF_INET, SOCK_DGRAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+    ASSERT_EQ(bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::atomic<bool> stop{false};
+    std::thread strays([server, &stop] {
+        std::uint8_t request[68];
+        sockaddr_in client{};
+        socklen_t size = sizeof client;
+        if (recvfrom(server, request, sizeof request, 0, reinterpret_cast<sockaddr*>(&client),
+                     &size) < 48) {
+            return;
+        }
+        Datagram stray(request, request + 48);
+        stray[0] = 0x23;  // mode 3: not from a server
+        while (!stop) {
+            sendto(server, stray.data(), stray.size(), 0, reinterpret_cast<sockaddr*>(&client),
+                   size);
+            std::this_thread::sleep_for(milliseconds(500));
+        }
+    });
+    CSntpClient client;
+    client.m_timeout = 1500;
+    CSntpResponse response;
+    const auto started = steady_clock::now();
+    EXPECT_FALSE(client.Query("127.0.0.1", response, ntohs(address.sin_port)));
+    const auto took = steady_clock::now() - started;
+    EXPECT_EQ(errno, EBADMSG);
+    EXPECT_GE(took, milliseconds(1500));
+    EXPECT_LT(took, milliseconds(1900));
+    stop = true;
+    strays.join();
+    close(server);
+}
+
 TEST(SntpClientTest, AKissOfDeathEndsTheQueryAtOnceWithItsCode)
 {
     SntpTestServer server([](const Datagram& request) {

@@ -279,6 +279,7 @@ TEST(WaveImageTest, FormatsAPlayerCanPlay)
         {"below the lowest rate", Format(1, 1, kMinSampleRate - 1, 2, 16), false},
         {"above the highest rate", Format(1, 2, kMaxSampleRate + 1, 4, 16), false},
         {"no channels", Format(1, 0, 44100, 0, 16), false},
+        {"no channels, in blocks of its own", Format(0x11, 0, 22050, 512, 4), false},
         {"nine channels", Format(1, kMaxChannels + 1, 44100, 18, 16), false},
         {"12-bit samples", Format(1, 1, 44100, 2, 12), false},
         {"0-bit samples", Format(1, 1, 44100, 1, 0), false},
