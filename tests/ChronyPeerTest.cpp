@@ -19,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include "clock/OffsetSource.h"
+#include "clock/SyncBurst.h"
+#include "clock/TimeKeeper.h"
 #include "tests/support/TemporaryFolder.h"
 #include "time/SntpClient.h"
 
@@ -41,7 +44,8 @@ std::uint16_t FreeUdpPort()
 
 class ChronyServer {
 public:
-    ChronyServer()
+    // extra: lines added to its configuration.
+    explicit ChronyServer(const std::string& extra = std::string())
     {
         m_port = FreeUdpPort();
         const std::string config = m_folder.Path("chrony.conf");
@@ -51,7 +55,8 @@ public:
                               << "bindaddress 127.0.0.1\n"
                               << "cmdport 0\n"
                               << "bindcmdaddress /\n"
-                              << "pidfile " << m_folder.Path("chronyd.pid") << "\n";
+                              << "pidfile " << m_folder.Path("chronyd.pid") << "\n"
+                              << extra;
         m_pid = fork();
         if (m_pid == 0) {
             const std::string log = m_folder.Path("chronyd.log");
@@ -111,6 +116,52 @@ TEST(ChronyPeerTest, QueryMeasuresTheLocalServer)
     }
     std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
     EXPECT_LE(offsets[offsets.size() / 2], 0.00005);
+}
+
+// The clock's own burst, 8 queries 2 s apart, passes chronyd's rate
+// limiting: every query is answered, and the least delay counts.
+TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
+{
+    ChronyServer chrony("ratelimit\n");
+    CSntpClient probe;
+    probe.m_timeout = 200;
+    CSntpResponse response;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    bool up = false;
+    while (!up && chrony.Running() && std::chrono::steady_clock::now() < deadline) {
+        up = probe.Query("127.0.0.1", response, chrony.Port());
+        std::this_thread::sleep_for(std::chrono::milliseconds(up ? 2000 : 100));
+    }
+    ASSERT_TRUE(up) << "chronyd did not answer; is it installed?";
+
+    SntpOffsetSource server("127.0.0.1", chrony.Port(), timekeeping::kQueryLimitMilliseconds);
+    const auto readings = [] { return ClockReadings{CNtpTime::Now(), ReadSteadyClocks()}; };
+    SyncBurst burst(server, readings);
+    TimeKeeper keeper(std::chrono::hours(1));
+    keeper.BeginSync();
+    ASSERT_TRUE(burst.Start(BurstPlan(), [] {}));
+    std::vector<SyncSample> samples;
+    for (bool ended = false; !ended;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        SyncBurst::Taken taken = burst.Take();
+        for (const SyncSample& sample : taken.samples) {
+            keeper.Take(sample, readings());
+            samples.push_back(sample);
+        }
+        ended = taken.ended;
+    }
+    keeper.EndSync();
+    ASSERT_EQ(samples.size(), timekeeping::kBurstQueries);
+    double least = 1.0;
+    for (const SyncSample& sample : samples) {
+        EXPECT_EQ(sample.measured.result, Measurement::Result::kAnswered);
+        EXPECT_EQ(sample.measured.packets, 1u);
+        if (sample.measured.delay < least) {
+            least = sample.measured.delay;
+            EXPECT_LT(std::fabs(sample.measured.offset), 0.001);
+        }
+    }
+    EXPECT_LT(std::fabs(keeper.Offset(CNtpTime::Now())), 0.001);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedOffsetSource.h"
 #include "tests/support/SimulatedClocks.h"
 #include "tests/support/SntpTestServer.h"
+#include "time/SntpPacket.h"
 
 namespace {
 
@@ -228,6 +229,38 @@ TEST_F(ScriptedClockTest, TheTipTellsTheLastAnswerOrThatNoneCame)
                         "2026年12月22日\n同期 12:00:00 +2.370 秒",
                         "2026年12月22日\n同期 12:00:13 -0.250 秒",
                     }));
+}
+
+// A burst through the window: the least delay counts, a kiss-o'-death
+// DENY stops the queries for good, and the tip says so.
+TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
+{
+    SimulatedClocks time;
+    ScriptedOffsetSource server;
+    server.Answer(0.30, 0.020);
+    server.Answer(0.25, 0.004);
+    server.Answer(0.40, 0.030);
+    server.Kiss(kKissDeny);  // ends the start-up burst
+    CClockDlg clock(SimulatedSources(time, server));
+    double offset = 0.0;
+    int measured = 0;
+    std::string tip;
+    RunDialog(clock, [&] {
+        ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
+                              std::chrono::seconds(5)));
+        offset = clock.Offset();
+        measured = server.Measurements();
+        clock.OnTimer(ID_TIMER_RESYNC);
+        EXPECT_FALSE(clock.SynchronizationPending());
+        time.Advance(1.0);
+        clock.OnTimer(ID_TIMER_TICK);
+        tip = clock.TipText();
+    });
+    EXPECT_DOUBLE_EQ(offset, 0.25);
+    EXPECT_EQ(measured, 4);
+    EXPECT_EQ(server.Measurements(), 4);
+    EXPECT_EQ(tip, "2026年12月22日\n同期 11:59:58 +0.250 秒\n"
+                   "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません");
 }
 
 // The window's fixed rules, without running it: Enter would end the dialog

@@ -5,10 +5,7 @@
 // platform; its sounds go to a player that notes which one it was asked for.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 
-#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -97,7 +94,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
     std::string faults;  // the first few
     int descriptorsAtFirst = 0, descriptorsAtLast = 0;
     long residentAtFirst = 0, residentAtLast = 0;
-    QTimer::singleShot(0, [&] {
+    RunDialog(clock, [&] {
         int shown = SecondOfDay(clock.ShownText());
         // After a tick or an answer: one sound for a second newly shown, or
         // for seconds jumped over (the latest's); none for a second shown
@@ -125,12 +122,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
             follow("tick " + std::to_string(tick), before);
             if (tick % 3600 == 0) {
                 before = player.m_plays;
-                clock.OnTimer(ID_TIMER_RESYNC);
-                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (clock.SynchronizationPending()
-                       && std::chrono::steady_clock::now() < deadline) {
-                    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-                }
+                SyncToTheEnd(clock);
                 offsets.push_back(clock.Offset());
                 // An answer is shown at once.
                 follow("resync " + std::to_string(tick / 3600), before);
@@ -142,9 +134,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
         }
         descriptorsAtLast = OpenDescriptorCount();
         residentAtLast = ResidentKiB();
-        clock.OnCancel();
     });
-    clock.DoModal();
 
     EXPECT_EQ(faultCount, 0) << faults;
     // Every resync as scripted: a failure keeps the offset in force.

@@ -143,6 +143,8 @@ void ConvertAndQueue(const std::shared_ptr<PlayerState>& state)
     }
     state->finished = true;
     state->changed.notify_all();
+    // SDL keeps per-thread data for a thread it did not make until told.
+    SDL_TLSCleanup();
 }
 
 class SdlSoundPlayer final : public SoundPlayer {

@@ -226,6 +226,23 @@ class ClockTest(unittest.TestCase):
         self.assertEqual(steady_face_faults(flips, at_least=9), [])
         self.assert_face_shows_corrected_time("after-silence")
 
+    def test_a_kiss_of_death_ends_the_burst_and_the_queries(self):
+        refusing = ScriptedSntpServer(0.0, addresses=("127.0.0.1",), kiss=b"DENY")
+        try:
+            # Every 4 s it would ask again, but it was told not to.
+            self.start(QUICK_RESYNC, arguments=("--server", f"127.0.0.1:{refusing.port}"))
+            time.sleep(6.0)
+            self.assertEqual(refusing.requests["127.0.0.1"], 1)
+            picture = self.hovered_tip()
+        finally:
+            refusing.stop()
+        now = time.time()
+        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
+            f"{date}\n時刻サーバーからの応答はまだありません\n"
+            "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません"))
+            for date in dates])
+
     def test_steps_of_the_system_clock_stay_off_the_face(self):
         # The system clock as libfaketime shows it to the clock alone: set
         # ahead and back by writing its file; the steady clocks are left true.
@@ -235,9 +252,12 @@ class ClockTest(unittest.TestCase):
         with open(stamp, "w") as out:
             out.write("+0\n")
         self.started_at = time.time()
-        self.clock = Clock(CLOCK, ZONE, env={
-            "LD_PRELOAD": library[0], "FAKETIME_TIMESTAMP_FILE": stamp,
-            "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"})
+        env = {"LD_PRELOAD": library[0], "FAKETIME_TIMESTAMP_FILE": stamp,
+               "FAKETIME_NO_CACHE": "1", "FAKETIME_DONT_FAKE_MONOTONIC": "1"}
+        if "ASAN_OPTIONS" in os.environ:
+            # The sanitized build: libfaketime loads ahead of its runtime.
+            env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"] + ":verify_asan_link_order=0"
+        self.clock = Clock(CLOCK, ZONE, env=env)
         self.window = self.clock.window(timeout=20)
         wait_for(lambda: frame_extents(self.window)[2] > 0)
         time.sleep(0.3)

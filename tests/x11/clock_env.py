@@ -72,8 +72,10 @@ class ScriptedSntpServer:
     ahead of the system clock, on each of addresses at one port (a free one
     when none is given); counts the requests each address received."""
 
-    def __init__(self, offset, addresses=("127.0.0.1", "::1"), port=0):
+    def __init__(self, offset, addresses=("127.0.0.1", "::1"), port=0, kiss=None):
+        """kiss: a kiss code (b"DENY") to answer with instead of the time."""
         self.offset = offset
+        self.kiss = kiss
         self.requests = {address: 0 for address in addresses}
         self.sockets = []
         for address in addresses:
@@ -104,8 +106,12 @@ class ScriptedSntpServer:
             now = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET + self.offset
             whole = int(now)
             stamp = struct.pack(">II", whole, int((now - whole) * 2**32))
-            reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + b"TEST" + stamp
-                     + request[40:48] + stamp + stamp)
+            if self.kiss:
+                reply = (bytes([0xE4, 0, 6, 0xEC]) + bytes(8) + self.kiss + bytes(8)
+                         + request[40:48] + bytes(16))
+            else:
+                reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + b"TEST" + stamp
+                         + request[40:48] + stamp + stamp)
             server.sendto(reply, client)
 
     def stop(self):
