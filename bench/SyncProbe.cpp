@@ -1,10 +1,11 @@
 // The clock's sync alone, for bench/sync_accuracy.py: syncs of a burst of
 // SNTP queries each, through the clock's own burst and time rules, as if
 // an hour passed between them. Prints one line a sync:
-//   OFFSET_SECONDS ANSWERED PACKETS FIRST_ANSWER_MS
+//   OFFSET_SECONDS ANSWERED PACKETS FIRST_ANSWER_MS LEAST_DELAY_MS
 // the offset the clock applies after the sync (that of the last answer in
-// force when none came), whether an answer came, the requests sent, and
-// the milliseconds to the first accepted reply (-1 when none).
+// force when none came), whether an answer came, the requests sent, the
+// milliseconds to the first accepted reply (-1 when none) and the least
+// round trip of the sync's answers (-1 when none).
 //
 //   sync_probe HOST PORT SYNCS [QUERIES [SPACING_MS]]
 #include <atomic>
@@ -94,6 +95,7 @@ int main(int argc, char** argv)
         long firstMs = -1;
         bool answered = false;
         unsigned packets = 0;
+        double least = -1.0;
         burst.Start(plan, [] {});
         for (bool ended = false; !ended;) {
             if (answered) {
@@ -110,14 +112,18 @@ int main(int argc, char** argv)
                                                     steady_clock::now() - started)
                                                     .count());
                 }
+                if (sample.measured.result == Measurement::Result::kAnswered
+                    && (least < 0 || sample.measured.delay < least)) {
+                    least = sample.measured.delay;
+                }
                 keeper.Take(sample, clocks.Read());
             }
             ended = taken.ended;
         }
         keeper.EndSync();
         const ClockReadings now = clocks.Read();
-        std::printf("%.9f %d %u %ld\n", keeper.Offset(now.utc) + clocks.Shift(), answered ? 1 : 0,
-                    packets, firstMs);
+        std::printf("%.9f %d %u %ld %.3f\n", keeper.Offset(now.utc) + clocks.Shift(),
+                    answered ? 1 : 0, packets, firstMs, least < 0 ? -1.0 : least * 1e3);
         std::fflush(stdout);
     }
     return 0;

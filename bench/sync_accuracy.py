@@ -12,9 +12,10 @@ first answer. Run inside a network namespace of its own, where nothing
 leaves the machine and the addresses are free:
 
     tests/in-netns python3 bench/sync_accuracy.py build/bench/sync_probe \\
-        .deps/chrony/usr/sbin/chronyd .deps/ntpdig [SYNCS [QUERIES]]
+        .deps/chrony/usr/sbin/chronyd .deps/ntpdig [SYNCS [QUERIES [PROFILE,...]]]
 
 QUERIES (8 unless given) is the clock's burst: 1 measures one query a sync.
+PROFILE names the profiles to run (all unless given), e.g. home,"heavy tail".
 
 Neither chronyd (-x, and -Q only measures) nor ntpdig (neither -S nor -s)
 touches the system clock."""
@@ -126,7 +127,7 @@ def run_probe(probe, syncs, queries, relay):
     before = relay.sent
     out = subprocess.run([probe, RELAY, "123", str(syncs), str(queries)], capture_output=True,
                          text=True, timeout=syncs * 30).stdout.split()
-    rows = [out[i:i + 4] for i in range(0, len(out), 4)]
+    rows = [out[i:i + 5] for i in range(0, len(out), 5)]
     errors = [float(r[0]) for r in rows if r[1] == "1"]
     firsts = sorted(int(r[3]) for r in rows if r[1] == "1")
     failed = sum(1 for r in rows if r[1] == "0")
@@ -175,6 +176,7 @@ def main():
     probe, chronyd, ntpdig = sys.argv[1:4]
     syncs = int(sys.argv[4]) if len(sys.argv) > 4 else 12
     queries = int(sys.argv[5]) if len(sys.argv) > 5 else 8
+    chosen = sys.argv[6].split(",") if len(sys.argv) > 6 else list(PROFILES)
     random.seed(1)
     subprocess.run(["ip", "addr", "add", f"{RELAY}/32", "dev", "lo"], capture_output=True)
     server = ScriptedSntpServer(0.0, addresses=("127.0.0.1",))
@@ -182,7 +184,7 @@ def main():
     print(f"{syncs} syncs or runs each; |offset error| in ms: median, p95, max; "
           "requests a sync; failed; time to the first answer (median ms)")
     try:
-        for name in PROFILES:
+        for name in chosen:
             relay.use(name)
             print(f"{name}:")
             for label, run in ((f"clock, {queries} q", lambda: run_probe(probe, syncs, queries, relay)),

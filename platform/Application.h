@@ -23,8 +23,15 @@ BOOL StartSockets();
 void ShowMessageBox(int stringId);
 
 // The zone's standard-time bias in minutes, daylight saving left out:
-// UTC = local standard time + bias (-540 nine hours east of UTC).
+// UTC = local standard time + bias (-540 nine hours east of UTC), now.
 std::int32_t ZoneStandardBiasMinutes();
+// The same at unixSeconds. On POSIX systems it is the standard offset in
+// force that day, from the zone database's periods and their daylight
+// flags: the offset in force, or the nearest period's of the other flag
+// (within a year) where that is lower, so that a zone whose files model
+// a season as a negative daylight saving (Europe/Dublin, Africa/Casablanca)
+// keeps its lower offset all year. Windows gives its own standard bias.
+std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds);
 
 // One line of diagnostics, prefixed with the program's name: on stderr; on
 // Windows also through OutputDebugString, where a debugger or DebugView

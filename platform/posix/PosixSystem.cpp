@@ -1,5 +1,6 @@
 // The socket layer, the time zone and the program's text output on POSIX
 // systems.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -16,32 +17,39 @@ BOOL StartSockets()
 
 std::int32_t ZoneStandardBiasMinutes()
 {
+    return ZoneStandardBiasMinutesAt(static_cast<std::int64_t>(std::time(nullptr)));
+}
+
+std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds)
+{
     tzset();
-    // Standard time is the zone's lowest offset in the year: daylight saving
-    // only adds to it. glibc's timezone will not do: where the zone files
-    // model the winter as a negative daylight saving (Europe/Dublin), it
-    // names the summer's offset, an hour off what Windows shows.
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    utc.tm_mon = 0;
-    utc.tm_mday = 1;
-    utc.tm_hour = 12;  // each day's noon, clear of every change of the clocks
-    utc.tm_min = 0;
-    utc.tm_sec = 0;
-    const std::time_t firstNoon = timegm(&utc);
-    long lowest = 0;
-    bool any = false;
-    for (int day = 0; day < 366 && firstNoon != static_cast<std::time_t>(-1); ++day) {
-        const std::time_t at = firstNoon + static_cast<std::time_t>(day) * 86400;
-        std::tm local{};
-        if (localtime_r(&at, &local) != nullptr && (!any || local.tm_gmtoff < lowest)) {
-            lowest = local.tm_gmtoff;
-            any = true;
+    const std::time_t at = static_cast<std::time_t>(unixSeconds);
+    std::tm inForce{};
+    if (localtime_r(&at, &inForce) == nullptr) {
+        return static_cast<std::int32_t>(timezone / 60);  // seconds west of UTC
+    }
+    // Every half day outwards, nearest first: a period of the other flag
+    // (a season, Ramadan) lasts longer than that.
+    constexpr std::time_t kStep = 43200;
+    constexpr int kSteps = 2 * 366;
+    long standard = inForce.tm_gmtoff;
+    for (int step = 1; step <= kSteps; ++step) {
+        bool found = false;
+        for (const std::time_t direction : {-1, 1}) {
+            const std::time_t when = at + direction * kStep * step;
+            std::tm local{};
+            if (localtime_r(&when, &local) != nullptr && local.tm_isdst >= 0
+                && (local.tm_isdst > 0) != (inForce.tm_isdst > 0)) {
+                standard = std::min(standard, local.tm_gmtoff);
+                found = true;
+                break;
+            }
+        }
+        if (found) {
+            break;
         }
     }
-    // timezone: seconds west of UTC in standard time.
-    return static_cast<std::int32_t>(any ? -lowest / 60 : timezone / 60);
+    return static_cast<std::int32_t>(-standard / 60);
 }
 
 void ReportDiagnostic(const std::string& line)

@@ -110,6 +110,11 @@ std::int32_t ZoneStandardBiasMinutes()
     return zone.Bias;
 }
 
+std::int32_t ZoneStandardBiasMinutesAt(std::int64_t)
+{
+    return ZoneStandardBiasMinutes();
+}
+
 void ReportDiagnostic(const std::string& line)
 {
     std::wstring name = ProgramName();
