@@ -81,9 +81,9 @@ const LoadedSound& SoundOf(SoundCache& cache, const std::string& path)
         return unread(ReasonOf(problem));
     }
     LoadedSound loaded;
-    // The check every player makes before it plays, made once here so
-    // that a silent alarm can be told at start-up.
-    loaded.playable = platform::IsPlayableWave(sound.data(), sound.size());
+    // What the player will make of it, found once here so that a silent
+    // alarm can be told at start-up.
+    loaded.playable = platform::IsPlayableSound(sound.data(), sound.size());
     cache.total += sound.size();
     loaded.image = std::make_shared<const std::vector<std::uint8_t>>(std::move(sound));
     return remember(cache.files.emplace(file.Identity(), std::move(loaded)).first->second);

@@ -1,6 +1,7 @@
 // Sound output: whole in-memory WAVE images, played asynchronously.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -22,5 +23,10 @@ public:
 
 // The system's sound output; the device opens when the first sound plays.
 SoundPlayer& SystemSoundPlayer();
+
+// Whether the system's player plays these bytes: on Linux, a WAVE that
+// passes the check and that SDL decodes to samples it can convert; on
+// Windows, a WAVE that passes the check (PlaySound decides the rest).
+bool IsPlayableSound(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace platform

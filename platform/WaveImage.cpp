@@ -90,39 +90,78 @@ void WalkChunks(const std::uint8_t* image, std::size_t end, Visit&& visit)
 
 }  // namespace
 
+namespace {
+
+// The chunks a player reads: the first "fmt " (when it is long enough and
+// playable) and the first "data" that holds any bytes, wherever they are.
+struct PlayedChunks {
+    std::size_t format = 0;  // offsets; 0: none
+    std::uint32_t formatSize = 0;
+    std::size_t data = 0;
+    std::uint32_t dataSize = 0;
+};
+
+std::optional<PlayedChunks> FindPlayedChunks(const std::uint8_t* image, std::size_t end)
+{
+    PlayedChunks found;
+    bool sawFormat = false;
+    bool formatPlayable = false;
+    WalkChunks(image, end, [&](std::size_t at, std::uint32_t chunkSize) {
+        const std::uint8_t* chunk = image + at;
+        if (IsId(chunk, "fmt ") && !sawFormat) {
+            sawFormat = true;
+            formatPlayable =
+                chunkSize >= kPcmFormatSize && IsPlayableFormat(chunk + kChunkHeaderSize);
+            found.format = at;
+            found.formatSize = chunkSize;
+        }
+        if (IsId(chunk, "data") && chunkSize > 0 && found.data == 0) {
+            found.data = at;
+            found.dataSize = chunkSize;
+        }
+    });
+    if (!formatPlayable || found.data == 0) {
+        return std::nullopt;
+    }
+    return found;
+}
+
+void AppendChunk(std::vector<std::uint8_t>& out, const std::uint8_t* chunk, std::uint32_t size,
+                 bool pad)
+{
+    out.insert(out.end(), chunk, chunk + 4);
+    std::uint8_t sizeBytes[4];
+    WriteLittleEndian32(size, sizeBytes);
+    out.insert(out.end(), sizeBytes, sizeBytes + 4);
+    out.insert(out.end(), chunk + kChunkHeaderSize, chunk + kChunkHeaderSize + size);
+    if (pad && (size & 1u) != 0) {
+        out.push_back(0);
+    }
+}
+
+}  // namespace
+
 bool IsPlayableWave(const std::uint8_t* image, std::size_t size)
 {
     const std::size_t end = RiffEnd(image, size);
-    if (end == 0) {
-        return false;
-    }
-    bool sawFormat = false;
-    bool hasFormat = false;
-    bool hasData = false;
-    WalkChunks(image, end, [&](std::size_t at, std::uint32_t chunkSize) {
-        const std::uint8_t* chunk = image + at;
-        // The first "fmt " is the one players read.
-        if (IsId(chunk, "fmt ") && !sawFormat) {
-            sawFormat = true;
-            hasFormat = chunkSize >= kPcmFormatSize && IsPlayableFormat(chunk + kChunkHeaderSize);
-        }
-        hasData = hasData || IsId(chunk, "data");
-    });
-    return hasFormat && hasData;
+    return end != 0 && FindPlayedChunks(image, end).has_value();
 }
 
 std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
                                                            std::size_t size)
 {
-    if (!IsPlayableWave(image, size)) {
+    const std::size_t end = RiffEnd(image, size);
+    const std::optional<PlayedChunks> chunks = end != 0 ? FindPlayedChunks(image, end)
+                                                        : std::nullopt;
+    if (!chunks) {
         return std::nullopt;
     }
-    const std::size_t end = RiffEnd(image, size);
-    std::vector<std::uint8_t> playable(image, image + end);
-    WriteLittleEndian32(static_cast<std::uint32_t>(end - 8), playable.data() + 4);
-    WalkChunks(image, end, [&playable](std::size_t at, std::uint32_t chunkSize) {
-        WriteLittleEndian32(chunkSize, playable.data() + at + 4);
-    });
+    std::vector<std::uint8_t> playable(image, image + kRiffHeaderSize);
+    playable.reserve(kRiffHeaderSize + 2 * kChunkHeaderSize + chunks->formatSize + 1
+                     + chunks->dataSize);
+    AppendChunk(playable, image + chunks->format, chunks->formatSize, true);
+    AppendChunk(playable, image + chunks->data, chunks->dataSize, false);
+    WriteLittleEndian32(static_cast<std::uint32_t>(playable.size() - 8), playable.data() + 4);
     return playable;
 }
 

@@ -20,10 +20,12 @@ constexpr std::uint32_t kMinSampleRate = 1000;
 constexpr std::uint32_t kMaxSampleRate = 384000;
 constexpr std::uint16_t kMaxChannels = 8;
 
-// A copy of the image in which the RIFF size and each chunk's size lie
-// within the image (a chunk that claims more is cut to what is left),
-// ending where the RIFF ends; nothing when the image is not a WAVE with a
-// "fmt " chunk of at least 16 bytes and a "data" chunk, or when its first
+// The image as a player reads it: the RIFF header, its first "fmt " chunk
+// and its first "data" chunk that holds any bytes, in that order whatever
+// their order in the image, each size cut to what the image holds (a chunk
+// that claims more is cut to what is left of the RIFF); nothing when the
+// image is not a WAVE with a "fmt " chunk of at least 16 bytes and a "data"
+// chunk that is not empty, or when its first
 // "fmt " declares a rate or a channel count outside the limits above, or,
 // for the uncompressed formats (PCM, IEEE float, A-law, mu-law, extensible),
 // a sample size that is not whole bytes of 8 to 64 bits or a block

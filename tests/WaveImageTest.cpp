@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -91,21 +90,6 @@ void ExpectEveryChunkInside(const Bytes& image)
     }
 }
 
-// Where the RIFF size and each chunk's size are stored.
-std::set<std::size_t> SizeFieldBytes(const Bytes& image)
-{
-    std::set<std::size_t> offsets{4, 5, 6, 7};
-    std::size_t at = 12;
-    while (at + 8 <= image.size()) {
-        for (std::size_t i = 4; i < 8; ++i) {
-            offsets.insert(at + i);
-        }
-        const std::uint32_t size = Read32(image, at + 4);
-        at += 8 + size + (size & 1u);
-    }
-    return offsets;
-}
-
 struct WaveRow {
     const char* name;
     Bytes image;
@@ -124,6 +108,25 @@ std::uint32_t DataSize(const Bytes& image)
         at += 8 + size + (size & 1u);
     }
     return 0xFFFFFFFF;
+}
+
+// The bytes of image's first chunk id that holds any (sizes cut to the
+// image, as a player reads them).
+Bytes Payload(const Bytes& image, const char* id)
+{
+    const std::size_t end =
+        static_cast<std::size_t>(std::min<std::uint64_t>(image.size(), Read32(image, 4) + std::uint64_t{8}));
+    std::size_t at = 12;
+    while (at + 8 <= end) {
+        const std::uint32_t size =
+            std::min<std::uint32_t>(Read32(image, at + 4), static_cast<std::uint32_t>(end - at - 8));
+        if (std::memcmp(image.data() + at, id, 4) == 0 && size > 0) {
+            return Bytes(image.begin() + static_cast<std::ptrdiff_t>(at + 8),
+                         image.begin() + static_cast<std::ptrdiff_t>(at + 8 + size));
+        }
+        at += 8 + size + (size & 1u);
+    }
+    return Bytes();
 }
 
 TEST(WaveImageTest, WhatPlaysAndHowMuch)
@@ -153,6 +156,17 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
     Chunk(dataFirst, "data", Samples(10));
     Chunk(dataFirst, "fmt ", PcmFormat());
     dataFirst = Riff(dataFirst);
+
+    Bytes emptyDataFirst;
+    Chunk(emptyDataFirst, "fmt ", PcmFormat());
+    Chunk(emptyDataFirst, "data", Bytes());
+    Chunk(emptyDataFirst, "data", Samples(12));
+    emptyDataFirst = Riff(emptyDataFirst);
+
+    Bytes onlyEmptyData;
+    Chunk(onlyEmptyData, "fmt ", PcmFormat());
+    Chunk(onlyEmptyData, "data", Bytes());
+    onlyEmptyData = Riff(onlyEmptyData);
 
     Bytes noFormat;
     Chunk(noFormat, "data", Samples(10));
@@ -197,6 +211,8 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
         {"data one byte larger than the file", oneBytePast, true, 100},
         {"odd chunk sizes", oddChunks, true, 33},
         {"data before fmt", dataFirst, true, 10},
+        {"an empty data chunk before the real one", emptyDataFirst, true, 12},
+        {"only an empty data chunk", onlyEmptyData, false, 0},
         {"RIFF ends before the file", riffShorterThanFile, true, 50},
         {"a piece of a chunk header at the end", trailingHeaderPiece, true, 100},
         {"no fmt", noFormat, false, 0},
@@ -221,18 +237,19 @@ TEST(WaveImageTest, WhatPlaysAndHowMuch)
         ExpectEveryChunkInside(*playable);
         EXPECT_EQ(DataSize(*playable), row.dataSize);
         EXPECT_LE(playable->size(), row.image.size());
-        // Apart from its size fields, what plays is the image's own bytes.
-        const std::set<std::size_t> sizeFields = SizeFieldBytes(*playable);
-        for (std::size_t i = 0; i < playable->size(); ++i) {
-            if (sizeFields.count(i) == 0) {
-                ASSERT_EQ((*playable)[i], row.image[i]) << "byte " << i;
-            }
-        }
+        // The header, then the format and the sound, as the image has them.
+        EXPECT_TRUE(std::equal(playable->begin(), playable->begin() + 4, row.image.begin()));
+        EXPECT_EQ(std::memcmp(playable->data() + 12, "fmt ", 4), 0);
+        EXPECT_EQ(Payload(*playable, "fmt "), Payload(row.image, "fmt "));
+        EXPECT_EQ(Payload(*playable, "data"), Payload(row.image, "data"));
         const auto again = platform::PlayableWaveImage(playable->data(), playable->size());
         ASSERT_TRUE(again.has_value());
         EXPECT_EQ(*again, *playable);  // a checked image needs no more cuts
     }
     EXPECT_EQ(*platform::PlayableWaveImage(valid.data(), valid.size()), valid);
+    // Other chunks are not played, and not kept.
+    EXPECT_EQ(platform::PlayableWaveImage(oddChunks.data(), oddChunks.size())->size(),
+              12 + 8 + 16 + 8 + 33u);
 }
 
 Bytes Format(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate,

@@ -209,4 +209,25 @@ SoundPlayer& SystemSoundPlayer()
     return player;
 }
 
+bool IsPlayableSound(const std::uint8_t* bytes, std::size_t size)
+{
+    // What Convert will do with it, short of converting all of it.
+    const auto playable = PlayableWaveImage(bytes, size);
+    if (!playable) {
+        return false;
+    }
+    SDL_AudioSpec sound{};
+    Uint8* decoded = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(playable->data(), static_cast<int>(playable->size())),
+                       1, &sound, &decoded, &length)
+        == nullptr) {
+        return false;
+    }
+    SDL_FreeWAV(decoded);
+    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
+        SDL_NewAudioStream(sound.format, sound.channels, sound.freq, AUDIO_S16SYS, 2, 44100));
+    return stream != nullptr && FrameBytes(sound) != 0 && length >= FrameBytes(sound);
+}
+
 }  // namespace platform

@@ -49,4 +49,9 @@ SoundPlayer& SystemSoundPlayer()
     return player;
 }
 
+bool IsPlayableSound(const std::uint8_t* bytes, std::size_t size)
+{
+    return IsPlayableWave(bytes, size);
+}
+
 }  // namespace platform
