@@ -29,7 +29,8 @@ class FaceWindowTest(unittest.TestCase):
         self.process = subprocess.Popen([BINARY, "12:34:56"], stdout=self.log,
                                         stderr=subprocess.DEVNULL)
         self.window = window_of(self.process.pid)
-        wait_for(lambda: frame_extents(self.window)[2] > 0)
+        self.assertTrue(wait_for(lambda: frame_extents(self.window)[2] > 0, 20),
+                        "the window manager never framed the window")
 
     def tearDown(self):
         self.process.kill()
