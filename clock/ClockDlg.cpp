@@ -155,10 +155,21 @@ BOOL CClockDlg::TakeSamples()
             applied = TRUE;
         }
     }
-    if (applied) {
+    // The line tells a sync's first answer at once, and what the rest of
+    // its burst refined when it ends: a visible tip changes twice a sync.
+    if (applied && !m_syncAnswered) {
         m_answerUntold = true;
+        m_syncAnswered = true;
+    } else if (applied) {
+        m_refinedUntold = true;
     }
     if (taken.ended) {
+        if (m_refinedUntold) {
+            m_answerUntold = true;
+            applied = TRUE;  // the line follows now
+        }
+        m_refinedUntold = false;
+        m_syncAnswered = false;
         const std::chrono::milliseconds next = m_keeper.EndSync();
         // Again from the end of this sync; a failure keeps the offset in force.
         m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(next.count()));

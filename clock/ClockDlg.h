@@ -91,7 +91,7 @@ private:
     // next tick for just after the next second's boundary.
     void ShowTime();
     // Takes what the sync's burst handed over; TRUE when the face must
-    // follow a new offset.
+    // follow a new offset, or the sync line a refined one.
     BOOL TakeSamples();
     // The clocks read together, UTC between two readings of the steady
     // clocks close enough in time.
@@ -109,6 +109,8 @@ private:
     std::optional<LocalTimeValue> m_lastShown;  // the second on the face
     bool m_syncWanted = false;    // a sync was asked for while one was pending
     bool m_answerUntold = false;  // an answer applied that the sync line does not tell yet
+    bool m_syncAnswered = false;  // the running sync has applied an answer
+    bool m_refinedUntold = false;  // and a later one, told when the sync ends
     std::optional<LastAnswer> m_lastAnswer;
     std::string m_syncText = SyncStatusText(std::nullopt);
     std::string m_tipText;

@@ -275,17 +275,25 @@ class ClockTest(unittest.TestCase):
         # The namespace's DNS server (127.0.0.53) takes the query and never answers.
         silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         silent.bind(("127.0.0.53", 53))
+        # Off the place where windows open: a tip there is a window too.
+        run("xdotool", "mousemove", "0", "0")
         try:
             for how in ("Escape", "SIGTERM"):
                 with self.subTest(closed_by=how):
                     waited = self.start(QUICK_RESYNC, arguments=("--server", "silent.test"))
                     # The query's limit, not the resolver's many seconds.
                     self.assertLess(waited, 4.0)
+                    if how == "Escape":
+                        # Without --sync, which waits on the window manager unbounded.
+                        subprocess.run(["xdotool", "windowactivate", self.window],
+                                       capture_output=True, timeout=10)
+                        wait_for(lambda: subprocess.run(
+                            ["xdotool", "getactivewindow"], capture_output=True,
+                            text=True).stdout.strip() == self.window, 3)
                     # Closed in the next sync's lookup: 4 s after the first ended.
                     time.sleep(max(0.0, self.clock.started + waited + 5.0 - time.monotonic()))
                     closed = time.monotonic()
                     if how == "Escape":
-                        run("xdotool", "windowactivate", "--sync", self.window)
                         subprocess.run(["xdotool", "key", "Escape"], capture_output=True,
                                        timeout=10)
                     else:
