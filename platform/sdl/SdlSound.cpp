@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -35,22 +36,44 @@ std::uint32_t FrameBytes(const SDL_AudioSpec& layout)
     return static_cast<std::uint32_t>(SDL_AUDIO_BITSIZE(layout.format) / 8 * layout.channels);
 }
 
+// The format the device is asked for; SDL may give another.
+constexpr int kDeviceRate = 44100;
+constexpr SDL_AudioFormat kDeviceFormat = AUDIO_S16SYS;
+constexpr Uint8 kDeviceChannels = 2;
+
+// A sound as SDL decodes it, through the check every sound passes.
+struct Decoded {
+    SDL_AudioSpec format{};
+    std::unique_ptr<Uint8, SdlFree> samples;
+    Uint32 length = 0;  // bytes of samples
+};
+
+std::optional<Decoded> Decode(const std::uint8_t* bytes, std::size_t size)
+{
+    const auto playable = PlayableWaveImage(bytes, size);
+    if (!playable) {
+        return std::nullopt;
+    }
+    Decoded decoded;
+    Uint8* samples = nullptr;
+    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(playable->data(), static_cast<int>(playable->size())),
+                       1, &decoded.format, &samples, &decoded.length)
+        == nullptr) {
+        return std::nullopt;
+    }
+    decoded.samples.reset(samples);
+    return decoded;
+}
+
 // image as samples in the device's format: nothing when it does not play.
 std::vector<Uint8> Convert(const SoundImage& image, const SDL_AudioSpec& device)
 {
-    const auto playable = PlayableWaveImage(image->data(), image->size());
-    if (!playable) {
+    const std::optional<Decoded> decoded = Decode(image->data(), image->size());
+    if (!decoded) {
         return {};
     }
-    SDL_AudioSpec sound{};
-    Uint8* decoded = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(playable->data(), static_cast<int>(playable->size())),
-                       1, &sound, &decoded, &length)
-        == nullptr) {
-        return {};
-    }
-    const std::unique_ptr<Uint8, SdlFree> samples(decoded);
+    const SDL_AudioSpec& sound = decoded->format;
+    const Uint32 length = decoded->length;
     const std::uint64_t usable =
         ConvertibleInputBytes(length, FrameBytes(sound), static_cast<std::uint32_t>(sound.freq),
                               FrameBytes(device), static_cast<std::uint32_t>(device.freq));
@@ -60,7 +83,7 @@ std::vector<Uint8> Convert(const SoundImage& image, const SDL_AudioSpec& device)
         SDL_NewAudioStream(sound.format, sound.channels, sound.freq, device.format,
                            device.channels, device.freq));
     if (usable == 0 || !stream
-        || SDL_AudioStreamPut(stream.get(), decoded, static_cast<int>(usable)) != 0
+        || SDL_AudioStreamPut(stream.get(), decoded->samples.get(), static_cast<int>(usable)) != 0
         || SDL_AudioStreamFlush(stream.get()) != 0) {
         return {};
     }
@@ -97,9 +120,9 @@ SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& format)
         return 0;
     }
     SDL_AudioSpec desired{};
-    desired.freq = 44100;
-    desired.format = AUDIO_S16SYS;
-    desired.channels = 2;
+    desired.freq = kDeviceRate;
+    desired.format = kDeviceFormat;
+    desired.channels = kDeviceChannels;
     desired.samples = 4096;
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &desired, &format, 0);
     if (device == 0) {
@@ -212,22 +235,14 @@ SoundPlayer& SystemSoundPlayer()
 bool IsPlayableSound(const std::uint8_t* bytes, std::size_t size)
 {
     // What Convert will do with it, short of converting all of it.
-    const auto playable = PlayableWaveImage(bytes, size);
-    if (!playable) {
+    const std::optional<Decoded> decoded = Decode(bytes, size);
+    if (!decoded) {
         return false;
     }
-    SDL_AudioSpec sound{};
-    Uint8* decoded = nullptr;
-    Uint32 length = 0;
-    if (SDL_LoadWAV_RW(SDL_RWFromConstMem(playable->data(), static_cast<int>(playable->size())),
-                       1, &sound, &decoded, &length)
-        == nullptr) {
-        return false;
-    }
-    SDL_FreeWAV(decoded);
-    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(
-        SDL_NewAudioStream(sound.format, sound.channels, sound.freq, AUDIO_S16SYS, 2, 44100));
-    return stream != nullptr && FrameBytes(sound) != 0 && length >= FrameBytes(sound);
+    const SDL_AudioSpec& sound = decoded->format;
+    const std::unique_ptr<SDL_AudioStream, StreamFree> stream(SDL_NewAudioStream(
+        sound.format, sound.channels, sound.freq, kDeviceFormat, kDeviceChannels, kDeviceRate));
+    return stream != nullptr && FrameBytes(sound) != 0 && decoded->length >= FrameBytes(sound);
 }
 
 }  // namespace platform
