@@ -117,10 +117,7 @@ void CClockDlg::ShowTime()
         // Its time is that of this tick, the first to show it.
         m_lastAnswer = LastAnswer{plan.second, m_keeper.Offset(now.utc)};
         m_answerUntold = false;
-    }
-    m_syncText = SyncStatusText(m_lastAnswer);
-    if (!m_keeper.MaySync()) {
-        m_syncText += "\n" + ServerStoppedText(m_keeper.StopCode());
+        UpdateSyncText();
     }
     m_clock.SetText(plan.text);
     m_tipText = plan.date + "\n" + m_syncText;
@@ -171,6 +168,8 @@ BOOL CClockDlg::TakeSamples()
         m_refinedUntold = false;
         m_syncAnswered = false;
         const std::chrono::milliseconds next = m_keeper.EndSync();
+        // The server may have told the clock to stop asking.
+        UpdateSyncText();
         // Again from the end of this sync; a failure keeps the offset in force.
         m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(next.count()));
         if (m_syncWanted) {
@@ -178,6 +177,14 @@ BOOL CClockDlg::TakeSamples()
         }
     }
     return applied;
+}
+
+void CClockDlg::UpdateSyncText()
+{
+    m_syncText = SyncStatusText(m_lastAnswer);
+    if (!m_keeper.MaySync()) {
+        m_syncText += "\n" + ServerStoppedText(m_keeper.StopCode());
+    }
 }
 
 void CClockDlg::OnSize(int width, int height)

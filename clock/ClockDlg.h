@@ -93,6 +93,9 @@ private:
     // Takes what the sync's burst handed over; TRUE when the face must
     // follow a new offset, or the sync line a refined one.
     BOOL TakeSamples();
+    // The tip's sync line, from the last answer told and whether the
+    // server stopped the clock; made again only when either changes.
+    void UpdateSyncText();
     // The clocks read together, UTC between two readings of the steady
     // clocks close enough in time.
     ClockReadings ReadClocks() const;

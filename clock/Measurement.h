@@ -20,6 +20,14 @@ struct Measurement {
     unsigned packets = 0;  // requests sent
 };
 
+// Whether the burst asks no more after this: the server's word ends it at
+// once, and so does a query that could send nothing (no route, no such
+// host), having no answer to wait for.
+inline bool EndsBurst(const Measurement& measured)
+{
+    return measured.result == Measurement::Result::kKissOfDeath || measured.packets == 0;
+}
+
 // The clocks the rules read together: UTC, and the steady clocks it is
 // checked against.
 struct ClockReadings {

@@ -56,10 +56,7 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
         }
         m_changed.notify_all();
         arrived();
-        // The server's word ends the burst at once, and so does a query
-        // that could send nothing (no route, no such host): there is no
-        // answer to wait for.
-        if (measured.result == Measurement::Result::kKissOfDeath || measured.packets == 0) {
+        if (EndsBurst(measured)) {
             break;
         }
     }

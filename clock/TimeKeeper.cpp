@@ -39,6 +39,16 @@ double Median(std::vector<double> values)
     return values.empty() ? 0.0 : values[values.size() / 2];
 }
 
+// Keeps the last kRecentSyncs values.
+template <typename Value>
+void KeepRecent(std::deque<Value>& recent, const Value& value)
+{
+    recent.push_back(value);
+    if (recent.size() > kRecentSyncs) {
+        recent.pop_front();
+    }
+}
+
 // value where the error cannot explain it, 0 where it can.
 double Significant(double value, double bound)
 {
@@ -100,7 +110,6 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
 void TimeKeeper::BeginSync()
 {
     ++m_sync;
-    m_syncBest.reset();
     m_syncDelays.clear();
     m_syncFailure = Failure::kNone;
 }
@@ -109,6 +118,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
 {
     Verdict verdict;
     const Measurement& measured = sample.measured;
+    verdict.endBurst = EndsBurst(measured);
     switch (measured.result) {
     case Measurement::Result::kNoAnswer:
         if (m_syncFailure == Failure::kNone) {
@@ -119,7 +129,6 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         m_syncFailure = Failure::kRefused;
         return verdict;
     case Measurement::Result::kKissOfDeath:
-        verdict.endBurst = true;
         if (measured.kissCode == kKissDeny || measured.kissCode == kKissRestricted) {
             m_stopped = true;
             m_stopCode = measured.kissCode;
@@ -137,9 +146,6 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     // On the UTC scale of now: a step since the query moved it.
     const double step = StepBetween(sample.at, now);
     const Answer answer{sample.at.utc.Plus(step), measured.offset - step, measured.delay};
-    if (!m_syncBest || answer.delay < m_syncBest->delay) {
-        m_syncBest = answer;
-    }
     m_syncDelays.push_back(answer.delay);
     const Replacement replacement = Replaces(answer, now.utc);
     verdict.applied = replacement != Replacement::kNo;
@@ -150,31 +156,22 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         // The answers of before are of a time scale that is no more.
         m_rate = 0.0;
         m_recentBest.clear();
-        m_syncBest = answer;
     }
     return verdict;
 }
 
 std::chrono::milliseconds TimeKeeper::EndSync()
 {
-    if (m_syncBest) {
+    if (!m_syncDelays.empty()) {
         // Only an answer that counted is fitted: one the offset in force
         // beat would weigh its larger error into the rate.
         if (m_estimate && m_estimate->sync == m_sync) {
-            m_recentBest.push_back(m_estimate->answer);
+            KeepRecent(m_recentBest, m_estimate->answer);
         }
-        m_recentLeastDelays.push_back(m_syncBest->delay);
-        m_recentSpreads.push_back(Median(m_syncDelays) - m_syncBest->delay);
-        if (m_recentSpreads.size() > kRecentSyncs) {
-            m_recentSpreads.pop_front();
-        }
-        if (m_recentBest.size() > kRecentSyncs) {
-            m_recentBest.pop_front();
-        }
-        if (m_recentLeastDelays.size() > kRecentSyncs) {
-            m_recentLeastDelays.pop_front();
-        }
-        m_syncBest.reset();
+        const double least = *std::min_element(m_syncDelays.begin(), m_syncDelays.end());
+        KeepRecent(m_recentLeastDelays, least);
+        KeepRecent(m_recentSpreads, Median(m_syncDelays) - least);
+        m_syncDelays.clear();
         FitRate();
         m_lastFailure = Failure::kNone;
         m_retry.reset();
@@ -192,7 +189,10 @@ std::chrono::milliseconds TimeKeeper::EndSync()
 
 double TimeKeeper::LeastRecentDelay() const
 {
-    double least = m_syncBest ? m_syncBest->delay : kUnbounded;
+    double least = kUnbounded;
+    for (const double delay : m_syncDelays) {
+        least = std::min(least, delay);
+    }
     for (const double delay : m_recentLeastDelays) {
         least = std::min(least, delay);
     }

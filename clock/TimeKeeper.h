@@ -134,11 +134,10 @@ private:
     // delay varies, the scale of an answer's error that the least delay
     // does not show.
     std::deque<double> m_recentSpreads;
-    std::vector<double> m_syncDelays;
     std::optional<ClockReadings> m_lastTick;
 
     unsigned m_sync = 0;
-    std::optional<Answer> m_syncBest;
+    std::vector<double> m_syncDelays;  // of the running sync's answers
     Failure m_syncFailure = Failure::kNone;
     Failure m_lastFailure = Failure::kNone;
     bool m_stopped = false;

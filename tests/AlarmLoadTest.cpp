@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,19 @@ protected:
     {
         Write("Qarn.txt", schedule);
         return LoadAlarmSchedule(Path("Qarn.txt").c_str());
+    }
+
+    // The same, with each line that will not sound told into told, as the
+    // clock tells it, unless its reason is left out.
+    AlarmMap LoadTelling(const std::string& schedule, std::vector<std::string>& told,
+                         std::optional<SkippedAlarmLine::Reason> leftOut = std::nullopt)
+    {
+        Write("Qarn.txt", schedule);
+        return LoadAlarmSchedule(Path("Qarn.txt").c_str(), [&](const SkippedAlarmLine& line) {
+            if (line.reason != leftOut) {
+                told.push_back(SkippedLineMessage("Qarn.txt", line));
+            }
+        });
     }
 
     std::string Sound(const AlarmMap& alarms, const std::string& key) const
@@ -165,14 +179,9 @@ TEST_F(AlarmLoadTest, TheSoundsTogetherAreBounded)
     }
     Write("small.wav", "small");
     schedule += "A,03:00:00," + Path("small.wav") + "\n";
-    Write("Qarn.txt", schedule);
     std::vector<std::string> messages;
     const AlarmMap alarms =
-        LoadAlarmSchedule(Path("Qarn.txt").c_str(), [&messages](const SkippedAlarmLine& line) {
-            if (line.reason != SkippedAlarmLine::Reason::kNotPlayable) {
-                messages.push_back(SkippedLineMessage("Qarn.txt", line));
-            }
-        });
+        LoadTelling(schedule, messages, SkippedAlarmLine::Reason::kNotPlayable);
     const std::string over = ": the schedule's sounds would pass 256 MiB in all; alarm skipped";
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Qarn.txt:9: " + Path("big4.wav") + over,
@@ -235,31 +244,28 @@ TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
     Write("noise.wav", "not a wave");
     mkdir(Path("folder.wav").c_str(), 0700);
     ASSERT_EQ(truncate((Write("over.wav", ""), Path("over.wav")).c_str(), (64 << 20) + 1), 0);
-    Write("Qarn.txt", "# alarms\n"
-                      "A,01:00:00," + Path("ok.wav") + "\n"
-                      "A,02:00:00," + Path("missing.wav") + "\n"
-                      "a,03:00:00," + Path("missing.wav") + "\n"
-                      "A,04:00:00," + Path("folder.wav") + "\n"
-                      "A,05:00:00,/dev/zero\n"
-                      "A,06:00:00," + Path("over.wav") + "\n"
-                      + std::string(kMaxAlarmLineBytes + 1, 'x') + "\n"
-                      "A,07:00:00," + Path("noise.wav") + "\n"
-                      "A,08:00:00," + Path("missing.wav") + "\n"  // again
-                      "A,7:30:00," + Path("ok.wav") + "\n"
-                      "A,24:00:00," + Path("ok.wav") + "\n"
-                      "A,07:60:00," + Path("ok.wav") + "\n"
-                      "A,07:30:00 PM," + Path("ok.wav") + "\n"
-                      "A,07:30:00\n"
-                      "\n"
-                      "#\n"
-                      "B,09:00:00," + Path("ok.wav") + "\n"
-                      "A,23:59:59," + Path("ok.wav") + ",loud\n"
-                      "A,00:00:00," + Path("missing.wav"));  // without a line end
+    const std::string schedule = "# alarms\n"
+                                 "A,01:00:00," + Path("ok.wav") + "\n"
+                                 "A,02:00:00," + Path("missing.wav") + "\n"
+                                 "a,03:00:00," + Path("missing.wav") + "\n"
+                                 "A,04:00:00," + Path("folder.wav") + "\n"
+                                 "A,05:00:00,/dev/zero\n"
+                                 "A,06:00:00," + Path("over.wav") + "\n"
+                                 + std::string(kMaxAlarmLineBytes + 1, 'x') + "\n"
+                                 "A,07:00:00," + Path("noise.wav") + "\n"
+                                 "A,08:00:00," + Path("missing.wav") + "\n"  // again
+                                 "A,7:30:00," + Path("ok.wav") + "\n"
+                                 "A,24:00:00," + Path("ok.wav") + "\n"
+                                 "A,07:60:00," + Path("ok.wav") + "\n"
+                                 "A,07:30:00 PM," + Path("ok.wav") + "\n"
+                                 "A,07:30:00\n"
+                                 "\n"
+                                 "#\n"
+                                 "B,09:00:00," + Path("ok.wav") + "\n"
+                                 "A,23:59:59," + Path("ok.wav") + ",loud\n"
+                                 "A,00:00:00," + Path("missing.wav");  // without a line end
     std::vector<std::string> messages;
-    const AlarmMap alarms =
-        LoadAlarmSchedule(Path("Qarn.txt").c_str(), [&messages](const SkippedAlarmLine& line) {
-            messages.push_back(SkippedLineMessage("Qarn.txt", line));
-        });
+    const AlarmMap alarms = LoadTelling(schedule, messages);
     EXPECT_EQ(messages, (std::vector<std::string>{
                             "Qarn.txt:3: " + Path("missing.wav") + ": no such file; alarm skipped",
                             "Qarn.txt:4: kind \"a\" is not \"A\"; line skipped",

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "clock/TimeKeeper.h"
+#include "tests/support/SimulatedClocks.h"
 #include "time/SntpPacket.h"
 
 namespace {
@@ -16,65 +17,37 @@ namespace {
 using std::chrono::milliseconds;
 constexpr milliseconds kHour{3600000};
 
-// The clocks the keeper reads, moved by the test.
-class World {
-public:
-    ClockReadings Read() const
-    {
-        ClockReadings readings;
-        readings.utc = m_utc;
-        readings.steady.sinceBoot = std::chrono::nanoseconds(m_sinceBoot);
-        readings.steady.awake = std::chrono::nanoseconds(m_awake);
-        return readings;
-    }
-    void Pass(double seconds)
-    {
-        m_utc = m_utc.Plus(seconds);
-        m_sinceBoot += Ns(seconds);
-        m_awake += Ns(seconds);
-    }
-    void Step(double seconds) { m_utc = m_utc.Plus(seconds); }
-    void Sleep(double seconds)
-    {
-        m_utc = m_utc.Plus(seconds);
-        m_sinceBoot += Ns(seconds);
-    }
-    CNtpTime Utc() const { return m_utc; }
+ClockReadings Read(const SimulatedClocks& world)
+{
+    return ClockReadings{world.Now(), world.Steady()};
+}
 
-private:
-    static std::int64_t Ns(double seconds) { return static_cast<std::int64_t>(seconds * 1e9); }
-
-    CNtpTime m_utc = CNtpTime::FromSystemTime(SYSTEMTIME{2026, 12, 2, 22, 12, 0, 0, 0});
-    std::int64_t m_sinceBoot = std::int64_t{1000} * 1000000000;
-    std::int64_t m_awake = std::int64_t{900} * 1000000000;
-};
-
-SyncSample Answer(const World& world, double offset, double delay)
+SyncSample Answer(const SimulatedClocks& world, double offset, double delay)
 {
     Measurement measured;
     measured.result = Measurement::Result::kAnswered;
     measured.offset = offset;
     measured.delay = delay;
     measured.packets = 1;
-    return SyncSample{measured, world.Read()};
+    return SyncSample{measured, Read(world)};
 }
 
-SyncSample Failed(const World& world, Measurement::Result result, std::uint32_t kiss = 0)
+SyncSample Failed(const SimulatedClocks& world, Measurement::Result result, std::uint32_t kiss = 0)
 {
     Measurement measured;
     measured.result = result;
     measured.kissCode = kiss;
     measured.packets = 1;
-    return SyncSample{measured, world.Read()};
+    return SyncSample{measured, Read(world)};
 }
 
 // One sync: each sample taken as it comes, 2 s apart; the delay to the next.
-milliseconds Sync(TimeKeeper& keeper, World& world, const std::vector<SyncSample>& samples)
+milliseconds Sync(TimeKeeper& keeper, SimulatedClocks& world, const std::vector<SyncSample>& samples)
 {
     keeper.BeginSync();
     for (const SyncSample& sample : samples) {
-        keeper.Take(sample, world.Read());
-        world.Pass(2.0);
+        keeper.Take(sample, Read(world));
+        world.Advance(2.0);
     }
     return keeper.EndSync();
 }
@@ -97,7 +70,7 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        World world;
+        SimulatedClocks world;
         TimeKeeper keeper(kHour);
         std::vector<SyncSample> samples;
         for (const auto& [offset, delay] : row.samples) {
@@ -106,7 +79,7 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
         }
         EXPECT_EQ(Sync(keeper, world, samples), kHour);
         EXPECT_EQ(keeper.Answered(), row.answered);
-        EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), row.offset);
+        EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), row.offset);
         EXPECT_EQ(keeper.LastFailure(),
                   row.answered ? TimeKeeper::Failure::kNone : TimeKeeper::Failure::kNoAnswer);
     }
@@ -114,38 +87,38 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
 
 TEST(TimeKeeperTest, AFailedSyncKeepsTheOffsetAndTellsWhy)
 {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper(kHour);
     Sync(keeper, world, {Answer(world, 2.37, 0.010)});
-    world.Pass(3600);
+    world.Advance(3600);
     Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer),
                          Failed(world, Measurement::Result::kRefused)});
     EXPECT_EQ(keeper.LastFailure(), TimeKeeper::Failure::kRefused);
-    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 2.37);
-    world.Pass(3600);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 2.37);
+    world.Advance(3600);
     Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)});
     EXPECT_EQ(keeper.LastFailure(), TimeKeeper::Failure::kNoAnswer);
-    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 2.37);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 2.37);
 }
 
 TEST(TimeKeeperTest, ASlowAnswerNeverReplacesABetterOneAContradictingOneDoes)
 {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper(kHour);
     Sync(keeper, world, {Answer(world, 1.000, 0.028), Answer(world, 1.001, 0.026)});
-    world.Pass(3600);
+    world.Advance(3600);
     // 522 ms round trip, 250 ms off: within what its delay allows, so the
     // hour-old answer may as well be right, and it is better.
     Sync(keeper, world, {Answer(world, 1.250, 0.522)});
-    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 1.001);
-    world.Pass(3600);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 1.001);
+    world.Advance(3600);
     // As slow, but 4 s away from it: one of them is wrong, and it is the old one.
     Sync(keeper, world, {Answer(world, 5.000, 0.522)});
-    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 5.000);
-    world.Pass(3600);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 5.000);
+    world.Advance(3600);
     // A fresh answer of the usual delay replaces an hour-old one.
     Sync(keeper, world, {Answer(world, 5.002, 0.030)});
-    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 5.002);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 5.002);
 }
 
 TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
@@ -166,18 +139,18 @@ TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
         SCOPED_TRACE(row.code);
         char code[5] = {};
         std::copy(row.code, row.code + 4, code);
-        World world;
+        SimulatedClocks world;
         TimeKeeper keeper(kHour);
         Sync(keeper, world, {Answer(world, 0.5, 0.010)});
         keeper.BeginSync();
         const TimeKeeper::Verdict verdict = keeper.Take(
-            Failed(world, Measurement::Result::kKissOfDeath, KissCode(code)), world.Read());
+            Failed(world, Measurement::Result::kKissOfDeath, KissCode(code)), Read(world));
         EXPECT_TRUE(verdict.endBurst);
         EXPECT_FALSE(verdict.applied);
         EXPECT_EQ(keeper.EndSync(), row.period);
         EXPECT_EQ(keeper.MaySync(), row.maySync);
         EXPECT_EQ(keeper.LastFailure(), row.failure);
-        EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 0.5);
+        EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 0.5);
         if (!row.maySync) {
             EXPECT_EQ(keeper.StopCode(), KissCode(code));
         }
@@ -186,7 +159,7 @@ TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
 
 TEST(TimeKeeperTest, EachRateKissDoublesThePeriodUpToADay)
 {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper(kHour);
     std::vector<milliseconds> periods;
     for (int i = 0; i < 6; ++i) {
@@ -221,22 +194,22 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        World world;
+        SimulatedClocks world;
         TimeKeeper keeper(kHour);
-        keeper.Observe(world.Read());
+        keeper.Observe(Read(world));
         Sync(keeper, world, {Answer(world, 2.5, 0.010)});
-        keeper.Observe(world.Read());
-        const CNtpTime before = keeper.Corrected(world.Utc());
-        world.Pass(row.passed);
-        world.Step(row.step);
-        world.Sleep(row.slept);
-        const TimeKeeper::Observation seen = keeper.Observe(world.Read());
+        keeper.Observe(Read(world));
+        const CNtpTime before = keeper.Corrected(world.Now());
+        world.Advance(row.passed);
+        world.StepUtc(row.step);
+        world.Suspend(row.slept);
+        const TimeKeeper::Observation seen = keeper.Observe(Read(world));
         EXPECT_EQ(seen.stepped, row.stepped);
         EXPECT_EQ(seen.resumed, row.resumed);
         EXPECT_EQ(seen.syncNow, row.stepped || row.resumed);
         // A step never reaches the face; a slew does, as a suspend's time.
         const double expected = row.passed + row.slept + (row.stepped ? 0.0 : row.step);
-        EXPECT_NEAR(keeper.Corrected(world.Utc()).Diff(before), expected, 1e-6);
+        EXPECT_NEAR(keeper.Corrected(world.Now()).Diff(before), expected, 1e-6);
         if (row.stepped) {
             EXPECT_NEAR(seen.step, row.step, 1e-6);
         }
@@ -245,36 +218,36 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
 
 TEST(TimeKeeperTest, BeforeAnyAnswerTheFaceFollowsTheSystemClock)
 {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper(kHour);
-    keeper.Observe(world.Read());
-    world.Pass(1.0);
-    world.Step(10.0);
-    EXPECT_TRUE(keeper.Observe(world.Read()).stepped);
-    EXPECT_EQ(keeper.Corrected(world.Utc()), world.Utc());
+    keeper.Observe(Read(world));
+    world.Advance(1.0);
+    world.StepUtc(10.0);
+    EXPECT_TRUE(keeper.Observe(Read(world)).stepped);
+    EXPECT_EQ(keeper.Corrected(world.Now()), world.Now());
 }
 
 TEST(TimeKeeperTest, AnAnswerMeasuredBeforeAStepCountsOnTheNewScale)
 {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper(kHour);
-    keeper.Observe(world.Read());
+    keeper.Observe(Read(world));
     keeper.BeginSync();
     // Measured, then the clock set 10 s ahead and the step seen by a tick,
     // then the answer taken.
     const SyncSample sample = Answer(world, 2.5, 0.010);
-    world.Pass(0.5);
-    world.Step(10.0);
-    keeper.Observe(world.Read());
-    keeper.Take(sample, world.Read());
+    world.Advance(0.5);
+    world.StepUtc(10.0);
+    keeper.Observe(Read(world));
+    keeper.Take(sample, Read(world));
     keeper.EndSync();
-    EXPECT_NEAR(keeper.Offset(world.Utc()), 2.5 - 10.0, 1e-6);
+    EXPECT_NEAR(keeper.Offset(world.Now()), 2.5 - 10.0, 1e-6);
 }
 
 // Hourly syncs of a server whose offset from the system clock grows at
 // rate; each answer off by up to noise, within what its delay allows.
 struct DriftRun {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper{kHour};
     double trueOffset = 0.75;
 
@@ -285,11 +258,11 @@ struct DriftRun {
             const double error = noise * ((hour % 3) - 1.0);
             const double delay = 0.028 + 2.0 * std::fabs(error);
             Sync(keeper, world, {Answer(world, trueOffset + error, delay)});
-            world.Pass(3600.0 - 2.0);
+            world.Advance(3600.0 - 2.0);
             trueOffset += rate * 3600.0;
         }
     }
-    double Error() const { return keeper.Offset(world.Utc()) - trueOffset; }
+    double Error() const { return keeper.Offset(world.Now()) - trueOffset; }
 };
 
 TEST(TimeKeeperTest, TheDriftIsFollowedBetweenAnswers)
@@ -319,22 +292,22 @@ TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepResetsIt)
     EXPECT_NEAR(run.keeper.Rate(), 50e-6, 1e-6);
     run.Hours(8, -20e-6, 0.0002);
     EXPECT_NEAR(run.keeper.Rate(), -20e-6, 1e-6);
-    run.keeper.Observe(run.world.Read());
-    run.world.Pass(1.0);
-    run.world.Step(-30.0);
-    const double before = run.keeper.Offset(run.world.Utc().Plus(30.0));
-    EXPECT_TRUE(run.keeper.Observe(run.world.Read()).stepped);
+    run.keeper.Observe(Read(run.world));
+    run.world.Advance(1.0);
+    run.world.StepUtc(-30.0);
+    const double before = run.keeper.Offset(run.world.Now().Plus(30.0));
+    EXPECT_TRUE(run.keeper.Observe(Read(run.world)).stepped);
     EXPECT_EQ(run.keeper.Rate(), 0.0);
-    EXPECT_NEAR(run.keeper.Offset(run.world.Utc()), before + 30.0, 1e-6);
+    EXPECT_NEAR(run.keeper.Offset(run.world.Now()), before + 30.0, 1e-6);
 }
 
 TEST(TimeKeeperTest, AResumeKeepsTheRateButNotTheOffset)
 {
     DriftRun run;
     run.Hours(3, 50e-6, 0.0);
-    run.keeper.Observe(run.world.Read());
-    run.world.Sleep(1800.0);
-    EXPECT_TRUE(run.keeper.Observe(run.world.Read()).resumed);
+    run.keeper.Observe(Read(run.world));
+    run.world.Suspend(1800.0);
+    EXPECT_TRUE(run.keeper.Observe(Read(run.world)).resumed);
     // The system clock came back 0.8 s off: no drift explains that.
     run.trueOffset += 0.8;
     run.Hours(1, 50e-6, 0.0);
@@ -344,12 +317,12 @@ TEST(TimeKeeperTest, AResumeKeepsTheRateButNotTheOffset)
 
 TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
 {
-    World world;
+    SimulatedClocks world;
     TimeKeeper keeper(milliseconds(20000));
     Sync(keeper, world, {Answer(world, 1.0, 0.010)});
-    keeper.Observe(world.Read());
-    world.Sleep(8 * 3600.0);
-    EXPECT_TRUE(keeper.Observe(world.Read()).syncNow);
+    keeper.Observe(Read(world));
+    world.Suspend(8 * 3600.0);
+    EXPECT_TRUE(keeper.Observe(Read(world)).syncNow);
     std::vector<milliseconds> delays;
     for (int i = 0; i < 5; ++i) {
         delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)}));
@@ -361,7 +334,7 @@ TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
                                                  milliseconds(8000), milliseconds(16000),
                                                  milliseconds(20000), milliseconds(20000),
                                                  milliseconds(20000)}));
-    EXPECT_DOUBLE_EQ(keeper.Offset(world.Utc()), 1.5);
+    EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 1.5);
 }
 
 }  // namespace
