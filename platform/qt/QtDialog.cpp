@@ -1,16 +1,12 @@
 // The clock's dialog as Qt widgets: a top-level window sized from the
-// template in dialog units, and the template's static control.
+// template in dialog units, holding the template's static control.
 #include <QApplication>
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QIcon>
-#include <QImage>
 #include <QKeyEvent>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
-#include <QStyleHints>
 #include <QToolTip>
 #include <QWidget>
 #include <QWindow>
@@ -18,10 +14,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/qt/FaceWidget.h"
 #include "platform/qt/OneShotTimer.h"
-#include "platform/qt/QtPaintContext.h"
-#include "platform/qt/X11FrameOutput.h"
-#include "platform/qt/X11WindowMove.h"
 #include "res/resource.h"
 
 namespace platform {
@@ -29,8 +23,6 @@ namespace platform {
 namespace {
 
 constexpr int kIdOk = 1;
-// Width of the edge that resizes the window while its caption is hidden.
-constexpr int kResizeBand = 6;
 
 constexpr Qt::WindowFlags kWithCaption = Qt::Window | Qt::CustomizeWindowHint
     | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
@@ -64,212 +56,7 @@ private:
     int m_baseY = 0;
 };
 
-Qt::Edges EdgesAt(QPoint point, QSize size)
-{
-    Qt::Edges edges;
-    if (point.x() < kResizeBand) {
-        edges |= Qt::LeftEdge;
-    } else if (point.x() >= size.width() - kResizeBand) {
-        edges |= Qt::RightEdge;
-    }
-    if (point.y() < kResizeBand) {
-        edges |= Qt::TopEdge;
-    } else if (point.y() >= size.height() - kResizeBand) {
-        edges |= Qt::BottomEdge;
-    }
-    return edges;
-}
-
-Qt::CursorShape CursorFor(Qt::Edges edges)
-{
-    const bool horizontal = edges & (Qt::LeftEdge | Qt::RightEdge);
-    const bool vertical = edges & (Qt::TopEdge | Qt::BottomEdge);
-    if (horizontal && vertical) {
-        const bool falling = edges == (Qt::LeftEdge | Qt::TopEdge)
-            || edges == (Qt::RightEdge | Qt::BottomEdge);
-        return falling ? Qt::SizeFDiagCursor : Qt::SizeBDiagCursor;
-    }
-    if (horizontal) {
-        return Qt::SizeHorCursor;
-    }
-    return vertical ? Qt::SizeVerCursor : Qt::ArrowCursor;
-}
-
 class QtDialog;
-
-// The template's static control.
-class FaceWidget final : public QWidget, public Control {
-public:
-    FaceWidget(QtDialog& dialog, QWidget* parent) : QWidget(parent), m_dialog(dialog)
-    {
-        setObjectName(FromUtf8(CLOCK_FACE_TEXT));
-        setFocusPolicy(Qt::NoFocus);
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        if (X11FrameOutput::Available()) {
-            // An X window of its own, which it paints itself (see PaintFrame).
-            m_output = std::make_unique<X11FrameOutput>();
-            setAttribute(Qt::WA_NativeWindow);
-            setAttribute(Qt::WA_PaintOnScreen);
-        }
-    }
-
-    void Attach(ControlEvents& events) { m_events = &events; }
-
-    void MoveWindow(int x, int y, int width, int height) override
-    {
-        setGeometry(x, y, width, height);
-    }
-    void RedrawNow() override
-    {
-        if (m_output == nullptr) {
-            repaint();
-        } else if (isVisible()) {
-            PaintFrame();
-        }
-    }
-    void BeginWindowMove() override { m_moveArmed = true; }
-    void SetAccessibleText(const std::string& text) override
-    {
-        setAccessibleName(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }
-
-    void SetResizeEdges(bool enabled)
-    {
-        m_resizeEdges = enabled;
-        setMouseTracking(enabled);
-        unsetCursor();
-    }
-
-    // Painted on screen, the widget has no engine of Qt's.
-    QPaintEngine* paintEngine() const override
-    {
-        return m_output != nullptr ? nullptr : QWidget::paintEngine();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        if (m_events == nullptr) {
-            return;
-        }
-        if (m_output != nullptr) {
-            PaintFrame();
-            return;
-        }
-        QPainter painter(this);
-        QtPaintContext context(painter, size(), m_fonts);
-        m_events->OnPaint(context);
-    }
-
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() != Qt::LeftButton) {
-            return;
-        }
-        if (const Qt::Edges edges = EdgesUnder(event); edges != Qt::Edges()) {
-            QWindow& native = *window()->windowHandle();
-            if (!StartX11WindowResize(native, event->globalPosition().toPoint(), edges)) {
-                native.startSystemResize(edges);
-            }
-            return;
-        }
-        m_pressAt = event->globalPosition().toPoint();
-        m_moveArmed = false;
-        m_manualMove = false;
-        if (m_events != nullptr) {
-            m_events->OnLButtonDown();
-        }
-    }
-
-    void mouseMoveEvent(QMouseEvent* event) override
-    {
-        const QPoint at = event->globalPosition().toPoint();
-        if (!(event->buttons() & Qt::LeftButton)) {
-            if (m_resizeEdges) {
-                setCursor(CursorFor(EdgesUnder(event)));
-            }
-            return;
-        }
-        if (m_manualMove) {
-            window()->move(window()->pos() + (at - m_pressAt));
-            m_pressAt = at;
-            return;
-        }
-        if (!m_moveArmed
-            || (at - m_pressAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
-            return;
-        }
-        // The window manager moves the window as for a press on the caption,
-        // keeping the point pressed under the pointer.
-        m_moveArmed = false;
-        QWindow& native = *window()->windowHandle();
-        if (StartX11WindowMove(native, m_pressAt)) {
-            return;
-        }
-        window()->move(window()->pos() + (at - m_pressAt));
-        m_pressAt = at;
-        m_manualMove = !native.startSystemMove();
-    }
-
-    void mouseReleaseEvent(QMouseEvent*) override
-    {
-        m_moveArmed = false;
-        m_manualMove = false;
-    }
-
-    void mouseDoubleClickEvent(QMouseEvent* event) override;
-
-private:
-    // On X11 the face paints the whole of a frame it keeps and puts it into
-    // its window in one request, instead of a repaint through Qt's backing
-    // store: the same pixels, for less CPU each second.
-    void PaintFrame()
-    {
-        if (m_events == nullptr) {
-            return;
-        }
-        const qreal ratio = devicePixelRatioF();
-        const QSize pixels = (QSizeF(size()) * ratio).toSize();
-        if (pixels.isEmpty()) {
-            return;
-        }
-        if (m_frame.size() != pixels) {
-            m_frame = QImage(pixels, QImage::Format_RGB32);
-            m_frame.setDevicePixelRatio(ratio);
-        }
-        {
-            QPainter painter(&m_frame);
-            QtPaintContext context(painter, size(), m_fonts);
-            m_events->OnPaint(context);
-        }
-        if (!m_output->Put(static_cast<std::uint32_t>(winId()), m_frame)) {
-            // A window whose pixels are not RGB32 goes back to Qt, which converts.
-            m_output.reset();
-            m_frame = QImage();
-            setAttribute(Qt::WA_PaintOnScreen, false);
-            update();
-        }
-    }
-
-    Qt::Edges EdgesUnder(QMouseEvent* event) const
-    {
-        if (!m_resizeEdges) {
-            return Qt::Edges();
-        }
-        return EdgesAt(window()->mapFromGlobal(event->globalPosition().toPoint()),
-                       window()->size());
-    }
-
-    QtDialog& m_dialog;
-    ControlEvents* m_events = nullptr;
-    QtFontCache m_fonts;
-    std::unique_ptr<X11FrameOutput> m_output;  // on X11 only
-    QImage m_frame;
-    QPoint m_pressAt;
-    bool m_moveArmed = false;
-    bool m_manualMove = false;  // the window manager cannot move the window
-    bool m_resizeEdges = false;
-};
 
 // The top-level window.
 class DialogWindow final : public QWidget {
@@ -338,7 +125,8 @@ public:
         m_window = std::make_unique<DialogWindow>(m_events, *this);
         m_window->setWindowTitle(FromUtf8(CLOCK_DIALOG_CAPTION));
         m_window->resize(units.X(CLOCK_DIALOG_WIDTH), units.Y(CLOCK_DIALOG_HEIGHT));
-        m_face = new FaceWidget(*this, m_window.get());  // owned by the window
+        m_face = new FaceWidget(*m_window, m_events, IDC_CLOCK);  // owned by the window
+        m_face->setObjectName(FromUtf8(CLOCK_FACE_TEXT));
         m_face->setGeometry(units.X(CLOCK_FACE_X), units.Y(CLOCK_FACE_Y),
                             units.X(CLOCK_FACE_WIDTH), units.Y(CLOCK_FACE_HEIGHT));
         m_ended = false;
@@ -347,6 +135,7 @@ public:
             // The template sits at (0, 0): the dialog opens centred.
             const QRect screen = m_window->screen()->availableGeometry();
             m_window->move(screen.center() - m_window->rect().center());
+            m_face->ChooseOutput();
             m_window->show();
             m_window->activateWindow();
             QEventLoop loop;
@@ -449,8 +238,6 @@ public:
         }
     }
 
-    void NotifyDoubleClick(int controlId) { m_events.OnControlDoubleClick(controlId); }
-
 private:
     DialogEvents& m_events;
     std::unique_ptr<DialogWindow> m_window;
@@ -461,14 +248,6 @@ private:
     bool m_ended = false;
     int m_result = 0;
 };
-
-void FaceWidget::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    m_moveArmed = false;
-    if (event->button() == Qt::LeftButton) {
-        m_dialog.NotifyDoubleClick(IDC_CLOCK);
-    }
-}
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {

@@ -15,6 +15,7 @@ struct X11PixelLayout {
     std::uint32_t redMask = 0;
     std::uint32_t greenMask = 0;
     std::uint32_t blueMask = 0;
+    std::uint32_t visual = 0;
 };
 
 // Whether a QImage in Format_RGB32 (0xffRRGGBB in this machine's byte

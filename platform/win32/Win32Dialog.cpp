@@ -87,6 +87,8 @@ public:
     void MoveWindow(int x, int y, int width, int height) override
     {
         ::MoveWindow(m_window, x, y, width, height, TRUE);
+        // At the new size now, within this turn of the message loop.
+        UpdateWindow(m_window);
     }
 
     void RedrawNow() override

@@ -19,12 +19,23 @@ def wait_for(predicate, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
+def parent_of(window):
+    tree = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True,
+                          text=True, timeout=5).stdout
+    found = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+    return int(found.group(1), 16) if found else None
+
+
 def window_of(pid, timeout=10.0):
-    """The visible top-level window of process pid."""
+    """The visible top-level window of process pid. Qt marks a widget's own
+    X window (the face's) with the process's id too: a window inside
+    another of the process's is not top-level."""
     def find():
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
                                capture_output=True, text=True, timeout=5).stdout.split()
-        return found[0] if found else None
+        ids = {int(window) for window in found}
+        tops = [window for window in found if parent_of(window) not in ids]
+        return tops[0] if tops else None
     window = wait_for(find, timeout)
     if window is None:
         raise AssertionError(f"no window of process {pid}")

@@ -1,0 +1,55 @@
+#include "platform/qt/FaceOutput.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include "platform/qt/X11FaceOutput.h"
+#include "platform/qt/X11FrameOutput.h"
+
+namespace platform {
+
+namespace {
+
+class QtFaceOutput final : public FaceOutput {
+public:
+    explicit QtFaceOutput(QWidget& face) : m_face(face) {}
+
+    bool OnPaintEvent(const Painter& paint) override
+    {
+        QPainter painter(&m_face);
+        paint(painter, m_face.size());
+        return true;
+    }
+
+    bool RedrawNow(const Painter&) override
+    {
+        m_face.repaint();
+        return true;
+    }
+
+    bool DrawsPastQt() const override { return false; }
+
+private:
+    QWidget& m_face;
+};
+
+}  // namespace
+
+std::unique_ptr<FaceOutput> MakeQtFaceOutput(QWidget& face)
+{
+    return std::make_unique<QtFaceOutput>(face);
+}
+
+std::unique_ptr<FaceOutput> ChooseFaceOutput(QWidget& face)
+{
+    if (X11FrameOutput::Available()) {
+        // The face's own window takes the visual of the top-level's.
+        X11FrameOutput frames;
+        if (frames.Takes(static_cast<std::uint32_t>(face.window()->winId()))) {
+            return std::make_unique<X11FaceOutput>(face);
+        }
+    }
+    return MakeQtFaceOutput(face);
+}
+
+}  // namespace platform
