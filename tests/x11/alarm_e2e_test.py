@@ -8,6 +8,7 @@ import os
 import signal
 import socket
 import struct
+import subprocess
 import sys
 import tempfile
 import threading
@@ -44,13 +45,13 @@ def schedule_alarms(folder, names):
     return alarm
 
 
-def run_clock(folder, until, watch=None):
+def run_clock(folder, until, watch=None, **options):
     """Runs the clock in folder until the time until, with its sound in a
     file; returns that file's bytes and when each of watch's byte strings
-    first appeared in it."""
+    first appeared in it. options go to Clock."""
     output = os.path.join(folder, "out.raw")
     os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-    clock = Clock(CLOCK, "UTC", folder)
+    clock = Clock(CLOCK, "UTC", folder, **options)
     seen = {}
     try:
         clock.window()
@@ -108,6 +109,25 @@ class AlarmTest(unittest.TestCase):
             f"{name}: Qarn.txt:3: gone.wav: no such file; alarm skipped",
             f"{name}: Qarn.txt:4: noise.wav: not a WAVE sound that can be played;"
             " the alarm will be silent"])
+
+    def test_one_file_named_300_ways_is_loaded_once(self):
+        """300 lines name one sound of almost 64 MiB, each spelt another way:
+        in 4 GiB of address space the window opens and the first alarm
+        sounds."""
+        if "asan" in subprocess.run(["ldd", CLOCK], capture_output=True, text=True).stdout:
+            self.skipTest("AddressSanitizer reserves more address space than the limit")
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        path = os.path.join(folder, "big.wav")
+        chime = write_chime(path, 0.2, 47)
+        padding = 64 * 1024 * 1024 - 4096 - len(chime)
+        write_wave(path, chime + bytes(padding - padding % FRAME), 2, RATE)
+        names = ["./" * i + "big.wav" for i in range(300)]
+        alarm = schedule_alarms(folder, names)
+        errors = os.path.join(folder, "stderr")
+        output, seen = run_clock(folder, alarm + 2, watch={"chime": chime[:4096]},
+                                 limits=("--as=4294967296",), stderr=errors)
+        self.assertEqual(read(errors).decode().count("Qarn.txt"), 0, read(errors).decode())
+        self.assertIn("chime", seen, "the alarm did not sound")
 
     def test_termination_signals_end_it_after_a_sound_as_before(self):
         for number in (signal.SIGTERM, signal.SIGINT):

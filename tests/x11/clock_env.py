@@ -295,11 +295,16 @@ class Clock:
     """The clock binary (or another program of its build), started in a
     folder of its own; a Windows program runs under wine."""
 
-    def __init__(self, binary, zone, folder=None, arguments=(), env=None, stderr=None):
-        """stderr: a file to write the program's stderr to; none keeps it."""
+    def __init__(self, binary, zone, folder=None, arguments=(), env=None, stderr=None,
+                 limits=()):
+        """stderr: a file to write the program's stderr to; none keeps it.
+        limits: prlimit's options, such as --as=BYTES, to run it under."""
         self.folder = folder or tempfile.mkdtemp(prefix="clock-run-")
         environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb", **(env or {}))
         launcher = ["wine"] if binary.endswith(".exe") else []
+        if limits:
+            # prlimit runs the program in its own process, under the same pid.
+            launcher = ["prlimit", *limits, *launcher]
         self.started = time.monotonic()
         with open(stderr or os.devnull, "wb") as errors:
             self.process = subprocess.Popen([*launcher, os.path.abspath(binary), *arguments],
