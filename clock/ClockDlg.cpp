@@ -3,10 +3,13 @@
 #include "clock/AlarmFiring.h"
 #include "clock/TickPlan.h"
 #include "platform/Application.h"
+#include "platform/WaveImage.h"
 #include "res/resource.h"
 
 namespace {
 constexpr int kIdCancel = 2;
+// After the date while a sound plays.
+constexpr char kPlayingNote[] = "　再生中 (スペースキーで停止)";
 }  // namespace
 
 OffsetSource& BuiltInTimeServer()
@@ -116,15 +119,45 @@ void CClockDlg::ShowTime()
     if (m_answerUntold) {
         // Its time is that of this tick, the first to show it.
         m_lastAnswer = LastAnswer{plan.second, m_keeper.Offset(now.utc)};
+        m_lastFailed.reset();
         m_answerUntold = false;
-        UpdateSyncText();
+        UpdateSyncText(plan.second);
+    } else if (plan.date != m_date) {
+        // A line of yesterday's now carries its date.
+        UpdateSyncText(plan.second);
     }
+    m_date = plan.date;
     m_clock.SetText(plan.text);
-    m_tipText = plan.date + "\n" + m_syncText;
-    m_dialog->UpdateTipText(m_tipText);
+    if (m_soundEnds && now.steady.sinceBoot >= *m_soundEnds) {
+        m_soundEnds.reset();
+    }
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
         m_sources.sound->Play(sound);
+        m_soundEnds = now.steady.sinceBoot + platform::WaveDuration(sound->data(), sound->size());
     }
+    UpdateTipText();
+}
+
+void CClockDlg::UpdateTipText()
+{
+    const bool playing = m_soundEnds.has_value();
+    m_tipText = m_date + (playing ? kPlayingNote : "") + "\n" + m_syncText;
+    m_dialog->UpdateTipText(m_tipText);
+}
+
+LocalTimeValue CClockDlg::ShownSecond(const ClockReadings& now) const
+{
+    return CorrectedLocalTime(m_keeper.Corrected(now.utc), 0.0, m_zoneBias);
+}
+
+void CClockDlg::StopSound()
+{
+    if (!m_soundEnds) {
+        return;
+    }
+    m_sources.sound->Stop();
+    m_soundEnds.reset();
+    UpdateTipText();
 }
 
 void CClockDlg::SynchronizeInBackground()
@@ -168,8 +201,16 @@ BOOL CClockDlg::TakeSamples()
         m_refinedUntold = false;
         m_syncAnswered = false;
         const std::chrono::milliseconds next = m_keeper.EndSync();
-        // The server may have told the clock to stop asking.
-        UpdateSyncText();
+        const ClockReadings now = ReadClocks();
+        if (m_keeper.LastFailure() == SyncFailure::kNone) {
+            m_lastFailed.reset();
+        } else {
+            m_lastFailed = FailedSync{ShownSecond(now), m_keeper.LastFailure()};
+        }
+        UpdateSyncText(ShownSecond(now));
+        if (!m_date.empty()) {
+            UpdateTipText();
+        }
         // Again from the end of this sync; a failure keeps the offset in force.
         m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(next.count()));
         if (m_syncWanted) {
@@ -179,11 +220,13 @@ BOOL CClockDlg::TakeSamples()
     return applied;
 }
 
-void CClockDlg::UpdateSyncText()
+void CClockDlg::UpdateSyncText(LocalTimeValue now)
 {
-    m_syncText = SyncStatusText(m_lastAnswer);
+    m_syncText = SyncStatusText(m_lastAnswer, now);
     if (!m_keeper.MaySync()) {
         m_syncText += "\n" + ServerStoppedText(m_keeper.StopCode());
+    } else if (m_lastFailed) {
+        m_syncText += "\n" + SyncFailureText(*m_lastFailed, now);
     }
 }
 
@@ -209,6 +252,10 @@ void CClockDlg::OnStnDblclkClock()
 
 BOOL CClockDlg::PreTranslateKey(platform::Key key)
 {
+    if (key == platform::Key::kSpace) {
+        StopSound();
+        return FALSE;
+    }
     // Enter would end the dialog.
     return key != platform::Key::kEnter;
 }

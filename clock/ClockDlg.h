@@ -82,7 +82,8 @@ public:
     const TimeKeeper& Keeper() const { return m_keeper; }
     // The text on the face.
     const std::string& ShownText() const { return m_clock.Text(); }
-    // The tooltip's text: the date, and on a second line the last answer.
+    // The tooltip's text: the date (and while a sound plays, that Space
+    // stops it), then the sync lines.
     const std::string& TipText() const { return m_tipText; }
 
 private:
@@ -93,9 +94,14 @@ private:
     // Takes what the sync's burst handed over; TRUE when the face must
     // follow a new offset, or the sync line a refined one.
     BOOL TakeSamples();
-    // The tip's sync line, from the last answer told and whether the
-    // server stopped the clock; made again only when either changes.
-    void UpdateSyncText();
+    // The tip's sync lines, from the last answer told, the latest sync's
+    // failure and whether the server stopped the clock, dated against now;
+    // made again only when one of them or the day changes.
+    void UpdateSyncText(LocalTimeValue now);
+    void UpdateTipText();
+    // The second the face shows at now.
+    LocalTimeValue ShownSecond(const ClockReadings& now) const;
+    void StopSound();
     // The clocks read together, UTC between two readings of the steady
     // clocks close enough in time.
     ClockReadings ReadClocks() const;
@@ -115,8 +121,12 @@ private:
     bool m_syncAnswered = false;  // the running sync has applied an answer
     bool m_refinedUntold = false;  // and a later one, told when the sync ends
     std::optional<LastAnswer> m_lastAnswer;
-    std::string m_syncText = SyncStatusText(std::nullopt);
+    std::optional<FailedSync> m_lastFailed;  // when the latest sync had no answer
+    std::string m_syncText;
+    std::string m_date;  // the tip's first line, of the second shown
     std::string m_tipText;
+    // When the sound playing ends, on the boot clock; none while none plays.
+    std::optional<std::chrono::nanoseconds> m_soundEnds;
     SyncBurst m_burst;
     bool m_closing = false;
 };

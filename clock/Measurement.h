@@ -20,6 +20,15 @@ struct Measurement {
     unsigned packets = 0;  // requests sent
 };
 
+// Why a sync ended without an answer.
+enum class SyncFailure {
+    kNone,        // it had one
+    kNoAnswer,    // no reply, or nothing could be sent
+    kRefused,     // replies came, and none could be used
+    kStopped,     // the server told the clock to stop asking (DENY, RSTR)
+    kSlowedDown,  // the server asked for fewer queries (RATE)
+};
+
 // Whether the burst asks no more after this: the server's word ends it at
 // once, and so does a query that could send nothing (no route, no such
 // host), having no answer to wait for.

@@ -7,7 +7,25 @@
 
 #include "clock/TickPlan.h"
 
-std::string SyncStatusText(const std::optional<LastAnswer>& last)
+namespace {
+
+constexpr LocalTimeValue kSecondsPerDay = 86400;
+
+LocalTimeValue DayOf(LocalTimeValue value)
+{
+    return value >= 0 ? value / kSecondsPerDay : -((-value - 1) / kSecondsPerDay) - 1;
+}
+
+// The time of day, and before it the date when it is not now's day.
+std::string MomentText(LocalTimeValue at, LocalTimeValue now)
+{
+    const std::string time = TimeOfDayText(at);
+    return DayOf(at) == DayOf(now) ? time : FormatLocalTime(at, "%Y年%m月%d日 ") + time;
+}
+
+}  // namespace
+
+std::string SyncStatusText(const std::optional<LastAnswer>& last, LocalTimeValue now)
 {
     if (!last) {
         return "時刻サーバーからの応答はまだありません";
@@ -21,7 +39,25 @@ std::string SyncStatusText(const std::optional<LastAnswer>& last)
     char offset[48];
     std::snprintf(offset, sizeof offset, "%c%" PRIu64 ".%03u", milliseconds < 0 ? '-' : '+',
                   magnitude / 1000, static_cast<unsigned>(magnitude % 1000));
-    return "同期 " + TimeOfDayText(last->shownAt) + " " + offset + " 秒";
+    return "同期 " + MomentText(last->shownAt, now) + " " + offset + " 秒";
+}
+
+std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now)
+{
+    const char* why = "応答なし";
+    switch (failed.why) {
+    case SyncFailure::kNone:
+    case SyncFailure::kNoAnswer:
+    case SyncFailure::kStopped:
+        break;
+    case SyncFailure::kRefused:
+        why = "応答を使えず";
+        break;
+    case SyncFailure::kSlowedDown:
+        why = "サーバーが間隔を求めた";
+        break;
+    }
+    return "同期失敗 " + MomentText(failed.at, now) + " " + why;
 }
 
 std::string ServerStoppedText(std::uint32_t kissCode)

@@ -1,7 +1,9 @@
-// The tooltip's second line: when the time server last answered, on the
-// face's own clock, and the offset it gave; or that none has answered yet.
+// The tooltip's sync lines: when the time server last answered, on the
+// face's own clock, and the offset it gave (or that none has answered
+// yet); when the latest sync failed and why; and that the server told the
+// clock to stop asking. Times are local standard seconds, as on the face.
 //
-//   SyncStatusText(LastAnswer{...12:00:03..., 2.37}) == "同期 12:00:03 +2.370 秒"
+//   SyncStatusText(LastAnswer{...12:00:03..., 2.37}, now) == "同期 12:00:03 +2.370 秒"
 #pragma once
 
 #include <cstdint>
@@ -9,15 +11,28 @@
 #include <string>
 
 #include "clock/LocalTime.h"
+#include "clock/Measurement.h"
 
 struct LastAnswer {
     LocalTimeValue shownAt = 0;  // the corrected local second it arrived in
     double offset = 0.0;         // seconds added to the system clock
 };
 
-std::string SyncStatusText(const std::optional<LastAnswer>& last);
+// With the answer's date before its time when it is not from now's day:
+//   "同期 2026年12月24日 12:00:03 +2.370 秒"
+std::string SyncStatusText(const std::optional<LastAnswer>& last, LocalTimeValue now);
 
-// The line that follows it once the server told the clock to stop asking
+struct FailedSync {
+    LocalTimeValue at = 0;  // when the sync ended, as the face showed it
+    SyncFailure why = SyncFailure::kNoAnswer;
+};
+
+// The line under it when the latest sync had no answer, dated as above (a
+// stop is told by ServerStoppedText):
+//   SyncFailureText({...13:00:05..., SyncFailure::kNoAnswer}, now) == "同期失敗 13:00:05 応答なし"
+std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now);
+
+// The line that follows once the server told the clock to stop asking
 // (kiss code DENY or RSTR, in kissCode's four letters): no query is sent
 // again until the clock restarts.
 //

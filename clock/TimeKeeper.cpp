@@ -111,7 +111,7 @@ void TimeKeeper::BeginSync()
 {
     ++m_sync;
     m_syncDelays.clear();
-    m_syncFailure = Failure::kNone;
+    m_syncFailure = SyncFailure::kNone;
 }
 
 TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadings& now)
@@ -121,23 +121,23 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     verdict.endBurst = EndsBurst(measured);
     switch (measured.result) {
     case Measurement::Result::kNoAnswer:
-        if (m_syncFailure == Failure::kNone) {
-            m_syncFailure = Failure::kNoAnswer;
+        if (m_syncFailure == SyncFailure::kNone) {
+            m_syncFailure = SyncFailure::kNoAnswer;
         }
         return verdict;
     case Measurement::Result::kRefused:
-        m_syncFailure = Failure::kRefused;
+        m_syncFailure = SyncFailure::kRefused;
         return verdict;
     case Measurement::Result::kKissOfDeath:
         if (measured.kissCode == kKissDeny || measured.kissCode == kKissRestricted) {
             m_stopped = true;
             m_stopCode = measured.kissCode;
-            m_syncFailure = Failure::kStopped;
+            m_syncFailure = SyncFailure::kStopped;
         } else if (measured.kissCode == kKissRate) {
             m_period = std::min(m_period * 2, std::max(kLongestPeriod, m_basePeriod));
-            m_syncFailure = Failure::kSlowedDown;
+            m_syncFailure = SyncFailure::kSlowedDown;
         } else {
-            m_syncFailure = Failure::kRefused;
+            m_syncFailure = SyncFailure::kRefused;
         }
         return verdict;
     case Measurement::Result::kAnswered:
@@ -173,12 +173,12 @@ std::chrono::milliseconds TimeKeeper::EndSync()
         KeepRecent(m_recentSpreads, Median(m_syncDelays) - least);
         m_syncDelays.clear();
         FitRate();
-        m_lastFailure = Failure::kNone;
+        m_lastFailure = SyncFailure::kNone;
         m_retry.reset();
         return m_period;
     }
-    m_lastFailure = m_syncFailure == Failure::kNone ? Failure::kNoAnswer : m_syncFailure;
-    if (!m_retry || m_lastFailure == Failure::kSlowedDown || m_stopped) {
+    m_lastFailure = m_syncFailure == SyncFailure::kNone ? SyncFailure::kNoAnswer : m_syncFailure;
+    if (!m_retry || m_lastFailure == SyncFailure::kSlowedDown || m_stopped) {
         m_retry.reset();
         return m_period;
     }

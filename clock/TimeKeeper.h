@@ -98,8 +98,7 @@ public:
     std::chrono::milliseconds EndSync();
 
     // What the last sync's failure was, if it had no answer.
-    enum class Failure { kNone, kNoAnswer, kRefused, kStopped, kSlowedDown };
-    Failure LastFailure() const { return m_lastFailure; }
+    SyncFailure LastFailure() const { return m_lastFailure; }
     std::uint32_t StopCode() const { return m_stopCode; }
     std::chrono::milliseconds Period() const { return m_period; }
 
@@ -138,8 +137,8 @@ private:
 
     unsigned m_sync = 0;
     std::vector<double> m_syncDelays;  // of the running sync's answers
-    Failure m_syncFailure = Failure::kNone;
-    Failure m_lastFailure = Failure::kNone;
+    SyncFailure m_syncFailure = SyncFailure::kNone;
+    SyncFailure m_lastFailure = SyncFailure::kNone;
     bool m_stopped = false;
     std::uint32_t m_stopCode = 0;
     std::optional<std::chrono::milliseconds> m_retry;  // after a resume

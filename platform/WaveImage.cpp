@@ -147,6 +147,24 @@ bool IsPlayableWave(const std::uint8_t* image, std::size_t size)
     return end != 0 && FindPlayedChunks(image, end).has_value();
 }
 
+std::chrono::milliseconds WaveDuration(const std::uint8_t* image, std::size_t size)
+{
+    const std::size_t end = RiffEnd(image, size);
+    const std::optional<PlayedChunks> chunks = end != 0 ? FindPlayedChunks(image, end)
+                                                        : std::nullopt;
+    if (!chunks) {
+        return std::chrono::milliseconds{0};
+    }
+    // After the format tag, the channels and the sample rate.
+    const std::uint64_t perSecond =
+        ReadLittleEndian32(image + chunks->format + kChunkHeaderSize + 8);
+    if (perSecond == 0) {
+        return std::chrono::milliseconds{0};
+    }
+    const std::uint64_t millis = (std::uint64_t{chunks->dataSize} * 1000 + perSecond - 1) / perSecond;
+    return std::chrono::milliseconds{static_cast<std::int64_t>(millis)};
+}
+
 std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* image,
                                                            std::size_t size)
 {

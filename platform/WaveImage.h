@@ -6,6 +6,7 @@
 //   if (playable) PlaySoundA(playable->data(), ...);
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -35,6 +36,11 @@ std::optional<std::vector<std::uint8_t>> PlayableWaveImage(const std::uint8_t* i
 
 // Whether PlayableWaveImage gives an image for these bytes, without the copy.
 bool IsPlayableWave(const std::uint8_t* image, std::size_t size);
+
+// How long the sound plays: its data chunk over the format's declared bytes
+// a second, rounded up; zero where PlayableWaveImage gives nothing or the
+// format declares no bytes a second.
+std::chrono::milliseconds WaveDuration(const std::uint8_t* image, std::size_t size);
 
 // The converted sound a player queues at most: 64 MiB, six minutes at
 // 44.1 kHz in 16-bit stereo. A longer sound plays its beginning.

@@ -90,7 +90,7 @@ public:
     virtual void OnLButtonDown() = 0;
 };
 
-enum class Key { kEnter, kEscape, kOther };
+enum class Key { kEnter, kEscape, kSpace, kOther };
 
 // What the dialog's owner handles.
 class DialogEvents {

@@ -150,4 +150,62 @@ TEST_F(AlarmFiringTest, ClosingStopsTheSoundBeforeReleasingTheImages)
     EXPECT_TRUE(m_player.m_last.expired());  // and nothing kept them afterwards
 }
 
+// A WAVE of seconds of 8-bit mono silence at 8 kHz.
+void WriteSilence(const char* path, int seconds)
+{
+    const std::uint32_t data = 8000u * static_cast<std::uint32_t>(seconds);
+    std::string wave = "RIFF";
+    const auto put32 = [&wave](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            wave += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    put32(36 + data);
+    wave += "WAVEfmt ";
+    put32(16);
+    wave += std::string("\x01\x00\x01\x00", 4);  // PCM, mono
+    put32(8000);                                    // frames a second
+    put32(8000);                                    // bytes a second
+    wave += std::string("\x01\x00\x08\x00", 4);  // 1 byte a frame, 8 bits
+    wave += "data";
+    put32(data);
+    wave += std::string(data, '\x80');
+    std::ofstream(path, std::ios::binary) << wave;
+}
+
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+// While a sound plays, the tip's first line says that Space stops it; Space
+// then stops it, and does nothing else, with or without a sound.
+TEST_F(AlarmFiringTest, SpaceStopsTheSoundPlaying)
+{
+    WriteSilence("two.wav", 2);
+    std::ofstream("Qarn.txt") << "A,12:30:00,two.wav\nA,12:31:00,two.wav\n";
+    constexpr char kPlaying[] = "2026年12月22日　再生中 (スペースキーで停止)";
+    Run([&] {
+        Tick(22, 12, 29, 59);
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
+        Tick(22, 12, 30, 0);
+        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
+        Tick(22, 12, 30, 1, 900);
+        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
+        Tick(22, 12, 30, 2, 100);  // the two seconds are over
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
+        EXPECT_TRUE(m_player.m_stopsWithImageAlive.empty());
+
+        Tick(22, 12, 31, 0, 5);  // 57.9 s on in binary fractions: clear of the boundary
+        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
+        EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));  // once only
+        EXPECT_EQ(m_player.m_stopsWithImageAlive.size(), 1u);
+    });
+    EXPECT_EQ(m_player.m_plays, 2u);
+}
+
 }  // namespace

@@ -204,7 +204,8 @@ TEST_F(ScriptedClockTest, StepsOfTheSystemClockNeverReachTheFace)
 }
 
 // The tip's second line tells the last answer, on the face's clock, and
-// keeps it through failures.
+// keeps it through failures; a third tells when the latest sync failed,
+// until one succeeds.
 TEST_F(ScriptedClockTest, TheTipTellsTheLastAnswerOrThatNoneCame)
 {
     m_server.Silence();  // start-up: no answer
@@ -224,9 +225,10 @@ TEST_F(ScriptedClockTest, TheTipTellsTheLastAnswerOrThatNoneCame)
         tips.push_back(m_clock.TipText());
     });
     EXPECT_EQ(tips, (std::vector<std::string>{
-                        "2026年12月22日\n時刻サーバーからの応答はまだありません",
+                        "2026年12月22日\n時刻サーバーからの応答はまだありません\n"
+                        "同期失敗 11:59:58 応答なし",
                         "2026年12月22日\n同期 12:00:00 +2.370 秒",
-                        "2026年12月22日\n同期 12:00:00 +2.370 秒",
+                        "2026年12月22日\n同期 12:00:00 +2.370 秒\n同期失敗 12:00:10 応答なし",
                         "2026年12月22日\n同期 12:00:13 -0.250 秒",
                     }));
 }
@@ -275,7 +277,7 @@ TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
 }
 
 // A date tip on screen when local midnight passes shows the new date, not
-// the one it opened with.
+// the one it opened with, and the answer of the day before carries its date.
 TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
 {
     m_server.Answer(0.0);
@@ -293,7 +295,8 @@ TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
         EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月22日\n同期 11:59:58 +0.000 秒");
         EXPECT_EQ(TickAfter(2.0), "00:00:00");
         EXPECT_TRUE(QToolTip::isVisible());
-        EXPECT_EQ(QToolTip::text().toStdString(), "2026年12月23日\n同期 11:59:58 +0.000 秒");
+        EXPECT_EQ(QToolTip::text().toStdString(),
+                  "2026年12月23日\n同期 2026年12月22日 11:59:58 +0.000 秒");
         // Screen readers read the face's text as its name.
         EXPECT_EQ(face->accessibleName().toStdString(), "00:00:00");
         QToolTip::hideText();

@@ -26,15 +26,55 @@ TEST(SyncStatusTest, TheLastAnswerToTheMillisecondWithItsSign)
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.offset);
-        EXPECT_EQ(SyncStatusText(LastAnswer{kNoon, row.offset}), row.expected);
+        EXPECT_EQ(SyncStatusText(LastAnswer{kNoon, row.offset}, kNoon), row.expected);
     }
-    EXPECT_EQ(SyncStatusText(LastAnswer{kNoon + 86400 + 3 * 3600 + 5, 1.0}),
-              "同期 15:00:05 +1.000 秒");
+}
+
+// 2026-12-24 00:00:00 local standard time, in local seconds since 1970.
+constexpr LocalTimeValue kChristmasEve = 20811 * LocalTimeValue{86400};
+
+TEST(SyncStatusTest, AnAnswerOfAnotherDayCarriesItsDate)
+{
+    const LocalTimeValue answered = kChristmasEve + 15 * 3600 + 5;
+    const struct {
+        LocalTimeValue now;
+        const char* expected;
+    } rows[] = {
+        {answered, "同期 15:00:05 +1.000 秒"},
+        {kChristmasEve + 86399, "同期 15:00:05 +1.000 秒"},  // the day's last second
+        {kChristmasEve + 86400, "同期 2026年12月24日 15:00:05 +1.000 秒"},
+        {kChristmasEve + 40 * 86400, "同期 2026年12月24日 15:00:05 +1.000 秒"},
+        // A clock set back before the answer: still another day.
+        {kChristmasEve - 1, "同期 2026年12月24日 15:00:05 +1.000 秒"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.now);
+        EXPECT_EQ(SyncStatusText(LastAnswer{answered, 1.0}, row.now), row.expected);
+    }
 }
 
 TEST(SyncStatusTest, NoAnswerYet)
 {
-    EXPECT_EQ(SyncStatusText(std::nullopt), "時刻サーバーからの応答はまだありません");
+    EXPECT_EQ(SyncStatusText(std::nullopt, kChristmasEve), "時刻サーバーからの応答はまだありません");
+}
+
+TEST(SyncStatusTest, AFailedSyncTellsWhenAndWhy)
+{
+    const LocalTimeValue failed = kChristmasEve + 13 * 3600 + 5;
+    const struct {
+        SyncFailure why;
+        LocalTimeValue now;
+        const char* expected;
+    } rows[] = {
+        {SyncFailure::kNoAnswer, failed, "同期失敗 13:00:05 応答なし"},
+        {SyncFailure::kRefused, failed + 60, "同期失敗 13:00:05 応答を使えず"},
+        {SyncFailure::kSlowedDown, failed, "同期失敗 13:00:05 サーバーが間隔を求めた"},
+        {SyncFailure::kNoAnswer, failed + 86400, "同期失敗 2026年12月24日 13:00:05 応答なし"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.why));
+        EXPECT_EQ(SyncFailureText(FailedSync{failed, row.why}, row.now), row.expected);
+    }
 }
 
 }  // namespace

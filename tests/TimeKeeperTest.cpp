@@ -81,7 +81,7 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
         EXPECT_EQ(keeper.Answered(), row.answered);
         EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), row.offset);
         EXPECT_EQ(keeper.LastFailure(),
-                  row.answered ? TimeKeeper::Failure::kNone : TimeKeeper::Failure::kNoAnswer);
+                  row.answered ? SyncFailure::kNone : SyncFailure::kNoAnswer);
     }
 }
 
@@ -93,11 +93,11 @@ TEST(TimeKeeperTest, AFailedSyncKeepsTheOffsetAndTellsWhy)
     world.Advance(3600);
     Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer),
                          Failed(world, Measurement::Result::kRefused)});
-    EXPECT_EQ(keeper.LastFailure(), TimeKeeper::Failure::kRefused);
+    EXPECT_EQ(keeper.LastFailure(), SyncFailure::kRefused);
     EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 2.37);
     world.Advance(3600);
     Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)});
-    EXPECT_EQ(keeper.LastFailure(), TimeKeeper::Failure::kNoAnswer);
+    EXPECT_EQ(keeper.LastFailure(), SyncFailure::kNoAnswer);
     EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 2.37);
 }
 
@@ -127,13 +127,13 @@ TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
         const char* code;
         bool maySync;
         milliseconds period;
-        TimeKeeper::Failure failure;
+        SyncFailure failure;
     };
     const Row rows[] = {
-        {"DENY", false, kHour, TimeKeeper::Failure::kStopped},
-        {"RSTR", false, kHour, TimeKeeper::Failure::kStopped},
-        {"RATE", true, 2 * kHour, TimeKeeper::Failure::kSlowedDown},
-        {"XXXX", true, kHour, TimeKeeper::Failure::kRefused},
+        {"DENY", false, kHour, SyncFailure::kStopped},
+        {"RSTR", false, kHour, SyncFailure::kStopped},
+        {"RATE", true, 2 * kHour, SyncFailure::kSlowedDown},
+        {"XXXX", true, kHour, SyncFailure::kRefused},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);

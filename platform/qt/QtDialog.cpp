@@ -256,6 +256,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         key = Key::kEnter;
     } else if (event->key() == Qt::Key_Escape) {
         key = Key::kEscape;
+    } else if (event->key() == Qt::Key_Space) {
+        key = Key::kSpace;
     }
     if (!m_events.PreTranslateKey(key)) {
         return;
@@ -266,6 +268,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         break;
     case Key::kEnter:
         m_dialog.EndDialog(kIdOk);
+        break;
+    case Key::kSpace:
         break;
     case Key::kOther:
         QWidget::keyPressEvent(event);

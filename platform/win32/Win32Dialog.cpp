@@ -382,6 +382,8 @@ private:
                 key = Key::kEnter;
             } else if (message.wParam == VK_ESCAPE) {
                 key = Key::kEscape;
+            } else if (message.wParam == VK_SPACE) {
+                key = Key::kSpace;
             }
             if (!m_events.PreTranslateKey(key)) {
                 return false;

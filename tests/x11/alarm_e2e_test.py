@@ -17,6 +17,7 @@ import unittest
 
 from clock_env import Clock, read, write_wave
 from flips import Flips, record_repaints, steady_face_faults
+from xwindow import run, wait_for
 
 CLOCK = None
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
@@ -88,6 +89,28 @@ class AlarmTest(unittest.TestCase):
         self.assertEqual(data.count(first[:FRAME * RATE // 2]), 1)
         self.assertNotIn(first[-FRAME * RATE:], data)
         self.assertEqual(data.count(second), 1)
+
+    def test_space_stops_the_sound_playing_and_nothing_else(self):
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        chime = write_chime(os.path.join(folder, "long.wav"), 4.0, 59)
+        alarm = schedule_alarms(folder, ["long.wav"])
+        output = os.path.join(folder, "out.raw")
+        os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
+        clock = Clock(CLOCK, "UTC", folder)
+        try:
+            window = clock.window()
+            self.assertTrue(wait_for(lambda: chime[:FRAME * RATE // 10] in read(output),
+                                     timeout=alarm + 3 - time.time()),
+                            "the alarm never sounded")
+            run("xdotool", "windowactivate", "--sync", window)
+            run("xdotool", "key", "space")
+            time.sleep(4.5)
+            self.assertIsNone(clock.process.poll(), "Space closed the window")
+            data = read(output)
+        finally:
+            clock.close()
+        # Stopped within its first seconds: its last second never played.
+        self.assertNotIn(chime[-FRAME * RATE:], data)
 
     def test_each_alarm_line_that_will_not_sound_is_told_on_stderr(self):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")

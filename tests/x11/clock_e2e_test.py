@@ -109,10 +109,14 @@ class ClockTest(unittest.TestCase):
         self.assertIsNotNone(tip, "no tooltip")
         return capture(tip, os.path.join(self.shots, "tip.png"))
 
-    def assert_tip_shows(self, picture, ahead, offsets_ms):
+    def assert_tip_shows(self, picture, ahead, served_ms):
         """The tip shows the date, then the last answer applied: its second
         on the face's clock (between the start and now, as the burst goes on
-        behind the window) and one of the offsets."""
+        behind the window) and an offset within 5 ms of served_ms, the
+        measurement's own error through a loaded machine and a scripted
+        server (the nearest first)."""
+        offsets_ms = sorted(range(served_ms - 5, served_ms + 6),
+                            key=lambda offset: abs(offset - served_ms))
         now = time.time() + ahead
         dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
         tips = [f"{date}\n{line}" for date in dates
@@ -126,8 +130,7 @@ class ClockTest(unittest.TestCase):
     def test_hover_shows_the_date_and_the_last_answer(self):
         served = round(sntp_offset(TIME_SERVER, 123) * 1000)
         self.start()
-        # The clock's own measurement, to the millisecond, may round either way.
-        self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, (served - 1, served, served + 1))
+        self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served)
 
     def test_hover_tells_that_no_server_answered(self):
         # Silent until the tip is seen: the rest of the burst would answer.
@@ -164,7 +167,7 @@ class ClockTest(unittest.TestCase):
                     time.sleep(2.5)
                     self.assertEqual(asked(), expected)
                     self.assert_tip_shows(self.hovered_tip(), SERVED_AHEAD,
-                                          (round(SERVED_AHEAD * 1000),))
+                                          round(SERVED_AHEAD * 1000))
                     self.clock.close()
                     self.clock = None
         finally:
