@@ -114,14 +114,65 @@ std::string UsageText(const std::string& program)
     return "Usage: " + program + " [--server HOST[:PORT]]\n"
         "       " + program + " --help | --version\n"
         "\n"
-        "Shows the time of day, corrected against a time server by SNTP, and\n"
-        "plays the alarms listed in Qarn.txt in the current directory.\n"
+        "Shows the time of day in the zone's standard time (daylight saving is\n"
+        "never added), corrected against a time server by SNTP, and plays the\n"
+        "alarms listed in Qarn.txt in the current directory. Space stops a sound.\n"
         "\n"
         "  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or\n"
         "                        an [IPv6] address; port 123 if none is given)\n"
         "                        instead of " + std::string(kTimeServer) + "\n"
         "  --help                show this and exit\n"
         "  --version             show the version and exit\n";
+}
+
+std::string UnwrappedText(const std::string& text)
+{
+    std::string out;
+    bool firstParagraph = true;
+    bool lineOpen = false;  // out's last line goes on
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == std::string::npos) {
+            if (lineOpen) {
+                out += '\n';
+                lineOpen = false;
+            }
+            if (!out.empty()) {
+                out += '\n';
+            }
+            firstParagraph = false;
+            continue;
+        }
+        std::string content = line.substr(indent);
+        const bool option = indent > 0 && content.compare(0, 2, "--") == 0;
+        if (option) {
+            // The gap that aligns the descriptions in a terminal.
+            const std::size_t gap = content.find("  ");
+            const std::size_t description =
+                gap == std::string::npos ? gap : content.find_first_not_of(' ', gap);
+            if (description != std::string::npos) {
+                content = content.substr(0, gap) + "  " + content.substr(description);
+            }
+        }
+        if (lineOpen && !firstParagraph && !option) {
+            out += ' ';
+        } else if (lineOpen) {
+            out += '\n';
+        }
+        out += content;
+        lineOpen = true;
+    }
+    if (lineOpen) {
+        out += '\n';
+    }
+    return out;
 }
 
 std::string VersionText(const std::string& program)

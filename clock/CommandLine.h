@@ -31,6 +31,14 @@ BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t
 
 // The usage, for --help and after a usage error.
 std::string UsageText(const std::string& program);
+// text as a box that wraps its own lines shows it best: the lines of the
+// first paragraph (the usage) each as they are, less their indent; in the
+// others an option ("  --NAME …") starts a line, its description after
+// one gap, and every other line continues the one before.
+//
+//   UnwrappedText("Usage: a\n\nOne\ntwo.\n  --x   do\n        it\n")
+//       == "Usage: a\n\nOne two.\n--x  do it\n"
+std::string UnwrappedText(const std::string& text);
 // "NAME VERSION", for --version.
 std::string VersionText(const std::string& program);
 // The program's name as it was started: argv[0] without its folders.

@@ -6,6 +6,7 @@
 #include "clock/ClockDlg.h"
 #include "clock/CommandLine.h"
 #include "platform/Application.h"
+#include "res/resource.h"
 
 // Hourly. The tests build a clock that asks every few seconds, to watch a
 // resynchronisation happen.
@@ -32,16 +33,19 @@ int main(int argc, char** argv)
     const std::string program = ProgramNameOf(argc > 0 ? argv[0] : "");
     const CommandLine options =
         ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const auto show = [](const std::string& text, bool isError) {
+        platform::ShowCommandLineText(
+            platform::CommandLineText{text, isError, UnwrappedText(text), CLOCK_DIALOG_CAPTION});
+    };
     switch (options.action) {
     case CommandLine::Action::kHelp:
-        platform::ShowCommandLineText(UsageText(program), false);
+        show(UsageText(program), false);
         return 0;
     case CommandLine::Action::kVersion:
-        platform::ShowCommandLineText(VersionText(program), false);
+        show(VersionText(program), false);
         return 0;
     case CommandLine::Action::kUsageError:
-        platform::ShowCommandLineText(program + ": " + options.error + "\n" + UsageText(program),
-                                      true);
+        show(program + ": " + options.error + "\n" + UsageText(program), true);
         return kExitUsageError;
     case CommandLine::Action::kRun:
         break;

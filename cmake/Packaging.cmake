@@ -13,14 +13,18 @@ set(CLOCK_PACKAGE_CONTACT "SNTP Clock developers <sntp-clock@example.org>" CACHE
 set(CPACK_PACKAGE_NAME sntp-clock)
 set(CPACK_PACKAGE_VENDOR "The SNTP Clock developers")
 set(CPACK_PACKAGE_CONTACT ${CLOCK_PACKAGE_CONTACT})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop clock corrected against an internet time server by SNTP")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 set(CPACK_STRIP_FILES TRUE)
 
 if(WIN32)
-  install(FILES ${PROJECT_SOURCE_DIR}/res/README-windows.txt DESTINATION . RENAME README.txt)
-  install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+  # With Windows' line ends, which Notepad before Windows 10 needs.
+  configure_file(${PROJECT_SOURCE_DIR}/res/README-windows.txt ${PROJECT_BINARY_DIR}/README.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
@@ -31,15 +35,29 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
+                ${PROJECT_SOURCE_DIR}/packaging/copyright
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sntp-clock)
+  # Compressed as Debian's policy asks: gzip -9, without a name or a time.
+  find_program(GZIP gzip REQUIRED)
+  foreach(page changelog sntp-clock.1)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${page}.gz
+                       COMMAND ${GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/${page}
+                               > ${PROJECT_BINARY_DIR}/${page}.gz
+                       DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${page} VERBATIM)
+  endforeach()
+  add_custom_target(compressed_docs ALL DEPENDS ${PROJECT_BINARY_DIR}/changelog.gz
+                                                ${PROJECT_BINARY_DIR}/sntp-clock.1.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sntp-clock)
+  install(FILES ${PROJECT_BINARY_DIR}/sntp-clock.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   set(CPACK_GENERATOR DEB TGZ)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The extended description, under the synopsis above.
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-      "${PROJECT_DESCRIPTION}\n A small window showing the local time of day in large characters,\n corrected against a time server by SNTP without changing the system\n clock, with the date in a tooltip and alarms from a text file.")
+      "A small window showing the local standard time of day in large\ncharacters, corrected without changing the system clock, with the date\nin a tooltip and alarms from a text file.")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${CLOCK_PUBLIC_URL})
-  # Japanese glyphs for the title and the tooltip.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk")
+  # Japanese glyphs for the title and the tooltip, and Qt's Wayland plugin.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland")
 endif()
 include(CPack)

@@ -39,9 +39,19 @@ std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds);
 void ReportDiagnostic(const std::string& line);
 
 // What the command line asked for (the usage, the version) or its error,
-// before any window: on stdout, or stderr when isError; on Windows the same
-// when they lead somewhere, else the console the program was started from,
-// else a message box.
-void ShowCommandLineText(const std::string& text, bool isError);
+// before any window.
+struct CommandLineText {
+    std::string text;      // as a terminal shows it, lines ending in '\n'
+    bool isError = false;
+    // Where no terminal shows it: a message box, which wraps the lines
+    // itself, with its title.
+    std::string boxText;
+    std::string boxTitle;
+};
+
+// On stdout, or stderr when isError; on Windows the same when they lead
+// somewhere, else the console the program was started from, else a
+// message box.
+void ShowCommandLineText(const CommandLineText& shown);
 
 }  // namespace platform

@@ -17,7 +17,7 @@ build_packages=(build-essential cmake qt6-base-dev qt6-wayland libgl-dev libxcb1
                 libxcb-render0-dev libsdl2-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
-               weston desktop-file-utils appstream file libfaketime
+               weston desktop-file-utils appstream file libfaketime lintian
                libclang-rt-14-dev
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 

@@ -103,3 +103,35 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
 }
 
 }  // namespace
+
+namespace {
+
+// What a message box shows: its own wrapping, so no line breaks of the
+// terminal's within a paragraph, and each option on a line of its own.
+TEST(CommandLineTest, TheUsageUnwrappedForABox)
+{
+    const struct {
+        const char* text;
+        const char* expected;
+    } rows[] = {
+        {"Usage: a\n\nOne\ntwo.\n  --x   do\n        it\n", "Usage: a\n\nOne two.\n--x  do it\n"},
+        {"Usage: a [--x]\n       a --y\n", "Usage: a [--x]\na --y\n"},
+        {"a 1.0.0\n", "a 1.0.0\n"},
+        {"a: unknown option: -q\nUsage: a\n", "a: unknown option: -q\nUsage: a\n"},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(UnwrappedText(row.text), row.expected);
+    }
+    const std::string usage = UnwrappedText(UsageText("clock.exe"));
+    EXPECT_NE(usage.find("\n--server HOST[:PORT]  ask this time server (a name, an IPv4 "
+                         "address or an [IPv6] address; port 123 if none is given) instead of "),
+              std::string::npos)
+        << usage;
+    EXPECT_NE(usage.find("\n--help  show this and exit\n--version  show the version and exit\n"),
+              std::string::npos)
+        << usage;
+}
+
+}  // namespace

@@ -7,6 +7,7 @@ import os
 import subprocess
 import sys
 import tarfile
+import tempfile
 import unittest
 import zipfile
 
@@ -14,9 +15,10 @@ LINUX = WINDOWS = None
 ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 # Paths below the installation prefix.
 INSTALLED = (["bin/sntp-clock", "share/applications/sntp-clock.desktop",
-              "share/metainfo/sntp-clock.metainfo.xml",
+              "share/metainfo/org.example.sntp_clock.metainfo.xml",
               "share/icons/hicolor/scalable/apps/sntp-clock.svg",
-              "share/doc/sntp-clock/LICENSE"]
+              "share/doc/sntp-clock/LICENSE", "share/doc/sntp-clock/copyright",
+              "share/doc/sntp-clock/changelog.gz", "share/man/man1/sntp-clock.1.gz"]
              + [f"share/icons/hicolor/{size}x{size}/apps/sntp-clock.png" for size in ICON_SIZES])
 
 
@@ -43,6 +45,22 @@ class PackageTest(unittest.TestCase):
         self.assertRegex(fields["Depends"], r"libqt6widgets6")
         self.assertRegex(fields["Depends"], r"libsdl2-2\.0-0")
 
+    def test_lintian_finds_no_error_and_no_warning(self):
+        deb = one(os.path.join(LINUX, "sntp-clock_*_*.deb"))
+        report = subprocess.run(["lintian", "--tag-display-limit", "0", deb], capture_output=True,
+                                text=True, timeout=600)
+        tags = [line for line in report.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(tags, [], report.stdout + report.stderr)
+
+    def test_metainfo_is_named_after_its_component_and_the_tree_validates(self):
+        deb = one(os.path.join(LINUX, "sntp-clock_*_*.deb"))
+        with tempfile.TemporaryDirectory() as tree:
+            subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
+            result = subprocess.run(["appstreamcli", "validate-tree", "--no-net", tree],
+                                    capture_output=True, text=True, timeout=120)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertNotIn("W:", result.stdout)
+
     def test_tarball_holds_the_same_files(self):
         with tarfile.open(one(os.path.join(LINUX, "sntp-clock-*-Linux.tar.gz"))) as tarball:
             names = {name.split("/", 1)[1] for name in tarball.getnames() if "/" in name}
@@ -54,6 +72,9 @@ class PackageTest(unittest.TestCase):
             names = {name.split("/", 1)[1] for name in archive.namelist() if "/" in name}
             top = archive.namelist()[0].split("/")[0]
             self.assertTrue(archive.read(f"{top}/clock.exe").startswith(b"MZ"))
+            for text in ("README.txt", "LICENSE.txt"):
+                lines = archive.read(f"{top}/{text}").split(b"\n")
+                self.assertTrue(all(line.endswith(b"\r") for line in lines[:-1]), text)
         self.assertTrue({"clock.exe", "README.txt", "LICENSE.txt"} <= names, names)
 
 

@@ -59,7 +59,7 @@ class PackagerBuildTest(unittest.TestCase):
             cmake("--build", build, "-j", str(os.cpu_count() or 2))
             cmake("--install", build, "--prefix", os.path.join(work, "usr"))
             for path in ("bin/sntp-clock", "share/applications/sntp-clock.desktop",
-                         "share/metainfo/sntp-clock.metainfo.xml",
+                         "share/metainfo/org.example.sntp_clock.metainfo.xml",
                          "share/icons/hicolor/scalable/apps/sntp-clock.svg"):
                 self.assertTrue(os.path.exists(os.path.join(work, "usr", path)), path)
             cmake("--build", build, "--target", "package")

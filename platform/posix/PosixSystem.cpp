@@ -57,10 +57,10 @@ void ReportDiagnostic(const std::string& line)
     std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
 }
 
-void ShowCommandLineText(const std::string& text, bool isError)
+void ShowCommandLineText(const CommandLineText& shown)
 {
-    std::FILE* out = isError ? stderr : stdout;
-    std::fputs(text.c_str(), out);
+    std::FILE* out = shown.isError ? stderr : stdout;
+    std::fputs(shown.text.c_str(), out);
     std::fflush(out);
 }
 

@@ -130,11 +130,12 @@ void ReportDiagnostic(const std::string& line)
     }
 }
 
-void ShowCommandLineText(const std::string& text, bool isError)
+void ShowCommandLineText(const CommandLineText& shown)
 {
-    const HANDLE redirected = GetStdHandle(isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
+    const HANDLE redirected =
+        GetStdHandle(shown.isError ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
     if (Usable(redirected)) {
-        WriteBytes(redirected, text);
+        WriteBytes(redirected, shown.text);
         return;
     }
     // A GUI program has no console of its own: it borrows its starter's.
@@ -142,7 +143,7 @@ void ShowCommandLineText(const std::string& text, bool isError)
         const HANDLE console = CreateFileW(L"CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr,
                                            OPEN_EXISTING, 0, nullptr);
         if (console != INVALID_HANDLE_VALUE) {
-            const std::wstring wide = Widen(text);
+            const std::wstring wide = Widen(shown.text);
             DWORD written = 0;
             WriteConsoleW(console, wide.data(), static_cast<DWORD>(wide.size()), &written,
                           nullptr);
@@ -152,8 +153,8 @@ void ShowCommandLineText(const std::string& text, bool isError)
         }
         FreeConsole();
     }
-    MessageBoxW(nullptr, Widen(text).c_str(), BoxTitle().c_str(),
-                MB_OK | (isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
+    MessageBoxW(nullptr, Widen(shown.boxText).c_str(), Widen(shown.boxTitle).c_str(),
+                MB_OK | (shown.isError ? MB_ICONEXCLAMATION : MB_ICONINFORMATION));
 }
 
 }  // namespace platform
