@@ -3,14 +3,14 @@
 #include "clock/ClockDlg.h"
 #include "clock/OffsetSource.h"
 #include "platform/Application.h"
+#include "platform/Settings.h"
 #include "res/resource.h"
 
 CClockApp::CClockApp(unsigned resyncMilliseconds) : m_resyncMilliseconds(resyncMilliseconds) {}
 
-void CClockApp::SetTimeServer(std::string host, std::uint16_t port)
+void CClockApp::UseCommandLine(const CommandLine& options)
 {
-    m_host = std::move(host);
-    m_port = port;
+    m_options = options;
 }
 
 BOOL CClockApp::InitInstance()
@@ -19,10 +19,17 @@ BOOL CClockApp::InitInstance()
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED);
         return FALSE;
     }
-    SntpOffsetSource server(m_host, m_port, timekeeping::kQueryLimitMilliseconds);
+    SntpOffsetSource server(m_options.host, m_options.port, timekeeping::kQueryLimitMilliseconds);
     ClockSources sources;
     sources.offsets = &server;
     sources.resyncMilliseconds = m_resyncMilliseconds;
+    sources.daylightSaving = m_options.daylightSaving;
+    const std::unique_ptr<platform::Settings> settings =
+        platform::OpenSettings([](const std::string& problem) {
+            platform::ReportDiagnostic("settings: " + problem);
+        });
+    sources.settings = settings.get();
+    sources.onTop = m_options.onTop;
     CClockDlg dialog(sources);
     dialog.DoModal();
     return FALSE;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "clock/TimeServer.h"
+#include "clock/CommandLine.h"
 #include "time/SystemTime.h"
 
 class CClockApp final {
@@ -13,14 +13,14 @@ public:
     // resyncMilliseconds: how often the window asks the time server again.
     explicit CClockApp(unsigned resyncMilliseconds);
 
-    // The server every query asks; the built-in one unless set.
-    void SetTimeServer(std::string host, std::uint16_t port);
+    // What the command line asked for: the server every query asks (the
+    // built-in one unless set), the zone's time and the window's place.
+    void UseCommandLine(const CommandLine& options);
 
     // FALSE always: the program ends when the window closes.
     BOOL InitInstance();
 
 private:
     const unsigned m_resyncMilliseconds;
-    std::string m_host = kTimeServer;
-    std::uint16_t m_port = kNtpPort;
+    CommandLine m_options;
 };

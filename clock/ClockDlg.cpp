@@ -2,6 +2,7 @@
 
 #include "clock/AlarmFiring.h"
 #include "clock/TickPlan.h"
+#include "clock/WindowState.h"
 #include "platform/Application.h"
 #include "platform/WaveImage.h"
 #include "res/resource.h"
@@ -50,6 +51,7 @@ BOOL CClockDlg::OnInitDialog()
 {
     m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
     m_dialog->SetIcon(IDR_MAINFRAME);
+    RestoreWindow();
     LoadAlarms();
     m_zoneBias = std::int64_t{platform::ZoneStandardBiasMinutes()} * 60;
     // The window is not shown yet: it opens on the first answer, or when
@@ -112,7 +114,8 @@ void CClockDlg::ShowTime()
     if (m_keeper.Observe(now).syncNow) {
         SynchronizeInBackground();
     }
-    const TickPlan plan = PlanTick(m_keeper.Corrected(now.utc), m_zoneBias, m_lastShown);
+    const CNtpTime corrected = m_keeper.Corrected(now.utc);
+    const TickPlan plan = PlanTick(corrected, ZoneBiasAt(corrected), m_lastShown);
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
     m_lastShown = plan.second;
@@ -147,7 +150,17 @@ void CClockDlg::UpdateTipText()
 
 LocalTimeValue CClockDlg::ShownSecond(const ClockReadings& now) const
 {
-    return CorrectedLocalTime(m_keeper.Corrected(now.utc), 0.0, m_zoneBias);
+    const CNtpTime corrected = m_keeper.Corrected(now.utc);
+    return CorrectedLocalTime(corrected, 0.0, ZoneBiasAt(corrected));
+}
+
+std::int64_t CClockDlg::ZoneBiasAt(const CNtpTime& corrected) const
+{
+    if (!m_sources.daylightSaving) {
+        return m_zoneBias;
+    }
+    const LocalTimeValue unixSeconds = CorrectedLocalTime(corrected, 0.0, 0);
+    return std::int64_t{platform::ZoneBiasMinutesAt(unixSeconds)} * 60;
 }
 
 void CClockDlg::StopSound()
@@ -260,9 +273,49 @@ BOOL CClockDlg::PreTranslateKey(platform::Key key)
     return key != platform::Key::kEnter;
 }
 
+void CClockDlg::RestoreWindow()
+{
+    if (m_sources.settings != nullptr) {
+        const std::optional<WindowState> saved = ParseWindowState(
+            [this](const std::string& key) { return m_sources.settings->Read(key); },
+            [](const std::string& problem) {
+                platform::ReportDiagnostic("settings: " + problem + "; the window opens as new");
+            });
+        if (saved) {
+            std::vector<ScreenArea> screens;
+            for (const platform::Area& area : m_dialog->ScreenAreas()) {
+                screens.push_back(ScreenArea{area.x, area.y, area.width, area.height});
+            }
+            const WindowState placed = PlaceOnScreens(*saved, screens);
+            // The caption first: the size kept is the client area's.
+            if (placed.captionHidden) {
+                m_dialog->ShowCaption(FALSE);
+            }
+            m_dialog->SetPlace(platform::Area{placed.x, placed.y, placed.width, placed.height});
+        }
+    }
+    if (m_sources.onTop && !m_dialog->SetOnTop(TRUE)) {
+        platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
+    }
+}
+
+void CClockDlg::SaveWindow()
+{
+    if (m_sources.settings == nullptr) {
+        return;
+    }
+    const platform::Area place = m_dialog->Place();
+    const WindowState state{place.x, place.y, place.width, place.height,
+                            !m_dialog->CaptionShown()};
+    if (!m_sources.settings->WriteAll(WindowStateValues(state))) {
+        platform::ReportDiagnostic("settings: the window's place could not be kept");
+    }
+}
+
 void CClockDlg::OnCancel()
 {
     m_closing = true;
+    SaveWindow();
     // No post from the sync's thread may come once the window ends.
     m_burst.Stop();
     ReleaseAlarms();

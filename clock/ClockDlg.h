@@ -22,6 +22,7 @@
 #include "clock/SyncStatus.h"
 #include "clock/TimeKeeper.h"
 #include "clock/TimeServer.h"
+#include "platform/Settings.h"
 #include "platform/Sound.h"
 #include "platform/Window.h"
 #include "time/NtpTime.h"
@@ -52,6 +53,12 @@ struct ClockSources {
     platform::SoundPlayer* sound = &platform::SystemSoundPlayer();
     unsigned resyncMilliseconds = kResyncMilliseconds;
     BurstPlan burst;
+    // The zone's wall-clock time, daylight saving included, instead of its
+    // standard time.
+    bool daylightSaving = false;
+    // Where the window's place is kept between runs; none keeps nothing.
+    platform::Settings* settings = nullptr;
+    bool onTop = false;  // the window kept above others
 };
 
 class CClockDlg final : public platform::DialogEvents {
@@ -101,6 +108,9 @@ private:
     void UpdateTipText();
     // The second the face shows at now.
     LocalTimeValue ShownSecond(const ClockReadings& now) const;
+    // Seconds, local = corrected UTC - bias: the standard bias of the day
+    // the clock started, or the wall clock's in force at corrected.
+    std::int64_t ZoneBiasAt(const CNtpTime& corrected) const;
     void StopSound();
     // The clocks read together, UTC between two readings of the steady
     // clocks close enough in time.
@@ -108,6 +118,9 @@ private:
 
     void LoadAlarms();
     void ReleaseAlarms();
+    // The window where it was at the last close, and above others if asked.
+    void RestoreWindow();
+    void SaveWindow();
 
     ClockSources m_sources;
     std::unique_ptr<platform::Dialog> m_dialog;  // the window, while it runs

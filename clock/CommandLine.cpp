@@ -86,6 +86,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.action = CommandLine::Action::kVersion;
             return result;
         }
+        if (argument == "--daylight-saving") {
+            result.daylightSaving = true;
+            continue;
+        }
+        if (argument == "--on-top") {
+            result.onTop = true;
+            continue;
+        }
         std::string value;
         const std::string withEquals = std::string(kServerOption) + "=";
         if (argument == kServerOption) {
@@ -111,16 +119,20 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::string UsageText(const std::string& program)
 {
-    return "Usage: " + program + " [--server HOST[:PORT]]\n"
+    return "Usage: " + program + " [--server HOST[:PORT]] [--daylight-saving] [--on-top]\n"
         "       " + program + " --help | --version\n"
         "\n"
         "Shows the time of day in the zone's standard time (daylight saving is\n"
-        "never added), corrected against a time server by SNTP, and plays the\n"
-        "alarms listed in Qarn.txt in the current directory. Space stops a sound.\n"
+        "not added unless asked for), corrected against a time server by SNTP,\n"
+        "and plays the alarms listed in Qarn.txt in the current directory.\n"
+        "Space stops a sound.\n"
         "\n"
         "  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or\n"
         "                        an [IPv6] address; port 123 if none is given)\n"
         "                        instead of " + std::string(kTimeServer) + "\n"
+        "  --daylight-saving     show the zone's time with daylight saving, as\n"
+        "                        the desktop does\n"
+        "  --on-top              keep the window above others\n"
         "  --help                show this and exit\n"
         "  --version             show the version and exit\n";
 }

@@ -1,6 +1,6 @@
 // The clock's command line, read before any window exists:
 //
-//   sntp-clock [--server HOST[:PORT]]
+//   sntp-clock [--server HOST[:PORT]] [--daylight-saving] [--on-top]
 //   sntp-clock --help | --version
 //
 // HOST is a name, an IPv4 address, or an IPv6 address in brackets
@@ -19,7 +19,9 @@ struct CommandLine {
     Action action = Action::kRun;
     std::string host = kTimeServer;
     std::uint16_t port = kNtpPort;
-    std::string error;  // what was wrong, for kUsageError
+    bool daylightSaving = false;  // the zone's wall-clock time, not its standard time
+    bool onTop = false;           // the window kept above others
+    std::string error;            // what was wrong, for kUsageError
 };
 
 // arguments: the command line without the program's name.

@@ -50,6 +50,6 @@ int main(int argc, char** argv)
     case CommandLine::Action::kRun:
         break;
     }
-    theApp.SetTimeServer(options.host, options.port);
+    theApp.UseCommandLine(options);
     return platform::RunApplication(argc, argv, &InitInstance);
 }

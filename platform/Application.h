@@ -32,6 +32,9 @@ std::int32_t ZoneStandardBiasMinutes();
 // a season as a negative daylight saving (Europe/Dublin, Africa/Casablanca)
 // keeps its lower offset all year. Windows gives its own standard bias.
 std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds);
+// The bias in force at unixSeconds, daylight saving included, as the
+// desktop's clock shows the time: UTC = local wall-clock time + bias.
+std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds);
 
 // One line of diagnostics, prefixed with the program's name: on stderr; on
 // Windows also through OutputDebugString, where a debugger or DebugView

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "time/SystemTime.h"
 
@@ -29,6 +30,14 @@ struct Rect {
 };
 
 struct Size {
+    int width;
+    int height;
+};
+
+// A place on the desktop: a corner and a size, in the desktop's pixels.
+struct Area {
+    int x;
+    int y;
     int width;
     int height;
 };
@@ -141,6 +150,17 @@ public:
     // Hides or shows the title bar; the border stays resizable and the
     // window stays where it is.
     virtual void ShowCaption(BOOL show) = 0;
+    // The top-left corner of the window's frame on the desktop, and the
+    // size of its client area.
+    virtual Area Place() = 0;
+    // Puts the window there (see Place), from OnInitDialog; a dialog not
+    // placed opens centred on its screen.
+    virtual void SetPlace(const Area& place) = 0;
+    // Each screen's work area (less its panels).
+    virtual std::vector<Area> ScreenAreas() = 0;
+    // Keeps the window above others, or not; FALSE where the window system
+    // has no such state for the window.
+    virtual BOOL SetOnTop(BOOL onTop) = 0;
     // A tooltip with one tool, the control, with empty text until updated.
     virtual void CreateToolTip(int controlId) = 0;
     // A visible tip follows a change at once.

@@ -14,10 +14,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
 build_packages=(build-essential cmake qt6-base-dev qt6-wayland libgl-dev libxcb1-dev
-                libxcb-render0-dev libsdl2-dev fonts-ipafont-gothic tzdata)
+                libxcb-render0-dev libfontconfig-dev libsdl2-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
-               weston desktop-file-utils appstream file libfaketime lintian
+               weston desktop-file-utils appstream file libfaketime lintian fonts-wqy-zenhei
                libclang-rt-14-dev
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 

@@ -4,11 +4,14 @@
 // platform, in a network namespace where nothing has a route.
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <unistd.h>
 
 #include <QTimer>
 
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,6 +209,89 @@ TEST_F(AlarmFiringTest, SpaceStopsTheSoundPlaying)
         EXPECT_EQ(m_player.m_stopsWithImageAlive.size(), 1u);
     });
     EXPECT_EQ(m_player.m_plays, 2u);
+}
+
+// The zone's wall-clock time, asked for: Sydney, whose daylight saving
+// starts at 02:00 on 2026-10-04 (to 03:00) and ends at 03:00 on 2026-04-05
+// (to 02:00). The spring's gap leaves its alarms silent that day; the
+// autumn's repeated hour sounds nothing twice; the date follows the face.
+class DaylightSavingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_zone = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "Australia/Sydney", 1);
+        tzset();
+        ASSERT_FALSE(m_folder.Path().empty());
+        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
+        std::ofstream("gap.wav") << "in the gap";
+        std::ofstream("after.wav") << "after the gap";
+        std::ofstream("twice.wav") << "in the repeated hour";
+        std::ofstream("Qarn.txt") << "A,02:30:00,gap.wav\nA,03:00:00,after.wav\n"
+                                     "A,02:15:00,twice.wav\n";
+    }
+
+    void TearDown() override
+    {
+        if (m_zone) {
+            setenv("TZ", m_zone->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    // Ticks at the UTC time given.
+    std::string TickAtUtc(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                          std::uint16_t hour, std::uint16_t minute, std::uint16_t second)
+    {
+        m_time.AdvanceTo(SYSTEMTIME{year, month, 0, day, hour, minute, second, 5});
+        m_clock.OnTimer(ID_TIMER_TICK);
+        return m_clock.ShownText();
+    }
+
+    ClockSources Sources()
+    {
+        ClockSources sources = SimulatedSources(m_time, m_server, 1);
+        sources.schedule = &LoadScheduleReportingSkips;
+        sources.sound = &m_player;
+        sources.daylightSaving = true;
+        return sources;
+    }
+
+    std::optional<std::string> m_zone;
+    TemporaryFolder m_folder{"daylight"};
+    RecordingSoundPlayer m_player;
+    SimulatedClocks m_time;
+    ScriptedOffsetSource m_server;  // silent
+    CClockDlg m_clock{Sources()};
+};
+
+TEST_F(DaylightSavingTest, TheGapIsSilentAndTheRepeatedHourSoundsOnce)
+{
+    std::vector<std::string> shown;
+    RunDialog(m_clock, [&] {
+        shown.push_back(TickAtUtc(2026, 4, 4, 15, 14, 59));  // 02:14:59 daylight, +11
+        shown.push_back(TickAtUtc(2026, 4, 4, 15, 15, 0));   // 02:15:00, the first time
+        shown.push_back(TickAtUtc(2026, 4, 4, 15, 59, 59));
+        shown.push_back(TickAtUtc(2026, 4, 4, 16, 0, 0));    // back to 02:00:00, +10
+        shown.push_back(TickAtUtc(2026, 4, 4, 16, 15, 0));   // 02:15:00 again
+        shown.push_back(TickAtUtc(2026, 10, 3, 15, 59, 59)); // 01:59:59, +10
+        shown.push_back(TickAtUtc(2026, 10, 3, 16, 0, 0));   // on to 03:00:00, +11
+        m_clock.OnTimer(ID_TIMER_TICK);
+        EXPECT_EQ(m_clock.TipText().substr(0, m_clock.TipText().find('\n')),
+                  "2026年10月04日");
+        shown.push_back(TickAtUtc(2026, 12, 24, 13, 30, 0)); // Christmas, 00:30 daylight
+        EXPECT_EQ(m_clock.TipText().substr(0, m_clock.TipText().find('\n')),
+                  "2026年12月25日");
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"02:14:59", "02:15:00", "02:59:59", "02:00:00",
+                                               "02:15:00", "01:59:59", "03:00:00",
+                                               "00:30:00"}));
+    EXPECT_EQ(m_player.m_played,
+              (std::vector<std::string>{"in the repeated hour", "after the gap"}));
 }
 
 }  // namespace

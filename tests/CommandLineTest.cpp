@@ -93,12 +93,39 @@ TEST(CommandLineTest, OptionsAndTheirErrors)
     }
 }
 
+TEST(CommandLineTest, TheFlagsGoWithAnyServer)
+{
+    using Args = std::vector<std::string>;
+    const struct {
+        Args arguments;
+        bool daylightSaving;
+        bool onTop;
+    } rows[] = {
+        {{}, false, false},
+        {{"--daylight-saving"}, true, false},
+        {{"--on-top"}, false, true},
+        {{"--on-top", "--server", "a", "--daylight-saving"}, true, true},
+        {{"--on-top", "--on-top"}, false, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.arguments.size());
+        const CommandLine parsed = ParseCommandLine(row.arguments);
+        EXPECT_EQ(parsed.action, CommandLine::Action::kRun);
+        EXPECT_EQ(parsed.daylightSaving, row.daylightSaving);
+        EXPECT_EQ(parsed.onTop, row.onTop);
+    }
+    EXPECT_EQ(ParseCommandLine({"--daylight"}).action, CommandLine::Action::kUsageError);
+    EXPECT_EQ(ParseCommandLine({"--on-top=1"}).action, CommandLine::Action::kUsageError);
+}
+
 TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
 {
     EXPECT_EQ(ProgramNameOf("/usr/bin/sntp-clock"), "sntp-clock");
     EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
     EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
-    EXPECT_EQ(UsageText("sntp-clock").rfind("Usage: sntp-clock [--server HOST[:PORT]]\n", 0), 0u);
+    EXPECT_EQ(UsageText("sntp-clock").rfind(
+                  "Usage: sntp-clock [--server HOST[:PORT]] [--daylight-saving] [--on-top]\n", 0),
+              0u);
     EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
 }
 

@@ -23,8 +23,9 @@ class CommandLineTest(unittest.TestCase):
         for option in ("--help", "-h"):
             result = run(option)
             self.assertEqual(result.returncode, 0, result.stderr)
-            self.assertTrue(result.stdout.startswith(f"Usage: {name} [--server HOST[:PORT]]\n"),
-                            result.stdout)
+            self.assertTrue(result.stdout.startswith(
+                f"Usage: {name} [--server HOST[:PORT]] [--daylight-saving] [--on-top]\n"),
+                result.stdout)
             self.assertIn("--version", result.stdout)
             self.assertEqual(result.stderr, "")
         result = run("--version")

@@ -20,6 +20,16 @@ std::int32_t ZoneStandardBiasMinutes()
     return ZoneStandardBiasMinutesAt(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
+std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)
+{
+    const std::time_t at = static_cast<std::time_t>(unixSeconds);
+    std::tm local{};
+    if (localtime_r(&at, &local) == nullptr) {
+        return ZoneStandardBiasMinutesAt(unixSeconds);
+    }
+    return static_cast<std::int32_t>(-local.tm_gmtoff / 60);
+}
+
 std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds)
 {
     tzset();

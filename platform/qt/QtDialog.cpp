@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QScreen>
@@ -13,8 +14,10 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/FaceWidget.h"
+#include "platform/qt/JapaneseFont.h"
 #include "platform/qt/OneShotTimer.h"
 #include "res/resource.h"
 
@@ -130,11 +133,14 @@ public:
         m_face->setGeometry(units.X(CLOCK_FACE_X), units.Y(CLOCK_FACE_Y),
                             units.X(CLOCK_FACE_WIDTH), units.Y(CLOCK_FACE_HEIGHT));
         m_ended = false;
+        m_placed = false;
         m_events.OnInitDialog();
         if (!m_ended) {
-            // The template sits at (0, 0): the dialog opens centred.
-            const QRect screen = m_window->screen()->availableGeometry();
-            m_window->move(screen.center() - m_window->rect().center());
+            if (!m_placed) {
+                // The template sits at (0, 0): the dialog opens centred.
+                const QRect screen = m_window->screen()->availableGeometry();
+                m_window->move(screen.center() - m_window->rect().center());
+            }
             m_face->ChooseOutput();
             m_window->show();
             m_window->activateWindow();
@@ -205,18 +211,46 @@ public:
 
     void ShowCaption(BOOL show) override
     {
-        // Changing the flags of the native window directly keeps it mapped
-        // and in place; setWindowFlags would hide it.
-        const Qt::WindowFlags flags = show ? kWithCaption : kWithoutCaption;
-        m_window->overrideWindowFlags(flags);
-        if (QWindow* native = m_window->windowHandle()) {
-            native->setFlags(flags);
-        }
+        SetFlags(show, m_onTop);
         m_face->SetResizeEdges(!show);
+    }
+
+    Area Place() override
+    {
+        const QPoint corner = m_window->pos();
+        return Area{corner.x(), corner.y(), m_window->width(), m_window->height()};
+    }
+
+    void SetPlace(const Area& place) override
+    {
+        m_window->resize(place.width, place.height);
+        m_window->move(place.x, place.y);
+        m_placed = true;
+    }
+
+    std::vector<Area> ScreenAreas() override
+    {
+        std::vector<Area> areas;
+        for (const QScreen* screen : QGuiApplication::screens()) {
+            const QRect area = screen->availableGeometry();
+            areas.push_back(Area{area.x(), area.y(), area.width(), area.height()});
+        }
+        return areas;
+    }
+
+    BOOL SetOnTop(BOOL onTop) override
+    {
+        // Wayland leaves stacking to the compositor: no client can ask it.
+        if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+            return FALSE;
+        }
+        SetFlags(CaptionShown(), onTop != FALSE);
+        return TRUE;
     }
 
     void CreateToolTip(int controlId) override
     {
+        UseJapaneseFontForTips();
         m_tipControl = controlId == IDC_CLOCK ? m_face : nullptr;
         m_tipText.clear();
     }
@@ -239,6 +273,19 @@ public:
     }
 
 private:
+    void SetFlags(bool caption, bool onTop)
+    {
+        m_onTop = onTop;
+        Qt::WindowFlags flags = caption ? kWithCaption : kWithoutCaption;
+        flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+        // Changing the flags of the native window directly keeps it mapped
+        // and in place; setWindowFlags would hide it.
+        m_window->overrideWindowFlags(flags);
+        if (QWindow* native = m_window->windowHandle()) {
+            native->setFlags(flags);
+        }
+    }
+
     DialogEvents& m_events;
     std::unique_ptr<DialogWindow> m_window;
     FaceWidget* m_face = nullptr;
@@ -246,6 +293,8 @@ private:
     QString m_tipText;
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
+    bool m_placed = false;  // by SetPlace, not centred
+    bool m_onTop = false;
     int m_result = 0;
 };
 

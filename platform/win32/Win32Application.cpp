@@ -115,6 +115,30 @@ std::int32_t ZoneStandardBiasMinutesAt(std::int64_t)
     return ZoneStandardBiasMinutes();
 }
 
+std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)
+{
+    // 100 ns intervals from 1601, the epoch of FILETIME.
+    constexpr std::int64_t kUnixEpochIntervals = 116444736000000000;
+    ULARGE_INTEGER utcIntervals{};
+    utcIntervals.QuadPart =
+        static_cast<std::uint64_t>(unixSeconds * 10000000 + kUnixEpochIntervals);
+    FILETIME utcFile{utcIntervals.LowPart, utcIntervals.HighPart};
+    SYSTEMTIME utc{};
+    SYSTEMTIME local{};
+    FILETIME localFile{};
+    if (!FileTimeToSystemTime(&utcFile, &utc)
+        || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)
+        || !SystemTimeToFileTime(&local, &localFile)) {
+        return ZoneStandardBiasMinutes();
+    }
+    ULARGE_INTEGER localIntervals{};
+    localIntervals.LowPart = localFile.dwLowDateTime;
+    localIntervals.HighPart = localFile.dwHighDateTime;
+    const std::int64_t difference = static_cast<std::int64_t>(utcIntervals.QuadPart)
+        - static_cast<std::int64_t>(localIntervals.QuadPart);
+    return static_cast<std::int32_t>(difference / (60 * std::int64_t{10000000}));
+}
+
 void ReportDiagnostic(const std::string& line)
 {
     std::wstring name = ProgramName();

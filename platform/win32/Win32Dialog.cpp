@@ -284,6 +284,39 @@ public:
                      SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     }
 
+    Area Place() override
+    {
+        RECT frame{};
+        GetWindowRect(m_window, &frame);
+        RECT client{};
+        GetClientRect(m_window, &client);
+        return Area{frame.left, frame.top, client.right, client.bottom};
+    }
+
+    void SetPlace(const Area& place) override
+    {
+        RECT frame{0, 0, place.width, place.height};
+        AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)));
+        SetWindowPos(m_window, nullptr, place.x, place.y, frame.right - frame.left,
+                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_placed = true;
+    }
+
+    std::vector<Area> ScreenAreas() override
+    {
+        std::vector<Area> areas;
+        EnumDisplayMonitors(nullptr, nullptr, &Win32Dialog::AddScreenArea,
+                            reinterpret_cast<LPARAM>(&areas));
+        return areas;
+    }
+
+    BOOL SetOnTop(BOOL onTop) override
+    {
+        return SetWindowPos(m_window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
     void CreateToolTip(int controlId) override
     {
         if (controlId != IDC_CLOCK || m_face.Window() == nullptr) {
@@ -392,6 +425,18 @@ private:
         return IsDialogMessageW(m_window, &message) != FALSE;
     }
 
+    static BOOL CALLBACK AddScreenArea(HMONITOR screen, HDC, LPRECT, LPARAM areas)
+    {
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        if (GetMonitorInfoW(screen, &monitor)) {
+            const RECT& work = monitor.rcWork;
+            reinterpret_cast<std::vector<Area>*>(areas)->push_back(
+                Area{work.left, work.top, work.right - work.left, work.bottom - work.top});
+        }
+        return TRUE;
+    }
+
     void Centre()
     {
         RECT frame{};
@@ -413,9 +458,12 @@ private:
             SetWindowLongPtrW(window, DWLP_USER, lParam);
             self->m_window = window;
             self->m_face.Attach(GetDlgItem(window, IDC_CLOCK));
+            self->m_placed = false;
             const BOOL result = self->m_events.OnInitDialog();
-            // The template sits at (0, 0): the dialog opens centred.
-            self->Centre();
+            if (!self->m_placed) {
+                // The template sits at (0, 0): the dialog opens centred.
+                self->Centre();
+            }
             return result;
         }
         // Messages before WM_INITDIALOG (the first WM_SIZE among them) find
@@ -472,6 +520,7 @@ private:
     unsigned m_oneShotId = 0;  // 0: no one-shot yet
     bool m_oneShotArmed = false;
     bool m_ended = false;
+    bool m_placed = false;  // by SetPlace, not centred
     int m_result = 0;
 };
 

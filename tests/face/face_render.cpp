@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qt/JapaneseFont.h"
 #include "tests/face/FaceHarness.h"
 
 namespace {
@@ -35,6 +36,8 @@ int RenderFace(int width, int height, const char* text, const char* out)
 
 int RenderTip(const char* text, const char* out)
 {
+    // As the clock's own tips.
+    platform::UseJapaneseFontForTips();
     QWidget anchor;
     anchor.show();
     QToolTip::showText(QPoint(100, 100), QString::fromUtf8(text), &anchor);

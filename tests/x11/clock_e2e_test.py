@@ -19,10 +19,10 @@ import unittest
 import zoneinfo
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
-                       differing_pixels, sntp_offset, standard_offset_seconds, sync_lines,
+                       differing_pixels, read, sntp_offset, standard_offset_seconds, sync_lines,
                        texts_between, visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import frame_extents, geometry, run, wait_for
+from xwindow import click, frame_extents, frame_origin, geometry, run, wait_for
 
 CLOCK = QUICK_RESYNC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -51,10 +51,10 @@ class ClockTest(unittest.TestCase):
         if self.clock is not None:
             self.clock.close()
 
-    def start(self, binary=None, arguments=()):
+    def start(self, binary=None, arguments=(), folder=None, stderr=None):
         """Starts the clock; returns the seconds until its window appeared."""
         self.started_at = time.time()
-        self.clock = Clock(binary or CLOCK, ZONE, arguments=arguments)
+        self.clock = Clock(binary or CLOCK, ZONE, folder, arguments=arguments, stderr=stderr)
         self.window = self.clock.window(timeout=20)
         waited = time.monotonic() - self.clock.started
         wait_for(lambda: frame_extents(self.window)[2] > 0)
@@ -203,6 +203,73 @@ class ClockTest(unittest.TestCase):
             self.assertTrue(wait_for(lambda: geometry(self.window)[2:4] == (width, height), 3))
             time.sleep(0.2)
             self.assert_face_shows_corrected_time(f"size-{width}x{height}")
+
+    def close_with_escape(self):
+        run("xdotool", "windowactivate", "--sync", self.window)
+        subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+        self.assertEqual(self.clock.process.wait(timeout=5), 0)
+
+    def test_the_window_opens_where_it_was_closed(self):
+        self.start()
+        folder = self.clock.folder
+        run("xdotool", "windowsize", "--sync", self.window, "300", "120")
+        run("xdotool", "windowmove", "--sync", self.window, "140", "90")
+        self.assertTrue(wait_for(lambda: geometry(self.window)[2:4] == (300, 120), 3))
+        time.sleep(0.3)
+        origin = frame_origin(self.window)
+        self.close_with_escape()
+        self.start(folder=folder)
+        self.assertEqual(geometry(self.window)[2:4], (300, 120))
+        self.assertEqual(frame_origin(self.window), origin)
+        self.assert_face_shows_corrected_time("restored")
+
+        # A hidden caption is kept too.
+        x, y, width, height, _ = geometry(self.window)
+        click(x + width // 2, y + height // 2, repeat=2)
+        self.assertTrue(wait_for(lambda: frame_extents(self.window) == (0, 0, 0, 0), 3))
+        self.close_with_escape()
+        self.start(folder=folder)
+        time.sleep(0.5)
+        self.assertEqual(frame_extents(self.window), (0, 0, 0, 0))
+        self.assertEqual(geometry(self.window)[2:4], (300, 120))
+
+    def test_a_place_off_every_screen_or_unreadable_opens_on_screen(self):
+        folder = tempfile.mkdtemp(prefix="clock-run-")
+        settings = os.path.join(folder, ".config", "sntp-clock")
+        os.makedirs(settings)
+        for values, told in (("x=9000\ny=-4000\nwidth=200\nheight=80", None),
+                             ("x=abc\ny=10\nwidth=200\nheight=80",
+                              'settings: window/x: "abc" is not a number from -32767 to 32767;'
+                              " the window opens as new")):
+            with open(os.path.join(settings, "sntp-clock.ini"), "w") as ini:
+                ini.write(f"[window]\n{values}\n")
+            errors = os.path.join(folder, "stderr")
+            self.start(folder=folder, stderr=errors)
+            x, y, width, height, _ = geometry(self.window)
+            left, top = frame_origin(self.window)
+            _, right, _, bottom = frame_extents(self.window)
+            screen_width, screen_height = (int(v) for v in
+                                           run("xdotool", "getdisplaygeometry").split())
+            # The client area on screen; only the frame's border may reach past it.
+            self.assertTrue(0 <= left and x + width <= screen_width + right
+                            and 0 <= top and y + height <= screen_height + bottom,
+                            (left, top, x, y, width, height))
+            if told:
+                self.assertIn(told, read(errors).decode())
+                self.assertNotEqual((width, height), (200, 80))
+            else:
+                self.assertEqual((width, height), (200, 80))
+            self.clock.close()
+            self.clock = None
+
+    def test_on_top_keeps_the_window_above_others(self):
+        self.start(arguments=("--on-top",))
+        self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", self.window, "_NET_WM_STATE"))
+        # Through a hidden caption and back.
+        x, y, width, height, _ = geometry(self.window)
+        click(x + width // 2, y + height // 2, repeat=2)
+        self.assertTrue(wait_for(lambda: frame_extents(self.window) == (0, 0, 0, 0), 3))
+        self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", self.window, "_NET_WM_STATE"))
 
     def test_silent_server_delays_the_window_by_the_time_limit(self):
         self.chrony.pause_server()

@@ -300,7 +300,10 @@ class Clock:
         """stderr: a file to write the program's stderr to; none keeps it.
         limits: prlimit's options, such as --as=BYTES, to run it under."""
         self.folder = folder or tempfile.mkdtemp(prefix="clock-run-")
-        environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb", **(env or {}))
+        # The window's place is kept under the folder: runs in one folder
+        # share it, and no other run sees it.
+        environment = dict(os.environ, TZ=zone, QT_QPA_PLATFORM="xcb",
+                           XDG_CONFIG_HOME=os.path.join(self.folder, ".config"), **(env or {}))
         launcher = ["wine"] if binary.endswith(".exe") else []
         if limits:
             # prlimit runs the program in its own process, under the same pid.

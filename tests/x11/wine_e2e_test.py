@@ -20,7 +20,7 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capt
                        sntp_offset, standard_offset_seconds, sync_lines, texts_between,
                        write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import drag, frame_extents, geometry, run, wait_for
+from xwindow import drag, frame_extents, frame_origin, geometry, run, wait_for
 
 BIN = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -105,6 +105,10 @@ class WineClockTest(unittest.TestCase):
 
     def setUp(self):
         self.programs = []
+        # The window's place is kept in the prefix's registry: each test
+        # starts without one.
+        subprocess.run(["wine", "reg", "delete", r"HKCU\Software\sntp-clock", "/f"],
+                       capture_output=True, timeout=60)
 
     def tearDown(self):
         for program in self.programs:
@@ -305,6 +309,33 @@ class WineClockTest(unittest.TestCase):
         run("xdotool", "windowactivate", "--sync", window)
         subprocess.run(["xdotool", "key", "alt+F4"], capture_output=True, timeout=10)
         self.assertEqual(clock.process.wait(timeout=10), 0)
+
+    def test_space_stops_the_sound_playing(self):
+        folder, samples, shown, output = self.alarm_in_four_seconds(3.0)
+        clock, window = self.start_with_sound(folder)
+        while samples[:4096] not in read(output) and time.time() < shown - SERVER_AHEAD + 2:
+            time.sleep(0.02)
+        self.assertTrue(samples[:4096] in read(output), "the alarm did not sound")
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "space")
+        time.sleep(3.5)
+        self.assertIsNone(clock.process.poll(), "Space closed the window")
+        clock.close()
+        # Its last second never played.
+        self.assertNotIn(samples[-len(samples) // 3:], read(output))
+
+    def test_the_window_opens_where_it_was_closed_and_on_top_if_asked(self):
+        clock, window = self.start()
+        run("xdotool", "windowmove", "--sync", window, "140", "90")
+        time.sleep(0.5)
+        origin, size = frame_origin(window), geometry(window)[2:4]
+        run("xdotool", "windowactivate", "--sync", window)
+        subprocess.run(["xdotool", "key", "Escape"], capture_output=True, timeout=10)
+        self.assertEqual(clock.process.wait(timeout=10), 0)
+        clock, window = self.start("clock.exe", "--on-top")
+        self.assertEqual(frame_origin(window), origin)
+        self.assertEqual(geometry(window)[2:4], size)
+        self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", window, "_NET_WM_STATE"))
 
     def test_alarm_plays_in_its_second(self):
         folder, samples, shown, output = self.alarm_in_four_seconds(0.5)

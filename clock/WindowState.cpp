@@ -1,0 +1,132 @@
+#include "clock/WindowState.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Far beyond any desktop, within what X11 and Win32 take.
+constexpr long kMaxCoordinate = 32767;
+
+struct Field {
+    const char* key;
+    int WindowState::*member;
+    long min;
+    long max;
+};
+
+constexpr Field kFields[] = {
+    {"window/x", &WindowState::x, -kMaxCoordinate, kMaxCoordinate},
+    {"window/y", &WindowState::y, -kMaxCoordinate, kMaxCoordinate},
+    {"window/width", &WindowState::width, 1, kMaxCoordinate},
+    {"window/height", &WindowState::height, 1, kMaxCoordinate},
+};
+constexpr char kCaptionKey[] = "window/captionHidden";
+
+std::optional<long> Number(const std::string& text, long min, long max)
+{
+    if (text.empty() || text.size() > 12) {
+        return std::nullopt;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size() || value < min || value > max) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The distance from the point to the area, squared; 0 inside it.
+std::int64_t DistanceSquared(int x, int y, const ScreenArea& area)
+{
+    const std::int64_t dx = x < area.x ? area.x - x : x > area.x + area.width ? x - area.x - area.width : 0;
+    const std::int64_t dy = y < area.y ? area.y - y : y > area.y + area.height ? y - area.y - area.height : 0;
+    return dx * dx + dy * dy;
+}
+
+int Overlap(int start, int length, int areaStart, int areaLength)
+{
+    return std::min(start + length, areaStart + areaLength) - std::max(start, areaStart);
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> WindowStateValues(const WindowState& state)
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (const Field& field : kFields) {
+        values.emplace_back(field.key, std::to_string(state.*field.member));
+    }
+    values.emplace_back(kCaptionKey, state.captionHidden ? "1" : "0");
+    return values;
+}
+
+std::optional<WindowState> ParseWindowState(
+    const std::function<std::optional<std::string>(const std::string& key)>& read,
+    const std::function<void(const std::string& problem)>& report)
+{
+    WindowState state;
+    bool any = false;
+    bool all = true;
+    for (const Field& field : kFields) {
+        const std::optional<std::string> text = read(field.key);
+        if (!text) {
+            all = false;
+            continue;
+        }
+        any = true;
+        const std::optional<long> value = Number(*text, field.min, field.max);
+        if (!value) {
+            report(std::string(field.key) + ": \"" + text->substr(0, 40) + "\" is not a number from "
+                   + std::to_string(field.min) + " to " + std::to_string(field.max));
+            return std::nullopt;
+        }
+        state.*field.member = static_cast<int>(*value);
+    }
+    if (any && !all) {
+        report("the window's place is saved only in part");
+        return std::nullopt;
+    }
+    if (const std::optional<std::string> caption = read(kCaptionKey)) {
+        const std::optional<long> hidden = Number(*caption, 0, 1);
+        if (!hidden) {
+            report(std::string(kCaptionKey) + ": \"" + caption->substr(0, 40) + "\" is not 0 or 1");
+            return std::nullopt;
+        }
+        state.captionHidden = *hidden == 1;
+    }
+    if (!any) {
+        return std::nullopt;
+    }
+    return state;
+}
+
+WindowState PlaceOnScreens(const WindowState& saved, const std::vector<ScreenArea>& screens)
+{
+    if (screens.empty()) {
+        return saved;
+    }
+    const int needX = std::min(kMinVisible, saved.width);
+    const int needY = std::min(kMinVisible, saved.height);
+    for (const ScreenArea& area : screens) {
+        if (Overlap(saved.x, saved.width, area.x, area.width) >= needX
+            && Overlap(saved.y, saved.height, area.y, area.height) >= needY) {
+            return saved;
+        }
+    }
+    // The screen nearest to the window's centre.
+    const int centreX = saved.x + saved.width / 2;
+    const int centreY = saved.y + saved.height / 2;
+    const ScreenArea& nearest = *std::min_element(
+        screens.begin(), screens.end(), [centreX, centreY](const ScreenArea& a, const ScreenArea& b) {
+            return DistanceSquared(centreX, centreY, a) < DistanceSquared(centreX, centreY, b);
+        });
+    WindowState placed = saved;
+    placed.x = std::clamp(saved.x, nearest.x, std::max(nearest.x, nearest.x + nearest.width - saved.width));
+    placed.y = std::clamp(saved.y, nearest.y, std::max(nearest.y, nearest.y + nearest.height - saved.height));
+    return placed;
+}

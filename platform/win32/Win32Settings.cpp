@@ -1,0 +1,76 @@
+#include <windows.h>
+
+#include "platform/Settings.h"
+#include "platform/win32/Text.h"
+
+namespace platform {
+
+namespace {
+
+class RegistrySettings final : public Settings {
+public:
+    explicit RegistrySettings(const std::function<void(const std::string&)>& report)
+    {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\sntp-clock", 0, nullptr, 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key, nullptr)
+            != ERROR_SUCCESS) {
+            m_key = nullptr;
+            report("HKEY_CURRENT_USER\\Software\\sntp-clock: unreadable; the defaults are used");
+        }
+    }
+    ~RegistrySettings() override
+    {
+        if (m_key != nullptr) {
+            RegCloseKey(m_key);
+        }
+    }
+    RegistrySettings(const RegistrySettings&) = delete;
+    RegistrySettings& operator=(const RegistrySettings&) = delete;
+
+    std::optional<std::string> Read(const std::string& key) override
+    {
+        wchar_t value[64] = {};
+        DWORD bytes = sizeof value;
+        if (m_key == nullptr
+            || RegGetValueW(m_key, nullptr, Widen(key).c_str(), RRF_RT_REG_SZ, nullptr, value,
+                            &bytes)
+                != ERROR_SUCCESS) {
+            return std::nullopt;
+        }
+        // The values are numbers: other characters stay unreadable as '?'.
+        std::string text;
+        for (const wchar_t* c = value; *c != L'\0'; ++c) {
+            text += *c < 0x80 ? static_cast<char>(*c) : '?';
+        }
+        return text;
+    }
+
+    BOOL WriteAll(const std::vector<std::pair<std::string, std::string>>& values) override
+    {
+        if (m_key == nullptr) {
+            return FALSE;
+        }
+        for (const auto& [key, value] : values) {
+            const std::wstring wide = Widen(value);
+            const DWORD bytes = static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t));
+            if (RegSetValueExW(m_key, Widen(key).c_str(), 0, REG_SZ,
+                               reinterpret_cast<const BYTE*>(wide.c_str()), bytes)
+                != ERROR_SUCCESS) {
+                return FALSE;
+            }
+        }
+        return TRUE;
+    }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Settings> OpenSettings(const std::function<void(const std::string&)>& report)
+{
+    return std::make_unique<RegistrySettings>(report);
+}
+
+}  // namespace platform
