@@ -9,9 +9,9 @@ bool Contains(const SecondSpan& span, LocalTimeValue second)
 
 }  // namespace
 
-platform::SoundImage ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
+SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
 {
-    platform::SoundImage play;
+    SoundBytes play;
     if (alarms.empty() || plan.rearm.Empty()) {
         return play;
     }

@@ -3,13 +3,13 @@
 // caller plays what it returns.
 #pragma once
 
-#include "clock/AlarmSchedule.h"
+#include "clock/AlarmEntry.h"
 #include "clock/TickPlan.h"
 
 // Goes through the seconds the tick newly shows or skipped, oldest first,
 // as the ticks would have: each fires the armed alarm of its second when
 // plan.fire holds it (disarming it; never twice for one second), then arms
-// the alarm kRearmDelaySeconds before it when plan.rearm holds that. Returns the sound to start:
-// that of the latest alarm fired, since a new sound cuts the one before;
-// nullptr when none fired.
-platform::SoundImage ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan);
+// the alarm kRearmDelaySeconds before it when plan.rearm holds that.
+// Returns the sound to start: that of the latest alarm fired, since a new
+// sound cuts the one before; nullptr when none fired.
+SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan);

@@ -3,12 +3,16 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "clock/AlarmLine.h"
 #include "platform/Files.h"
 #include "platform/WaveImage.h"
+
+static_assert(std::is_same_v<SoundBytes, platform::SoundImage>,
+              "a player takes the schedule's sounds as they are");
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
+#include "clock/AlarmEntry.h"
 #include "platform/Sound.h"
 #include "time/SystemTime.h"
 
@@ -22,18 +22,6 @@ constexpr std::uint64_t kMaxSoundImagesTotal = std::uint64_t{256} << 20;
 // Only this much of the schedule file is read; a line cut there is dropped.
 constexpr std::uint64_t kMaxScheduleFileSize = std::uint64_t{64} << 20;
 
-struct CAlarmEntry {
-    // Nonzero: the next display of the key's second plays the sound.
-    BOOL m_armed = TRUE;
-    // The whole sound file as read; a sound still playing shares it.
-    platform::SoundImage m_sound;
-    // The local second it last sounded for, so that a step of the clock back
-    // over that second never sounds it twice; none at first.
-    std::optional<std::int64_t> m_firedFor;
-};
-
-// Exact-match keys.
-using AlarmMap = std::unordered_map<std::string, CAlarmEntry>;
 
 // A line of the schedule whose alarm will not sound, and why.
 struct SkippedAlarmLine {

@@ -1,297 +1,171 @@
-// The alarms of the clock's window as its display ticks: driven by clocks
-// the test sets, with a player that records what it is asked to play and a
-// time server that never answers. The window runs on Qt's offscreen
-// platform, in a network namespace where nothing has a route.
+// The alarms' part of a tick: which armed alarms sound and which are armed
+// again, ticked through stories of corrected instants, steps and offsets.
 #include <gtest/gtest.h>
 
-#include <time.h>
-#include <unistd.h>
-
-#include <QTimer>
-
-#include <cstdlib>
-#include <fstream>
+#include <memory>
 #include <optional>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include "clock/ClockDlg.h"
-#include "tests/support/DialogDriver.h"
-#include "tests/support/RecordingSoundPlayer.h"
-#include "tests/support/ScriptedOffsetSource.h"
-#include "tests/support/SimulatedClocks.h"
-#include "tests/support/TemporaryFolder.h"
+#include "clock/AlarmFiring.h"
+#include "clock/TickPlan.h"
 
 namespace {
 
-class AlarmFiringTest : public testing::Test {
-protected:
-    void SetUp() override
+CNtpTime Utc(int day, int hour, int minute, int second, int ms = 0)
+{
+    return CNtpTime::FromSystemTime(SYSTEMTIME{
+        2026, 12, 0, static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
+        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
+        static_cast<std::uint16_t>(ms)});
+}
+
+constexpr std::int64_t kTokyoBias = -540 * 60;
+
+// One alarm (at 12:00:00 Tokyo standard time unless named), ticked through
+// a story of instants; what it sounds and when.
+class AlarmStory {
+public:
+    explicit AlarmStory(double offset = 0.0, std::string key = "12:00:00")
+        : m_offset(offset), m_key(std::move(key))
     {
-        ASSERT_FALSE(m_folder.Path().empty());
-        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
-        std::ofstream("a.wav") << "sound a";
-        std::ofstream("b.wav") << "sound b";
-        std::ofstream("c.wav") << "sound c";
-        std::ofstream("Qarn.txt") << "A,07:30:00,a.wav\n"
-                                     "A,7:31:00,a.wav\n"
-                                     "A,23:55:00,b.wav\n"
-                                     "A,12:00:00,c.wav\n";
-        Show(22, 6, 0, 0, 0);
+        m_alarms[m_key].m_sound =
+            std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'c'});
     }
 
-    void TearDown() override
+    // A tick at the UTC instant; true when it started the alarm's sound.
+    bool TickAt(const CNtpTime& utc)
     {
-        ASSERT_EQ(chdir("/"), 0);
+        const TickPlan plan = PlanTick(utc.Plus(m_offset), kTokyoBias, m_last);
+        m_last = plan.second;
+        return ApplyTickToAlarms(m_alarms, plan) != nullptr;
     }
-
-    void Show(int day, int hour, int minute, int second, int ms)
+    // Ticks each second from from, for count seconds; how many sounded.
+    int TickEachSecond(const CNtpTime& from, int count)
     {
-        m_time.AdvanceTo(SYSTEMTIME{2026, 12, 0, static_cast<std::uint16_t>(day),
-                                    static_cast<std::uint16_t>(hour),
-                                    static_cast<std::uint16_t>(minute),
-                                    static_cast<std::uint16_t>(second),
-                                    static_cast<std::uint16_t>(ms)});
-    }
-
-    // Ticks as the window's timer would, at the time given.
-    void Tick(int day, int hour, int minute, int second, int ms = 0)
-    {
-        Show(day, hour, minute, second, ms);
-        m_clock.OnTimer(ID_TIMER_TICK);
-    }
-
-    // Ten ticks through one second, as a late or repeated tick would show it.
-    void TickThrough(int day, int hour, int minute, int second)
-    {
-        for (int ms = 0; ms < 1000; ms += 100) {
-            Tick(day, hour, minute, second, ms);
+        int sounded = 0;
+        for (int i = 0; i < count; ++i) {
+            sounded += TickAt(from.Plus(i)) ? 1 : 0;
         }
+        return sounded;
     }
+    bool Armed() { return m_alarms[m_key].m_armed != FALSE; }
 
-    void Run(const std::function<void()>& body) { RunDialog(m_clock, body); }
-
-    ClockSources Sources()
-    {
-        ClockSources sources = SimulatedSources(m_time, m_server, 1);
-        sources.schedule = &LoadScheduleReportingSkips;
-        sources.sound = &m_player;
-        return sources;
-    }
-
-    TemporaryFolder m_folder{"firing"};
-    RecordingSoundPlayer m_player;
-    SimulatedClocks m_time;
-    ScriptedOffsetSource m_server;  // silent
-    CClockDlg m_clock{Sources()};
+private:
+    double m_offset;
+    std::string m_key;
+    AlarmMap m_alarms;
+    std::optional<LocalTimeValue> m_last;
 };
 
-using Played = std::vector<std::string>;
-
-TEST_F(AlarmFiringTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
+// 03:00:00 UTC is 12:00:00 in Tokyo.
+TEST(AlarmFiringRulesTest, OnceInItsSecondAndArmedTenMinutesLater)
 {
-    Run([this] {
-        TickThrough(22, 7, 29, 59);
-        EXPECT_EQ(m_player.m_played, Played{});
-        TickThrough(22, 7, 30, 0);  // shown ten times, played once
-        EXPECT_EQ(m_player.m_played, Played{"sound a"});
-        TickThrough(22, 7, 30, 1);
-        TickThrough(22, 7, 31, 0);  // the line written 7:31:00 never matches
-        TickThrough(22, 7, 39, 59);
-        Tick(22, 7, 30, 0);  // a step back over it: not again that day
-        EXPECT_EQ(m_player.m_played, Played{"sound a"});
-        Tick(22, 7, 40, 0);  // ten minutes after its time: armed again
-        Tick(23, 7, 30, 0, 300);
-        EXPECT_EQ(m_player.m_played, (Played{"sound a", "sound a"}));
-    });
+    AlarmStory story;
+    EXPECT_EQ(story.TickEachSecond(Utc(22, 2, 59, 0), 60), 0);
+    EXPECT_TRUE(story.TickAt(Utc(22, 3, 0, 0)));
+    EXPECT_FALSE(story.TickAt(Utc(22, 3, 0, 0, 900)));
+    EXPECT_EQ(story.TickEachSecond(Utc(22, 3, 0, 1), 598), 0);
+    EXPECT_FALSE(story.Armed());  // 12:09:59
+    story.TickAt(Utc(22, 3, 10, 0));
+    EXPECT_TRUE(story.Armed());
+    EXPECT_TRUE(story.TickAt(Utc(23, 3, 0, 0)));
 }
 
-TEST_F(AlarmFiringTest, JustBeforeMidnightIsRearmedAfterIt)
+TEST(AlarmFiringRulesTest, JustBeforeMidnightIsRearmedAfterIt)
 {
-    Run([this] {
-        TickThrough(22, 23, 55, 0);
-        Tick(23, 0, 5, 0);
-        Tick(23, 23, 55, 0);
-        EXPECT_EQ(m_player.m_played, (Played{"sound b", "sound b"}));
-    });
+    AlarmStory story(0.0, "23:55:00");
+    EXPECT_TRUE(story.TickAt(Utc(22, 14, 55, 0)));
+    story.TickEachSecond(Utc(22, 14, 55, 1), 599);
+    EXPECT_FALSE(story.Armed());  // 00:04:59
+    story.TickAt(Utc(22, 15, 5, 0));
+    EXPECT_TRUE(story.Armed());
+    EXPECT_TRUE(story.TickAt(Utc(23, 14, 55, 0)));
 }
 
-TEST_F(AlarmFiringTest, ASecondSkippedByALateTickSoundsLate)
+TEST(AlarmFiringRulesTest, StepsOverTheAlarmAndOverItsRearmSecond)
 {
-    Run([this] {
-        // The thread was blocked from 11:59:59.9 to 12:00:01.0.
-        Tick(22, 11, 59, 59, 900);
-        EXPECT_EQ(m_player.m_played, Played{});
-        Tick(22, 12, 0, 1, 0);
-        EXPECT_EQ(m_player.m_played, Played{"sound c"});
-        Tick(22, 12, 0, 0);  // a step back over it: not twice that day
-        Tick(22, 12, 10, 0);
-        Tick(22, 12, 0, 0, 500);  // not even once re-armed
-        EXPECT_EQ(m_player.m_played, Played{"sound c"});
-        Tick(23, 12, 0, 0);
-        EXPECT_EQ(m_player.m_played, (Played{"sound c", "sound c"}));
-    });
-}
-
-TEST_F(AlarmFiringTest, ASecondSkippedByALargeStepStaysSilentThatDay)
-{
-    Run([this] {
-        Tick(22, 11, 50, 0);
-        Tick(22, 12, 5, 0);  // a resume from suspend
-        EXPECT_EQ(m_player.m_played, Played{});
-        Tick(23, 12, 0, 0);  // still armed the next day
-        EXPECT_EQ(m_player.m_played, Played{"sound c"});
-    });
-}
-
-TEST_F(AlarmFiringTest, ClosingStopsTheSoundBeforeReleasingTheImages)
-{
-    Run([this] { Tick(22, 7, 30, 0); });
-    EXPECT_EQ(m_player.m_played, Played{"sound a"});
-    EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
-    EXPECT_TRUE(m_player.m_last.expired());  // and nothing kept them afterwards
-}
-
-// A WAVE of seconds of 8-bit mono silence at 8 kHz.
-void WriteSilence(const char* path, int seconds)
-{
-    const std::uint32_t data = 8000u * static_cast<std::uint32_t>(seconds);
-    std::string wave = "RIFF";
-    const auto put32 = [&wave](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            wave += static_cast<char>((value >> shift) & 0xFF);
-        }
+    struct Row {
+        const char* name;
+        CNtpTime before, after;  // the tick before the step, the one after
+        bool soundsAtStep;
+        bool soundsNextDay;
     };
-    put32(36 + data);
-    wave += "WAVEfmt ";
-    put32(16);
-    wave += std::string("\x01\x00\x01\x00", 4);  // PCM, mono
-    put32(8000);                                    // frames a second
-    put32(8000);                                    // bytes a second
-    wave += std::string("\x01\x00\x08\x00", 4);  // 1 byte a frame, 8 bits
-    wave += "data";
-    put32(data);
-    wave += std::string(data, '\x80');
-    std::ofstream(path, std::ios::binary) << wave;
+    const Row rows[] = {
+        {"7 s forward over it: late", Utc(22, 2, 59, 57), Utc(22, 3, 0, 4), true, true},
+        {"60 s forward: late", Utc(22, 2, 59, 30), Utc(22, 3, 0, 30), true, true},
+        {"10 minutes forward: silent that day", Utc(22, 2, 55, 0), Utc(22, 3, 5, 0), false, true},
+        {"resume from a night: silent", Utc(21, 18, 0, 0), Utc(22, 3, 0, 1), false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        AlarmStory story;
+        story.TickAt(row.before);
+        EXPECT_EQ(story.TickAt(row.after), row.soundsAtStep);
+        EXPECT_EQ(story.TickEachSecond(row.after.Plus(1), 60), 0);
+        EXPECT_EQ(story.TickAt(Utc(23, 3, 0, 0)), row.soundsNextDay);
+    }
 }
 
-std::string FirstLine(const std::string& text)
+TEST(AlarmFiringRulesTest, AStepBackNeverSoundsItTwiceADay)
 {
-    return text.substr(0, text.find('\n'));
+    AlarmStory story;
+    EXPECT_TRUE(story.TickAt(Utc(22, 3, 0, 0)));
+    // Back 5 s, and back 15 minutes after the re-arm: never again that day.
+    EXPECT_EQ(story.TickEachSecond(Utc(22, 2, 59, 55), 10), 0);
+    story.TickEachSecond(Utc(22, 3, 9, 58), 3);
+    EXPECT_TRUE(story.Armed());
+    EXPECT_EQ(story.TickEachSecond(Utc(22, 2, 55, 0), 600), 0);
+    EXPECT_TRUE(story.TickAt(Utc(23, 3, 0, 0)));
 }
 
-// While a sound plays, the tip's first line says that Space stops it; Space
-// then stops it, and does nothing else, with or without a sound.
-TEST_F(AlarmFiringTest, SpaceStopsTheSoundPlaying)
+TEST(AlarmFiringRulesTest, AStepOverTheRearmSecondStillRearms)
 {
-    WriteSilence("two.wav", 2);
-    std::ofstream("Qarn.txt") << "A,12:30:00,two.wav\nA,12:31:00,two.wav\n";
-    constexpr char kPlaying[] = "2026年12月22日　再生中 (スペースキーで停止)";
-    Run([&] {
-        Tick(22, 12, 29, 59);
-        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
-        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
-        Tick(22, 12, 30, 0);
-        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
-        Tick(22, 12, 30, 1, 900);
-        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
-        Tick(22, 12, 30, 2, 100);  // the two seconds are over
-        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
-        EXPECT_TRUE(m_player.m_stopsWithImageAlive.empty());
-
-        Tick(22, 12, 31, 0, 5);  // 57.9 s on in binary fractions: clear of the boundary
-        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
-        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
-        EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
-        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
-        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));  // once only
-        EXPECT_EQ(m_player.m_stopsWithImageAlive.size(), 1u);
-    });
-    EXPECT_EQ(m_player.m_plays, 2u);
+    for (const double jump : {5.0, 300.0, 6 * 3600.0}) {
+        SCOPED_TRACE(jump);
+        AlarmStory story;
+        EXPECT_TRUE(story.TickAt(Utc(22, 3, 0, 0)));
+        story.TickAt(Utc(22, 3, 9, 58));
+        story.TickAt(Utc(22, 3, 9, 58).Plus(jump));  // over 12:10:00
+        EXPECT_TRUE(story.Armed());
+        EXPECT_TRUE(story.TickAt(Utc(23, 3, 0, 0)));
+    }
 }
 
-// The zone's wall-clock time, asked for: Sydney, whose daylight saving
-// starts at 02:00 on 2026-10-04 (to 03:00) and ends at 03:00 on 2026-04-05
-// (to 02:00). The spring's gap leaves its alarms silent that day; the
-// autumn's repeated hour sounds nothing twice; the date follows the face.
-class DaylightSavingTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        const char* zone = std::getenv("TZ");
-        m_zone = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
-        setenv("TZ", "Australia/Sydney", 1);
-        tzset();
-        ASSERT_FALSE(m_folder.Path().empty());
-        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
-        std::ofstream("gap.wav") << "in the gap";
-        std::ofstream("after.wav") << "after the gap";
-        std::ofstream("twice.wav") << "in the repeated hour";
-        std::ofstream("Qarn.txt") << "A,02:30:00,gap.wav\nA,03:00:00,after.wav\n"
-                                     "A,02:15:00,twice.wav\n";
-    }
-
-    void TearDown() override
-    {
-        if (m_zone) {
-            setenv("TZ", m_zone->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-        ASSERT_EQ(chdir("/"), 0);
-    }
-
-    // Ticks at the UTC time given.
-    std::string TickAtUtc(std::uint16_t year, std::uint16_t month, std::uint16_t day,
-                          std::uint16_t hour, std::uint16_t minute, std::uint16_t second)
-    {
-        m_time.AdvanceTo(SYSTEMTIME{year, month, 0, day, hour, minute, second, 5});
-        m_clock.OnTimer(ID_TIMER_TICK);
-        return m_clock.ShownText();
-    }
-
-    ClockSources Sources()
-    {
-        ClockSources sources = SimulatedSources(m_time, m_server, 1);
-        sources.schedule = &LoadScheduleReportingSkips;
-        sources.sound = &m_player;
-        sources.daylightSaving = true;
-        return sources;
-    }
-
-    std::optional<std::string> m_zone;
-    TemporaryFolder m_folder{"daylight"};
-    RecordingSoundPlayer m_player;
-    SimulatedClocks m_time;
-    ScriptedOffsetSource m_server;  // silent
-    CClockDlg m_clock{Sources()};
-};
-
-TEST_F(DaylightSavingTest, TheGapIsSilentAndTheRepeatedHourSoundsOnce)
+// With the server's offset, the alarm keeps to the corrected clock: it
+// sounds at 12:00:00 on the face and is armed exactly 600 s later.
+TEST(AlarmFiringRulesTest, TheOffsetMovesBothTheAlarmAndItsRearm)
 {
-    std::vector<std::string> shown;
-    RunDialog(m_clock, [&] {
-        shown.push_back(TickAtUtc(2026, 4, 4, 15, 14, 59));  // 02:14:59 daylight, +11
-        shown.push_back(TickAtUtc(2026, 4, 4, 15, 15, 0));   // 02:15:00, the first time
-        shown.push_back(TickAtUtc(2026, 4, 4, 15, 59, 59));
-        shown.push_back(TickAtUtc(2026, 4, 4, 16, 0, 0));    // back to 02:00:00, +10
-        shown.push_back(TickAtUtc(2026, 4, 4, 16, 15, 0));   // 02:15:00 again
-        shown.push_back(TickAtUtc(2026, 10, 3, 15, 59, 59)); // 01:59:59, +10
-        shown.push_back(TickAtUtc(2026, 10, 3, 16, 0, 0));   // on to 03:00:00, +11
-        m_clock.OnTimer(ID_TIMER_TICK);
-        EXPECT_EQ(m_clock.TipText().substr(0, m_clock.TipText().find('\n')),
-                  "2026年10月04日");
-        shown.push_back(TickAtUtc(2026, 12, 24, 13, 30, 0)); // Christmas, 00:30 daylight
-        EXPECT_EQ(m_clock.TipText().substr(0, m_clock.TipText().find('\n')),
-                  "2026年12月25日");
-    });
-    EXPECT_EQ(shown, (std::vector<std::string>{"02:14:59", "02:15:00", "02:59:59", "02:00:00",
-                                               "02:15:00", "01:59:59", "03:00:00",
-                                               "00:30:00"}));
-    EXPECT_EQ(m_player.m_played,
-              (std::vector<std::string>{"in the repeated hour", "after the gap"}));
+    for (const double offset : {300.0, -300.0, -600.0}) {
+        SCOPED_TRACE(offset);
+        AlarmStory story(offset);
+        const CNtpTime alarm = Utc(22, 3, 0, 0).Plus(-offset);  // 12:00:00 on the face
+        EXPECT_EQ(story.TickEachSecond(alarm.Plus(-5), 5), 0);
+        EXPECT_TRUE(story.TickAt(alarm));
+        EXPECT_EQ(story.TickEachSecond(alarm.Plus(1), 598), 0);
+        EXPECT_FALSE(story.Armed());
+        story.TickAt(alarm.Plus(599));
+        EXPECT_FALSE(story.Armed());
+        story.TickAt(alarm.Plus(600));
+        EXPECT_TRUE(story.Armed());
+    }
+}
+
+TEST(AlarmFiringRulesTest, OfSeveralSkippedAlarmsTheLatestSounds)
+{
+    AlarmMap alarms;
+    for (const char* key : {"12:00:01", "12:00:03", "12:00:09"}) {
+        alarms[key].m_sound = std::make_shared<const std::vector<std::uint8_t>>(
+            std::vector<std::uint8_t>(key, key + 8));
+    }
+    const std::optional<LocalTimeValue> last = PlanTick(Utc(22, 3, 0, 0), kTokyoBias, std::nullopt).second;
+    const SoundBytes played =
+        ApplyTickToAlarms(alarms, PlanTick(Utc(22, 3, 0, 5), kTokyoBias, last));
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(std::string(played->begin(), played->end()), "12:00:03");
+    EXPECT_FALSE(alarms["12:00:01"].m_armed);
+    EXPECT_FALSE(alarms["12:00:03"].m_armed);
+    EXPECT_TRUE(alarms["12:00:09"].m_armed);
 }
 
 }  // namespace

@@ -314,8 +314,14 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
     // The ticks' readings once the window is open, not those of the sync's thread.
     const std::thread::id window = std::this_thread::get_id();
     bool open = false;
-    sources.now = [&readings, &open, window] {
-        const CNtpTime now = CNtpTime::Now();
+    // A UTC clock that runs as the steady one from 0.23 s into a second: the
+    // window opens 0.6 s into the corrected second, where a tick armed for
+    // a fixed second instead of the next boundary would land every time.
+    const auto started = std::chrono::steady_clock::now();
+    const CNtpTime origin = CNtpTime::FromUnixTime(1798156800, 230000000);
+    sources.now = [&readings, &open, window, started, origin] {
+        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
+        const CNtpTime now = origin.Plus(elapsed.count());
         if (open && std::this_thread::get_id() == window) {
             readings.push_back(now);
         }

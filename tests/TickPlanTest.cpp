@@ -1,13 +1,11 @@
 // The display tick's decisions for a corrected instant: what is shown, when
-// the next tick is due, which alarms fire and which are armed again, and
-// how steps of the clock forward and back change that.
+// the next tick is due, which seconds are new to the alarms, and how steps
+// of the clock forward and back change that.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "clock/AlarmFiring.h"
 #include "clock/TickPlan.h"
 
 namespace {
@@ -104,152 +102,6 @@ TEST(TickPlanTest, TimeOfDayTextIsTheClockText)
         ASSERT_EQ(TimeOfDayText(s), FormatLocalTime(s, "%H:%M:%S")) << s;
     }
     EXPECT_EQ(TimeOfDayText(-1), "23:59:59");  // 1969-12-31
-}
-
-// One alarm (at 12:00:00 Tokyo standard time unless named), ticked through
-// a story of instants; what it sounds and when.
-class AlarmStory {
-public:
-    explicit AlarmStory(double offset = 0.0, std::string key = "12:00:00")
-        : m_offset(offset), m_key(std::move(key))
-    {
-        m_alarms[m_key].m_sound =
-            std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'c'});
-    }
-
-    // A tick at the UTC instant; true when it started the alarm's sound.
-    bool TickAt(const CNtpTime& utc)
-    {
-        const TickPlan plan = PlanTick(utc.Plus(m_offset), kTokyoBias, m_last);
-        m_last = plan.second;
-        return ApplyTickToAlarms(m_alarms, plan) != nullptr;
-    }
-    // Ticks each second from from, for count seconds; how many sounded.
-    int TickEachSecond(const CNtpTime& from, int count)
-    {
-        int sounded = 0;
-        for (int i = 0; i < count; ++i) {
-            sounded += TickAt(from.Plus(i)) ? 1 : 0;
-        }
-        return sounded;
-    }
-    bool Armed() { return m_alarms[m_key].m_armed != FALSE; }
-
-private:
-    double m_offset;
-    std::string m_key;
-    AlarmMap m_alarms;
-    std::optional<LocalTimeValue> m_last;
-};
-
-// 03:00:00 UTC is 12:00:00 in Tokyo.
-TEST(AlarmFiringRulesTest, OnceInItsSecondAndArmedTenMinutesLater)
-{
-    AlarmStory story;
-    EXPECT_EQ(story.TickEachSecond(Utc(22, 2, 59, 0), 60), 0);
-    EXPECT_TRUE(story.TickAt(Utc(22, 3, 0, 0)));
-    EXPECT_FALSE(story.TickAt(Utc(22, 3, 0, 0, 900)));
-    EXPECT_EQ(story.TickEachSecond(Utc(22, 3, 0, 1), 598), 0);
-    EXPECT_FALSE(story.Armed());  // 12:09:59
-    story.TickAt(Utc(22, 3, 10, 0));
-    EXPECT_TRUE(story.Armed());
-    EXPECT_TRUE(story.TickAt(Utc(23, 3, 0, 0)));
-}
-
-TEST(AlarmFiringRulesTest, JustBeforeMidnightIsRearmedAfterIt)
-{
-    AlarmStory story(0.0, "23:55:00");
-    EXPECT_TRUE(story.TickAt(Utc(22, 14, 55, 0)));
-    story.TickEachSecond(Utc(22, 14, 55, 1), 599);
-    EXPECT_FALSE(story.Armed());  // 00:04:59
-    story.TickAt(Utc(22, 15, 5, 0));
-    EXPECT_TRUE(story.Armed());
-    EXPECT_TRUE(story.TickAt(Utc(23, 14, 55, 0)));
-}
-
-TEST(AlarmFiringRulesTest, StepsOverTheAlarmAndOverItsRearmSecond)
-{
-    struct Row {
-        const char* name;
-        CNtpTime before, after;  // the tick before the step, the one after
-        bool soundsAtStep;
-        bool soundsNextDay;
-    };
-    const Row rows[] = {
-        {"7 s forward over it: late", Utc(22, 2, 59, 57), Utc(22, 3, 0, 4), true, true},
-        {"60 s forward: late", Utc(22, 2, 59, 30), Utc(22, 3, 0, 30), true, true},
-        {"10 minutes forward: silent that day", Utc(22, 2, 55, 0), Utc(22, 3, 5, 0), false, true},
-        {"resume from a night: silent", Utc(21, 18, 0, 0), Utc(22, 3, 0, 1), false, true},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.name);
-        AlarmStory story;
-        story.TickAt(row.before);
-        EXPECT_EQ(story.TickAt(row.after), row.soundsAtStep);
-        EXPECT_EQ(story.TickEachSecond(row.after.Plus(1), 60), 0);
-        EXPECT_EQ(story.TickAt(Utc(23, 3, 0, 0)), row.soundsNextDay);
-    }
-}
-
-TEST(AlarmFiringRulesTest, AStepBackNeverSoundsItTwiceADay)
-{
-    AlarmStory story;
-    EXPECT_TRUE(story.TickAt(Utc(22, 3, 0, 0)));
-    // Back 5 s, and back 15 minutes after the re-arm: never again that day.
-    EXPECT_EQ(story.TickEachSecond(Utc(22, 2, 59, 55), 10), 0);
-    story.TickEachSecond(Utc(22, 3, 9, 58), 3);
-    EXPECT_TRUE(story.Armed());
-    EXPECT_EQ(story.TickEachSecond(Utc(22, 2, 55, 0), 600), 0);
-    EXPECT_TRUE(story.TickAt(Utc(23, 3, 0, 0)));
-}
-
-TEST(AlarmFiringRulesTest, AStepOverTheRearmSecondStillRearms)
-{
-    for (const double jump : {5.0, 300.0, 6 * 3600.0}) {
-        SCOPED_TRACE(jump);
-        AlarmStory story;
-        EXPECT_TRUE(story.TickAt(Utc(22, 3, 0, 0)));
-        story.TickAt(Utc(22, 3, 9, 58));
-        story.TickAt(Utc(22, 3, 9, 58).Plus(jump));  // over 12:10:00
-        EXPECT_TRUE(story.Armed());
-        EXPECT_TRUE(story.TickAt(Utc(23, 3, 0, 0)));
-    }
-}
-
-// With the server's offset, the alarm keeps to the corrected clock: it
-// sounds at 12:00:00 on the face and is armed exactly 600 s later.
-TEST(AlarmFiringRulesTest, TheOffsetMovesBothTheAlarmAndItsRearm)
-{
-    for (const double offset : {300.0, -300.0, -600.0}) {
-        SCOPED_TRACE(offset);
-        AlarmStory story(offset);
-        const CNtpTime alarm = Utc(22, 3, 0, 0).Plus(-offset);  // 12:00:00 on the face
-        EXPECT_EQ(story.TickEachSecond(alarm.Plus(-5), 5), 0);
-        EXPECT_TRUE(story.TickAt(alarm));
-        EXPECT_EQ(story.TickEachSecond(alarm.Plus(1), 598), 0);
-        EXPECT_FALSE(story.Armed());
-        story.TickAt(alarm.Plus(599));
-        EXPECT_FALSE(story.Armed());
-        story.TickAt(alarm.Plus(600));
-        EXPECT_TRUE(story.Armed());
-    }
-}
-
-TEST(AlarmFiringRulesTest, OfSeveralSkippedAlarmsTheLatestSounds)
-{
-    AlarmMap alarms;
-    for (const char* key : {"12:00:01", "12:00:03", "12:00:09"}) {
-        alarms[key].m_sound = std::make_shared<const std::vector<std::uint8_t>>(
-            std::vector<std::uint8_t>(key, key + 8));
-    }
-    const std::optional<LocalTimeValue> last = PlanTick(Utc(22, 3, 0, 0), kTokyoBias, std::nullopt).second;
-    const platform::SoundImage played =
-        ApplyTickToAlarms(alarms, PlanTick(Utc(22, 3, 0, 5), kTokyoBias, last));
-    ASSERT_NE(played, nullptr);
-    EXPECT_EQ(std::string(played->begin(), played->end()), "12:00:03");
-    EXPECT_FALSE(alarms["12:00:01"].m_armed);
-    EXPECT_FALSE(alarms["12:00:03"].m_armed);
-    EXPECT_TRUE(alarms["12:00:09"].m_armed);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // One line of text laid out glyph by glyph, each glyph at the sum of the
-// advances before it, without shaping. Shaping the line anew every second
-// was a third of the face's work; for the digits and separators of a time,
-// which fonts neither kern nor substitute, the glyph-by-glyph line is the
-// same line (the face's tests compare the two for every minute of a day).
+// advances before it, without shaping, which would otherwise be done anew
+// every second. For the digits and separators of a time, which fonts
+// neither kern nor substitute, the glyph-by-glyph line is the same line
+// (the face's tests compare the two for every minute of a day).
 #pragma once
 
 #include <array>

@@ -40,8 +40,8 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)())
     initInstance();
     // The window is closed and the sound stopped: what is left is Qt's own
     // teardown, which must not keep the program alive. Qt 6.4's Wayland
-    // plugin can wait forever there for its event thread (seen about once
-    // in five exits); a program whose window is gone is ended instead.
+    // plugin can wait forever there for its event thread; a program whose
+    // window is gone is ended instead.
     std::thread([] {
         std::this_thread::sleep_for(kTeardownLimit);
         std::fflush(nullptr);

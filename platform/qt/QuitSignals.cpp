@@ -27,7 +27,7 @@ QuitSignals::QuitSignals(std::function<void()> close) : m_close(std::move(close)
 {
     if (pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         // Without the pipe the signals keep their default: they end the
-        // program at once, as before a sound was ever played.
+        // program at once.
         m_pipe[0] = m_pipe[1] = -1;
         return;
     }

@@ -99,8 +99,7 @@ public:
         }
         // Painted here and copied through the window's own DC, not by a
         // WM_PAINT: the whole control is painted, so there is no update region
-        // to make and validate, which would cost nine calls to the window
-        // server a second.
+        // to make and validate.
         const HDC dc = GetDC(m_window);
         if (dc == nullptr) {
             return;
@@ -383,8 +382,8 @@ private:
         m_oneShotArmed = false;
         const unsigned fired = m_oneShotId;
         m_events.OnTimer(fired);
-        // Arming again replaces both timers, which saves two calls to the
-        // window server a second; only timers left unarmed are stopped.
+        // Arming again replaces both timers; only timers left unarmed are
+        // stopped.
         if (!m_oneShotArmed || m_oneShotId != fired) {
             KillTimer(m_window, fired);  // a USER timer repeats until killed
         }

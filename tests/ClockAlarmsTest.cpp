@@ -1,0 +1,297 @@
+// The alarms through the clock's window as its display ticks (their rules'
+// tables are AlarmFiringTest's): driven by clocks the test sets, with a
+// player that records what it is asked to play and a time server that
+// never answers, on Qt's offscreen platform.
+#include <gtest/gtest.h>
+
+#include <time.h>
+#include <unistd.h>
+
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "clock/ClockDlg.h"
+#include "tests/support/DialogDriver.h"
+#include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ScriptedOffsetSource.h"
+#include "tests/support/SimulatedClocks.h"
+#include "tests/support/TemporaryFolder.h"
+
+namespace {
+
+class AlarmFiringTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(m_folder.Path().empty());
+        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
+        std::ofstream("a.wav") << "sound a";
+        std::ofstream("b.wav") << "sound b";
+        std::ofstream("c.wav") << "sound c";
+        std::ofstream("Qarn.txt") << "A,07:30:00,a.wav\n"
+                                     "A,7:31:00,a.wav\n"
+                                     "A,23:55:00,b.wav\n"
+                                     "A,12:00:00,c.wav\n";
+        Show(22, 6, 0, 0, 0);
+    }
+
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    void Show(int day, int hour, int minute, int second, int ms)
+    {
+        m_time.AdvanceTo(SYSTEMTIME{2026, 12, 0, static_cast<std::uint16_t>(day),
+                                    static_cast<std::uint16_t>(hour),
+                                    static_cast<std::uint16_t>(minute),
+                                    static_cast<std::uint16_t>(second),
+                                    static_cast<std::uint16_t>(ms)});
+    }
+
+    // Ticks as the window's timer would, at the time given.
+    void Tick(int day, int hour, int minute, int second, int ms = 0)
+    {
+        Show(day, hour, minute, second, ms);
+        m_clock.OnTimer(ID_TIMER_TICK);
+    }
+
+    // Ten ticks through one second, as a late or repeated tick would show it.
+    void TickThrough(int day, int hour, int minute, int second)
+    {
+        for (int ms = 0; ms < 1000; ms += 100) {
+            Tick(day, hour, minute, second, ms);
+        }
+    }
+
+    void Run(const std::function<void()>& body) { RunDialog(m_clock, body); }
+
+    ClockSources Sources()
+    {
+        ClockSources sources = SimulatedSources(m_time, m_server, 1);
+        sources.schedule = &LoadScheduleReportingSkips;
+        sources.sound = &m_player;
+        return sources;
+    }
+
+    TemporaryFolder m_folder{"firing"};
+    RecordingSoundPlayer m_player;
+    SimulatedClocks m_time;
+    ScriptedOffsetSource m_server;  // silent
+    CClockDlg m_clock{Sources()};
+};
+
+using Played = std::vector<std::string>;
+
+TEST_F(AlarmFiringTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
+{
+    Run([this] {
+        TickThrough(22, 7, 29, 59);
+        EXPECT_EQ(m_player.m_played, Played{});
+        TickThrough(22, 7, 30, 0);  // shown ten times, played once
+        EXPECT_EQ(m_player.m_played, Played{"sound a"});
+        TickThrough(22, 7, 30, 1);
+        TickThrough(22, 7, 31, 0);  // the line written 7:31:00 never matches
+        TickThrough(22, 7, 39, 59);
+        Tick(22, 7, 30, 0);  // a step back over it: not again that day
+        EXPECT_EQ(m_player.m_played, Played{"sound a"});
+        Tick(22, 7, 40, 0);  // ten minutes after its time: armed again
+        Tick(23, 7, 30, 0, 300);
+        EXPECT_EQ(m_player.m_played, (Played{"sound a", "sound a"}));
+    });
+}
+
+TEST_F(AlarmFiringTest, JustBeforeMidnightIsRearmedAfterIt)
+{
+    Run([this] {
+        TickThrough(22, 23, 55, 0);
+        Tick(23, 0, 5, 0);
+        Tick(23, 23, 55, 0);
+        EXPECT_EQ(m_player.m_played, (Played{"sound b", "sound b"}));
+    });
+}
+
+TEST_F(AlarmFiringTest, ASecondSkippedByALateTickSoundsLate)
+{
+    Run([this] {
+        // The thread was blocked from 11:59:59.9 to 12:00:01.0.
+        Tick(22, 11, 59, 59, 900);
+        EXPECT_EQ(m_player.m_played, Played{});
+        Tick(22, 12, 0, 1, 0);
+        EXPECT_EQ(m_player.m_played, Played{"sound c"});
+        Tick(22, 12, 0, 0);  // a step back over it: not twice that day
+        Tick(22, 12, 10, 0);
+        Tick(22, 12, 0, 0, 500);  // not even once re-armed
+        EXPECT_EQ(m_player.m_played, Played{"sound c"});
+        Tick(23, 12, 0, 0);
+        EXPECT_EQ(m_player.m_played, (Played{"sound c", "sound c"}));
+    });
+}
+
+TEST_F(AlarmFiringTest, ASecondSkippedByALargeStepStaysSilentThatDay)
+{
+    Run([this] {
+        Tick(22, 11, 50, 0);
+        Tick(22, 12, 5, 0);  // a resume from suspend
+        EXPECT_EQ(m_player.m_played, Played{});
+        Tick(23, 12, 0, 0);  // still armed the next day
+        EXPECT_EQ(m_player.m_played, Played{"sound c"});
+    });
+}
+
+TEST_F(AlarmFiringTest, ClosingStopsTheSoundBeforeReleasingTheImages)
+{
+    Run([this] { Tick(22, 7, 30, 0); });
+    EXPECT_EQ(m_player.m_played, Played{"sound a"});
+    EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
+    EXPECT_TRUE(m_player.m_last.expired());  // and nothing kept them afterwards
+}
+
+// A WAVE of seconds of 8-bit mono silence at 8 kHz.
+void WriteSilence(const char* path, int seconds)
+{
+    const std::uint32_t data = 8000u * static_cast<std::uint32_t>(seconds);
+    std::string wave = "RIFF";
+    const auto put32 = [&wave](std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            wave += static_cast<char>((value >> shift) & 0xFF);
+        }
+    };
+    put32(36 + data);
+    wave += "WAVEfmt ";
+    put32(16);
+    wave += std::string("\x01\x00\x01\x00", 4);  // PCM, mono
+    put32(8000);                                    // frames a second
+    put32(8000);                                    // bytes a second
+    wave += std::string("\x01\x00\x08\x00", 4);  // 1 byte a frame, 8 bits
+    wave += "data";
+    put32(data);
+    wave += std::string(data, '\x80');
+    std::ofstream(path, std::ios::binary) << wave;
+}
+
+std::string FirstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n'));
+}
+
+// While a sound plays, the tip's first line says that Space stops it; Space
+// then stops it, and does nothing else, with or without a sound.
+TEST_F(AlarmFiringTest, SpaceStopsTheSoundPlaying)
+{
+    WriteSilence("two.wav", 2);
+    std::ofstream("Qarn.txt") << "A,12:30:00,two.wav\nA,12:31:00,two.wav\n";
+    constexpr char kPlaying[] = "2026年12月22日　再生中 (スペースキーで停止)";
+    Run([&] {
+        Tick(22, 12, 29, 59);
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
+        Tick(22, 12, 30, 0);
+        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
+        Tick(22, 12, 30, 1, 900);
+        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
+        Tick(22, 12, 30, 2, 100);  // the two seconds are over
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
+        EXPECT_TRUE(m_player.m_stopsWithImageAlive.empty());
+
+        Tick(22, 12, 31, 0, 5);  // 57.9 s on in binary fractions: clear of the boundary
+        EXPECT_EQ(FirstLine(m_clock.TipText()), kPlaying);
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
+        EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));  // once only
+        EXPECT_EQ(m_player.m_stopsWithImageAlive.size(), 1u);
+    });
+    EXPECT_EQ(m_player.m_plays, 2u);
+}
+
+// The zone's wall-clock time, asked for: Sydney, whose daylight saving
+// starts at 02:00 on 2026-10-04 (to 03:00) and ends at 03:00 on 2026-04-05
+// (to 02:00). The spring's gap leaves its alarms silent that day; the
+// autumn's repeated hour sounds nothing twice; the date follows the face.
+class DaylightSavingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        m_zone = zone != nullptr ? std::optional<std::string>(zone) : std::nullopt;
+        setenv("TZ", "Australia/Sydney", 1);
+        tzset();
+        ASSERT_FALSE(m_folder.Path().empty());
+        ASSERT_EQ(chdir(m_folder.Path().c_str()), 0);
+        std::ofstream("gap.wav") << "in the gap";
+        std::ofstream("after.wav") << "after the gap";
+        std::ofstream("twice.wav") << "in the repeated hour";
+        std::ofstream("Qarn.txt") << "A,02:30:00,gap.wav\nA,03:00:00,after.wav\n"
+                                     "A,02:15:00,twice.wav\n";
+    }
+
+    void TearDown() override
+    {
+        if (m_zone) {
+            setenv("TZ", m_zone->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+        ASSERT_EQ(chdir("/"), 0);
+    }
+
+    // Ticks at the UTC time given.
+    std::string TickAtUtc(std::uint16_t year, std::uint16_t month, std::uint16_t day,
+                          std::uint16_t hour, std::uint16_t minute, std::uint16_t second)
+    {
+        m_time.AdvanceTo(SYSTEMTIME{year, month, 0, day, hour, minute, second, 5});
+        m_clock.OnTimer(ID_TIMER_TICK);
+        return m_clock.ShownText();
+    }
+
+    ClockSources Sources()
+    {
+        ClockSources sources = SimulatedSources(m_time, m_server, 1);
+        sources.schedule = &LoadScheduleReportingSkips;
+        sources.sound = &m_player;
+        sources.daylightSaving = true;
+        return sources;
+    }
+
+    std::optional<std::string> m_zone;
+    TemporaryFolder m_folder{"daylight"};
+    RecordingSoundPlayer m_player;
+    SimulatedClocks m_time;
+    ScriptedOffsetSource m_server;  // silent
+    CClockDlg m_clock{Sources()};
+};
+
+TEST_F(DaylightSavingTest, TheGapIsSilentAndTheRepeatedHourSoundsOnce)
+{
+    std::vector<std::string> shown;
+    RunDialog(m_clock, [&] {
+        shown.push_back(TickAtUtc(2026, 4, 4, 15, 14, 59));  // 02:14:59 daylight, +11
+        shown.push_back(TickAtUtc(2026, 4, 4, 15, 15, 0));   // 02:15:00, the first time
+        shown.push_back(TickAtUtc(2026, 4, 4, 15, 59, 59));
+        shown.push_back(TickAtUtc(2026, 4, 4, 16, 0, 0));    // back to 02:00:00, +10
+        shown.push_back(TickAtUtc(2026, 4, 4, 16, 15, 0));   // 02:15:00 again
+        shown.push_back(TickAtUtc(2026, 10, 3, 15, 59, 59)); // 01:59:59, +10
+        shown.push_back(TickAtUtc(2026, 10, 3, 16, 0, 0));   // on to 03:00:00, +11
+        m_clock.OnTimer(ID_TIMER_TICK);
+        EXPECT_EQ(m_clock.TipText().substr(0, m_clock.TipText().find('\n')),
+                  "2026年10月04日");
+        shown.push_back(TickAtUtc(2026, 12, 24, 13, 30, 0)); // Christmas, 00:30 daylight
+        EXPECT_EQ(m_clock.TipText().substr(0, m_clock.TipText().find('\n')),
+                  "2026年12月25日");
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"02:14:59", "02:15:00", "02:59:59", "02:00:00",
+                                               "02:15:00", "01:59:59", "03:00:00",
+                                               "00:30:00"}));
+    EXPECT_EQ(m_player.m_played,
+              (std::vector<std::string>{"in the repeated hour", "after the gap"}));
+}
+
+}  // namespace
