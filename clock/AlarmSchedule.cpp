@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "clock/AlarmLine.h"
+#include "platform/Application.h"
 #include "platform/Files.h"
 #include "platform/WaveImage.h"
 
@@ -222,4 +223,11 @@ std::string SkippedLineMessage(const char* fileName, const SkippedAlarmLine& lin
         message += line.path + ": ";
     }
     return message + ReasonText(line);
+}
+
+AlarmMap LoadScheduleReportingSkips()
+{
+    return LoadAlarmSchedule(kAlarmFileName, [](const SkippedAlarmLine& line) {
+        platform::ReportDiagnostic(SkippedLineMessage(kAlarmFileName, line));
+    });
 }

@@ -63,3 +63,7 @@ AlarmMap LoadAlarmSchedule(const char* fileName, const SkippedLineReport& report
 
 // One line for the user, e.g. "Qarn.txt:3: wake.wav: no such file; alarm skipped".
 std::string SkippedLineMessage(const char* fileName, const SkippedAlarmLine& line);
+
+// The schedule file kAlarmFileName, each line that will not sound told on
+// the platform's diagnostics.
+AlarmMap LoadScheduleReportingSkips();

@@ -1,10 +1,21 @@
 #include "clock/ClockApp.h"
 
-#include "clock/ClockDlg.h"
-#include "clock/OffsetSource.h"
+#include "clock/AlarmSchedule.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
 #include "res/resource.h"
+
+ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds)
+{
+    ClockSources sources;
+    sources.now = &CNtpTime::Now;
+    sources.steady = &ReadSteadyClocks;
+    sources.offsets = &server;
+    sources.schedule = &LoadScheduleReportingSkips;
+    sources.sound = &platform::SystemSoundPlayer();
+    sources.resyncMilliseconds = resyncMilliseconds;
+    return sources;
+}
 
 CClockApp::CClockApp(unsigned resyncMilliseconds) : m_resyncMilliseconds(resyncMilliseconds) {}
 
@@ -16,13 +27,11 @@ void CClockApp::UseCommandLine(const CommandLine& options)
 BOOL CClockApp::InitInstance()
 {
     if (!platform::StartSockets()) {
-        platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED);
+        platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT);
         return FALSE;
     }
     SntpOffsetSource server(m_options.host, m_options.port, timekeeping::kQueryLimitMilliseconds);
-    ClockSources sources;
-    sources.offsets = &server;
-    sources.resyncMilliseconds = m_resyncMilliseconds;
+    ClockSources sources = ProgramSources(server, m_resyncMilliseconds);
     sources.daylightSaving = m_options.daylightSaving;
     const std::unique_ptr<platform::Settings> settings =
         platform::OpenSettings([](const std::string& problem) {

@@ -5,8 +5,15 @@
 #include <cstdint>
 #include <string>
 
+#include "clock/ClockDlg.h"
 #include "clock/CommandLine.h"
+#include "clock/OffsetSource.h"
 #include "time/SystemTime.h"
+
+// The program's sources: the system's clocks, the schedule file, the
+// system's sound player, server and the sync period; no settings store and
+// the standard time, until the caller says otherwise.
+ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds);
 
 class CClockApp final {
 public:

@@ -1,6 +1,7 @@
 #include "clock/ClockDlg.h"
 
 #include "clock/AlarmFiring.h"
+#include "clock/ClockTemplate.h"
 #include "clock/TickPlan.h"
 #include "clock/WindowState.h"
 #include "platform/Application.h"
@@ -12,19 +13,6 @@ constexpr int kIdCancel = 2;
 // After the date while a sound plays.
 constexpr char kPlayingNote[] = "　再生中 (スペースキーで停止)";
 }  // namespace
-
-OffsetSource& BuiltInTimeServer()
-{
-    static SntpOffsetSource server(kTimeServer, kNtpPort, timekeeping::kQueryLimitMilliseconds);
-    return server;
-}
-
-AlarmMap LoadScheduleReportingSkips()
-{
-    return LoadAlarmSchedule(kAlarmFileName, [](const SkippedAlarmLine& line) {
-        platform::ReportDiagnostic(SkippedLineMessage(kAlarmFileName, line));
-    });
-}
 
 CClockDlg::CClockDlg(ClockSources sources)
     : m_sources(std::move(sources)),
@@ -39,7 +27,7 @@ int CClockDlg::DoModal()
 {
     m_closing = false;
     m_lastShown.reset();
-    m_dialog = platform::MakeClockDialog(*this);
+    m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
     const int result = m_dialog->DoModal();
     m_burst.Stop();
     m_clock.UnsubclassWindow();

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "clock/AlarmSchedule.h"
+#include "clock/AlarmEntry.h"
 #include "clock/LocalTime.h"
 #include "clock/OffsetSource.h"
 #include "clock/StaticClock.h"
@@ -35,23 +35,16 @@ constexpr unsigned kResyncMilliseconds = 3600000;
 // At start-up the window waits this long at most for the first answer.
 constexpr std::chrono::milliseconds kStartUpWait{5000};
 
-// The built-in time server, one SNTP query per measurement.
-OffsetSource& BuiltInTimeServer();
-
-// The schedule file kAlarmFileName, each skipped line reported on the
-// platform's diagnostics.
-AlarmMap LoadScheduleReportingSkips();
-
-// What the window takes from outside; tests give their own.
-// The clocks are also read on the sync's thread.
+// What the window takes from outside, all of it given: the program's from
+// ProgramSources (ClockApp.h), the tests' their own. The clocks are also
+// read on the sync's thread.
 struct ClockSources {
-    std::function<CNtpTime()> now = &CNtpTime::Now;  // the UTC clock
-    std::function<SteadyReadings()> steady = &ReadSteadyClocks;
-    OffsetSource* offsets = &BuiltInTimeServer();
-    // Each alarm line that will not sound is reported as a diagnostic.
-    std::function<AlarmMap()> schedule = &LoadScheduleReportingSkips;
-    platform::SoundPlayer* sound = &platform::SystemSoundPlayer();
-    unsigned resyncMilliseconds = kResyncMilliseconds;
+    std::function<CNtpTime()> now;  // the UTC clock
+    std::function<SteadyReadings()> steady;
+    OffsetSource* offsets = nullptr;
+    std::function<AlarmMap()> schedule;
+    platform::SoundPlayer* sound = nullptr;
+    unsigned resyncMilliseconds = 0;
     BurstPlan burst;
     // The zone's wall-clock time, daylight saving included, instead of its
     // standard time.
@@ -63,7 +56,7 @@ struct ClockSources {
 
 class CClockDlg final : public platform::DialogEvents {
 public:
-    explicit CClockDlg(ClockSources sources = ClockSources());
+    explicit CClockDlg(ClockSources sources);
     ~CClockDlg() override;
 
     // Runs the window until it is closed.

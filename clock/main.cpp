@@ -4,6 +4,7 @@
 
 #include "clock/ClockApp.h"
 #include "clock/ClockDlg.h"
+#include "clock/ClockTemplate.h"
 #include "clock/CommandLine.h"
 #include "platform/Application.h"
 #include "res/resource.h"
@@ -51,5 +52,5 @@ int main(int argc, char** argv)
         break;
     }
     theApp.UseCommandLine(options);
-    return platform::RunApplication(argc, argv, &InitInstance);
+    return platform::RunApplication(argc, argv, ClockApplicationId(), &InitInstance);
 }

@@ -13,14 +13,17 @@ namespace platform {
 // Sets up the window system, calls initInstance once and returns the
 // program's exit code. Once initInstance has returned, the process ends
 // within seconds even if the window system's teardown would hang.
-int RunApplication(int argc, char** argv, BOOL (*initInstance)());
+// applicationId names the program to the desktop (its entry's name, the
+// window's WM_CLASS and Wayland app id); Windows has no use for it.
+int RunApplication(int argc, char** argv, const char* applicationId, BOOL (*initInstance)());
 
 // Starts the socket layer for the whole run; FALSE when it cannot.
 BOOL StartSockets();
 
-// A modal box showing the string resource stringId with an OK button,
-// titled with the executable's name.
-void ShowMessageBox(int stringId);
+// A modal box with an OK button, titled with the executable's name,
+// showing the string resource stringId on Windows and text elsewhere (the
+// same words).
+void ShowMessageBox(int stringId, const std::string& text);
 
 // The zone's standard-time bias in minutes, daylight saving left out:
 // UTC = local standard time + bias (-540 nine hours east of UTC), now.

@@ -167,8 +167,30 @@ public:
     virtual void UpdateTipText(const std::string& text) = 0;
 };
 
-// A dialog from the clock's template, not yet created; events receives its
-// messages.
-std::unique_ptr<Dialog> MakeClockDialog(DialogEvents& events);
+// A dialog template with one static control, in dialog units (a quarter of
+// the dialog font's average character width, an eighth of its height): on
+// Windows the resource resourceId holds it, and the other fields are what
+// the other backends build it from.
+struct DialogTemplate {
+    int resourceId = 0;
+    std::string caption;
+    std::string fontName;
+    int fontPoints = 0;
+    int width = 0;
+    int height = 0;
+    int controlId = 0;
+    std::string controlName;  // the control's text, its object name to Qt
+    int controlX = 0;
+    int controlY = 0;
+    int controlWidth = 0;
+    int controlHeight = 0;
+    // SetIcon(iconId) shows the program's icon: on Windows the icon
+    // resource iconId, elsewhere the Qt resource iconFile.
+    int iconId = 0;
+    std::string iconFile;
+};
+
+// A dialog from layout, not yet created; events receives its messages.
+std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& layout, DialogEvents& events);
 
 }  // namespace platform

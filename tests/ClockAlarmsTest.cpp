@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/AlarmSchedule.h"
 #include "clock/ClockDlg.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/RecordingSoundPlayer.h"

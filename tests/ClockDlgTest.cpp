@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock/ClockApp.h"
 #include "clock/ClockDlg.h"
 #include "res/resource.h"
 #include "tests/support/Descriptors.h"
@@ -44,10 +45,17 @@ std::optional<Datagram> Silent(const Datagram&)
     return std::nullopt;
 }
 
-// The built-in server's sources, a burst of queries with no spacing.
+// The program's own sources, with its built-in server.
+ClockSources BuiltInSources()
+{
+    static SntpOffsetSource server(kTimeServer, kNtpPort, timekeeping::kQueryLimitMilliseconds);
+    return ProgramSources(server, kResyncMilliseconds);
+}
+
+// The same, a burst of queries with no spacing.
 ClockSources BuiltInSources(unsigned queries)
 {
-    ClockSources sources;
+    ClockSources sources = BuiltInSources();
     sources.burst.queries = queries;
     sources.burst.spacing = std::chrono::milliseconds(0);
     return sources;
@@ -113,7 +121,7 @@ TEST(ClockDlgTest, ClosingDuringASilentQueryEndsAtOnce)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
     // The built-in burst: queries 2 s apart, each waiting up to 2 s.
-    CClockDlg clock;
+    CClockDlg clock(BuiltInSources());
     steady_clock::time_point closed{};
     RunDialog(clock, [&] {
         server.SetResponder(Silent);
@@ -266,14 +274,14 @@ TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
 }
 
 // The window's fixed rules, without running it: Enter would end the dialog
-// and is kept from it; the built-in server is asked once an hour.
+// and is kept from it; the program asks its server once an hour.
 TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
 {
-    CClockDlg clock;
+    CClockDlg clock(BuiltInSources());
     EXPECT_FALSE(clock.PreTranslateKey(platform::Key::kEnter));
     EXPECT_TRUE(clock.PreTranslateKey(platform::Key::kEscape));
     EXPECT_TRUE(clock.PreTranslateKey(platform::Key::kOther));
-    EXPECT_EQ(ClockSources().resyncMilliseconds, 60u * 60u * 1000u);
+    EXPECT_EQ(BuiltInSources().resyncMilliseconds, 60u * 60u * 1000u);
 }
 
 // A date tip on screen when local midnight passes shows the new date, not
@@ -310,7 +318,7 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
     ScriptedOffsetSource server;
     server.Answer(0.37);
     std::vector<CNtpTime> readings;
-    ClockSources sources;
+    ClockSources sources = BuiltInSources();
     // The ticks' readings once the window is open, not those of the sync's thread.
     const std::thread::id window = std::this_thread::get_id();
     bool open = false;

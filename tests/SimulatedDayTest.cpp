@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/AlarmSchedule.h"
 #include "clock/ClockDlg.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/DialogDriver.h"

@@ -11,7 +11,6 @@
 
 #include "platform/Application.h"
 #include "platform/qt/QuitSignals.h"
-#include "res/resource.h"
 
 namespace platform {
 
@@ -21,12 +20,12 @@ constexpr std::chrono::seconds kTeardownLimit{3};
 
 }  // namespace
 
-int RunApplication(int argc, char** argv, BOOL (*initInstance)())
+int RunApplication(int argc, char** argv, const char* applicationId, BOOL (*initInstance)())
 {
     // The desktop matches the window to its entry by these.
-    QCoreApplication::setApplicationName(QStringLiteral(CLOCK_APPLICATION_ID));
+    QCoreApplication::setApplicationName(QString::fromUtf8(applicationId));
     QApplication application(argc, argv);
-    QGuiApplication::setDesktopFileName(QStringLiteral(CLOCK_APPLICATION_ID));
+    QGuiApplication::setDesktopFileName(QString::fromUtf8(applicationId));
     // The dialog's close box ends the dialog, not the program.
     application.setQuitOnLastWindowClosed(false);
     // A logout's SIGTERM or a Ctrl-C closes what is open as its close box would.
@@ -50,14 +49,11 @@ int RunApplication(int argc, char** argv, BOOL (*initInstance)())
     return 0;
 }
 
-void ShowMessageBox(int stringId)
+void ShowMessageBox(int, const std::string& text)
 {
-    if (stringId != IDP_SOCKETS_INIT_FAILED) {
-        return;  // the clock's only string
-    }
     const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     // A box with only OK carries the warning icon, as on Windows.
-    QMessageBox box(QMessageBox::Warning, title, QString::fromUtf8(SOCKETS_INIT_FAILED_TEXT),
+    QMessageBox box(QMessageBox::Warning, title, QString::fromStdString(text),
                     QMessageBox::Ok);
     box.exec();
 }

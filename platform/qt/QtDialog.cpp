@@ -19,7 +19,6 @@
 #include "platform/qt/FaceWidget.h"
 #include "platform/qt/JapaneseFont.h"
 #include "platform/qt/OneShotTimer.h"
-#include "res/resource.h"
 
 namespace platform {
 
@@ -31,20 +30,15 @@ constexpr Qt::WindowFlags kWithCaption = Qt::Window | Qt::CustomizeWindowHint
     | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
 constexpr Qt::WindowFlags kWithoutCaption = Qt::Window | Qt::FramelessWindowHint;
 
-QString FromUtf8(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 // Dialog units to pixels with the template's font: horizontally a quarter of
 // its average character width (over the Latin letters, as Windows measures
 // it), vertically an eighth of its height; rounded half away from zero.
 class DialogUnits {
 public:
-    DialogUnits()
+    explicit DialogUnits(const DialogTemplate& layout)
     {
-        QFont font(FromUtf8(CLOCK_DIALOG_FONT_NAME));
-        font.setPointSize(CLOCK_DIALOG_FONT_POINTS);
+        QFont font(QString::fromStdString(layout.fontName));
+        font.setPointSize(layout.fontPoints);
         const QFontMetrics metrics(font);
         const int letters = metrics.horizontalAdvance(
             QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -120,18 +114,22 @@ private:
 
 class QtDialog final : public Dialog {
 public:
-    explicit QtDialog(DialogEvents& events) : m_events(events) {}
+    QtDialog(const DialogTemplate& layout, DialogEvents& events)
+        : m_layout(layout), m_events(events)
+    {
+    }
 
     int DoModal() override
     {
-        const DialogUnits units;
+        const DialogUnits units(m_layout);
         m_window = std::make_unique<DialogWindow>(m_events, *this);
-        m_window->setWindowTitle(FromUtf8(CLOCK_DIALOG_CAPTION));
-        m_window->resize(units.X(CLOCK_DIALOG_WIDTH), units.Y(CLOCK_DIALOG_HEIGHT));
-        m_face = new FaceWidget(*m_window, m_events, IDC_CLOCK);  // owned by the window
-        m_face->setObjectName(FromUtf8(CLOCK_FACE_TEXT));
-        m_face->setGeometry(units.X(CLOCK_FACE_X), units.Y(CLOCK_FACE_Y),
-                            units.X(CLOCK_FACE_WIDTH), units.Y(CLOCK_FACE_HEIGHT));
+        m_window->setWindowTitle(QString::fromStdString(m_layout.caption));
+        m_window->resize(units.X(m_layout.width), units.Y(m_layout.height));
+        // Owned by the window.
+        m_face = new FaceWidget(*m_window, m_events, m_layout.controlId);
+        m_face->setObjectName(QString::fromStdString(m_layout.controlName));
+        m_face->setGeometry(units.X(m_layout.controlX), units.Y(m_layout.controlY),
+                            units.X(m_layout.controlWidth), units.Y(m_layout.controlHeight));
         m_ended = false;
         m_placed = false;
         m_events.OnInitDialog();
@@ -165,12 +163,12 @@ public:
 
     Control* GetControl(int controlId) override
     {
-        return controlId == IDC_CLOCK ? m_face : nullptr;
+        return controlId == m_layout.controlId ? m_face : nullptr;
     }
 
     Control* AttachControl(int controlId, ControlEvents& events) override
     {
-        if (controlId != IDC_CLOCK || m_face == nullptr) {
+        if (controlId != m_layout.controlId || m_face == nullptr) {
             return nullptr;
         }
         m_face->Attach(events);
@@ -181,8 +179,8 @@ public:
 
     void SetIcon(int iconId) override
     {
-        if (iconId == IDR_MAINFRAME) {
-            m_window->setWindowIcon(QIcon(QStringLiteral(":/clock.png")));
+        if (iconId == m_layout.iconId) {
+            m_window->setWindowIcon(QIcon(QString::fromStdString(m_layout.iconFile)));
         }
     }
 
@@ -251,7 +249,7 @@ public:
     void CreateToolTip(int controlId) override
     {
         UseJapaneseFontForTips();
-        m_tipControl = controlId == IDC_CLOCK ? m_face : nullptr;
+        m_tipControl = controlId == m_layout.controlId ? m_face : nullptr;
         m_tipText.clear();
     }
 
@@ -286,6 +284,7 @@ private:
         }
     }
 
+    const DialogTemplate m_layout;
     DialogEvents& m_events;
     std::unique_ptr<DialogWindow> m_window;
     FaceWidget* m_face = nullptr;
@@ -328,9 +327,9 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
 
 }  // namespace
 
-std::unique_ptr<Dialog> MakeClockDialog(DialogEvents& events)
+std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& layout, DialogEvents& events)
 {
-    return std::make_unique<QtDialog>(events);
+    return std::make_unique<QtDialog>(layout, events);
 }
 
 }  // namespace platform

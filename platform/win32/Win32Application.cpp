@@ -68,7 +68,7 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 
 }  // namespace
 
-int RunApplication(int, char**, BOOL (*initInstance)())
+int RunApplication(int, char**, const char*, BOOL (*initInstance)())
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -96,7 +96,7 @@ BOOL StartSockets()
     return TRUE;
 }
 
-void ShowMessageBox(int stringId)
+void ShowMessageBox(int stringId, const std::string&)
 {
     wchar_t text[512] = {};
     LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(stringId), text, 512);

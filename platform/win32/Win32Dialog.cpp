@@ -12,7 +12,6 @@
 #include "platform/win32/PaintBuffer.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/Win32PaintContext.h"
-#include "res/resource.h"
 
 namespace platform {
 
@@ -194,13 +193,16 @@ private:
 
 class Win32Dialog final : public Dialog {
 public:
-    explicit Win32Dialog(DialogEvents& events) : m_events(events) {}
+    Win32Dialog(const DialogTemplate& layout, DialogEvents& events)
+        : m_layout(layout), m_events(events)
+    {
+    }
 
     int DoModal() override
     {
         m_ended = false;
         m_result = 0;
-        if (CreateDialogParamW(Instance(), MAKEINTRESOURCEW(IDD_CLOCK_DIALOG), nullptr,
+        if (CreateDialogParamW(Instance(), MAKEINTRESOURCEW(m_layout.resourceId), nullptr,
                                &Win32Dialog::Procedure, reinterpret_cast<LPARAM>(this))
             == nullptr) {
             return -1;
@@ -221,7 +223,7 @@ public:
 
     Control* GetControl(int controlId) override
     {
-        return controlId == IDC_CLOCK && m_face.Window() != nullptr ? &m_face : nullptr;
+        return controlId == m_layout.controlId && m_face.Window() != nullptr ? &m_face : nullptr;
     }
 
     Control* AttachControl(int controlId, ControlEvents& events) override
@@ -318,7 +320,7 @@ public:
 
     void CreateToolTip(int controlId) override
     {
-        if (controlId != IDC_CLOCK || m_face.Window() == nullptr) {
+        if (controlId != m_layout.controlId || m_face.Window() == nullptr) {
             return;
         }
         m_tip = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, WS_POPUP, CW_USEDEFAULT,
@@ -456,7 +458,7 @@ private:
             auto* self = reinterpret_cast<Win32Dialog*>(lParam);
             SetWindowLongPtrW(window, DWLP_USER, lParam);
             self->m_window = window;
-            self->m_face.Attach(GetDlgItem(window, IDC_CLOCK));
+            self->m_face.Attach(GetDlgItem(window, self->m_layout.controlId));
             self->m_placed = false;
             const BOOL result = self->m_events.OnInitDialog();
             if (!self->m_placed) {
@@ -486,8 +488,8 @@ private:
             self->m_events.OnSize(LOWORD(lParam), HIWORD(lParam));
             return TRUE;
         case WM_COMMAND:
-            if (LOWORD(wParam) == IDC_CLOCK && HIWORD(wParam) == STN_DBLCLK) {
-                self->m_events.OnControlDoubleClick(IDC_CLOCK);
+            if (LOWORD(wParam) == self->m_layout.controlId && HIWORD(wParam) == STN_DBLCLK) {
+                self->m_events.OnControlDoubleClick(self->m_layout.controlId);
             } else if (LOWORD(wParam) == IDCANCEL) {
                 self->m_events.OnCancel();
             } else if (LOWORD(wParam) == IDOK) {
@@ -510,6 +512,7 @@ private:
         }
     }
 
+    const DialogTemplate m_layout;
     DialogEvents& m_events;
     HWND m_window = nullptr;
     HWND m_tip = nullptr;  // destroyed with its owner, the dialog
@@ -525,9 +528,9 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Dialog> MakeClockDialog(DialogEvents& events)
+std::unique_ptr<Dialog> MakeDialog(const DialogTemplate& layout, DialogEvents& events)
 {
-    return std::make_unique<Win32Dialog>(events);
+    return std::make_unique<Win32Dialog>(layout, events);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "clock/ClockTemplate.h"
 #include "clock/StaticClock.h"
 #include "platform/Window.h"
 #include "res/resource.h"
@@ -14,7 +15,7 @@ public:
     void Run(std::function<void(FaceHarness&)> body)
     {
         m_body = std::move(body);
-        m_dialog = platform::MakeClockDialog(*this);
+        m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
         m_dialog->DoModal();
         m_dialog.reset();
     }

@@ -13,6 +13,7 @@
 #include <shellapi.h>
 #endif
 
+#include "clock/ClockTemplate.h"
 #include "clock/StaticClock.h"
 #include "platform/Application.h"
 #include "platform/Window.h"
@@ -33,7 +34,7 @@ class FaceWindow final : public platform::DialogEvents, public platform::Control
 public:
     int Run()
     {
-        m_dialog = platform::MakeClockDialog(*this);
+        m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
         return m_dialog->DoModal();
     }
 
@@ -119,5 +120,5 @@ int main(int argc, char** argv)
     for (std::size_t i = 3; i < arguments.size(); ++i) {
         g_tip += "\n" + arguments[i];
     }
-    return platform::RunApplication(argc, argv, &Start);
+    return platform::RunApplication(argc, argv, ClockApplicationId(), &Start);
 }

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "tests/support/RecordingSoundPlayer.h"
+
 ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
                               unsigned queriesPerSync)
 {
@@ -11,6 +13,10 @@ ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
     sources.steady = [&clocks] { return clocks.Steady(); };
     sources.offsets = &source;
     sources.schedule = [] { return AlarmMap(); };
+    // No schedule, so nothing plays.
+    static RecordingSoundPlayer silent(false);
+    sources.sound = &silent;
+    sources.resyncMilliseconds = kResyncMilliseconds;
     sources.burst.queries = queriesPerSync;
     sources.burst.spacing = std::chrono::milliseconds(0);
     return sources;

@@ -9,8 +9,9 @@
 #include "clock/ClockDlg.h"
 #include "tests/support/SimulatedClocks.h"
 
-// The window's sources: the simulated clocks, source, no alarms (unless
-// schedule is given), and bursts of queries with no spacing.
+// The window's sources: the simulated clocks, source, no alarms and a
+// player that records, the hourly sync, and bursts of queries with no
+// spacing.
 ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
                               unsigned queriesPerSync = timekeeping::kBurstQueries);
 
