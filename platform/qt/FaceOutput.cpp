@@ -4,7 +4,6 @@
 #include <QWidget>
 
 #include "platform/qt/X11FaceOutput.h"
-#include "platform/qt/X11FrameOutput.h"
 
 namespace platform {
 
@@ -42,12 +41,8 @@ std::unique_ptr<FaceOutput> MakeQtFaceOutput(QWidget& face)
 
 std::unique_ptr<FaceOutput> ChooseFaceOutput(QWidget& face)
 {
-    if (X11FrameOutput::Available()) {
-        // The face's own window takes the visual of the top-level's.
-        X11FrameOutput frames;
-        if (frames.Takes(static_cast<std::uint32_t>(face.window()->winId()))) {
-            return std::make_unique<X11FaceOutput>(face);
-        }
+    if (X11FaceOutput::Serves(face)) {
+        return std::make_unique<X11FaceOutput>(face);
     }
     return MakeQtFaceOutput(face);
 }

@@ -122,7 +122,6 @@ void FaceWidget::FallBackToQt(bool served)
         this,
         [this] {
             m_output = MakeQtFaceOutput(*this);
-            setAttribute(Qt::WA_PaintOnScreen, false);
             update();
         },
         Qt::QueuedConnection);

@@ -5,10 +5,26 @@
 
 namespace platform {
 
+bool X11FaceOutput::Serves(QWidget& face)
+{
+    if (!X11FrameOutput::Available()) {
+        return false;
+    }
+    // The face's own window takes the visual of the top-level's.
+    X11FrameOutput frames;
+    return frames.Takes(static_cast<std::uint32_t>(face.window()->winId()));
+}
+
 X11FaceOutput::X11FaceOutput(QWidget& face) : m_face(face)
 {
     face.setAttribute(Qt::WA_NativeWindow);
     face.setAttribute(Qt::WA_PaintOnScreen);
+}
+
+X11FaceOutput::~X11FaceOutput()
+{
+    // Qt paints the face again, into its window as into any other.
+    m_face.setAttribute(Qt::WA_PaintOnScreen, false);
 }
 
 bool X11FaceOutput::OnPaintEvent(const Painter& paint)

@@ -17,8 +17,17 @@ inline constexpr int kMaxFrameSide = 4096;
 
 class X11FaceOutput final : public FaceOutput {
 public:
-    // Gives face an X window of its own, which Qt leaves to this output.
+    // Whether the program runs on X11 and face's window takes RGB32 frames
+    // as they are (not a 16-bit screen); makes the top-level's native
+    // window, if not yet made, to learn its visual.
+    static bool Serves(QWidget& face);
+
+    // Gives face an X window of its own, which Qt leaves to this output
+    // until the output goes.
     explicit X11FaceOutput(QWidget& face);
+    ~X11FaceOutput() override;
+    X11FaceOutput(const X11FaceOutput&) = delete;
+    X11FaceOutput& operator=(const X11FaceOutput&) = delete;
 
     bool OnPaintEvent(const Painter& paint) override;
     bool RedrawNow(const Painter& paint) override;
