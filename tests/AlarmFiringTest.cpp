@@ -9,18 +9,9 @@
 
 #include "clock/AlarmFiring.h"
 #include "clock/TickPlan.h"
+#include "tests/support/DecemberTime.h"
 
 namespace {
-
-CNtpTime Utc(int day, int hour, int minute, int second, int ms = 0)
-{
-    return CNtpTime::FromSystemTime(SYSTEMTIME{
-        2026, 12, 0, static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
-        static_cast<std::uint16_t>(ms)});
-}
-
-constexpr std::int64_t kTokyoBias = -540 * 60;
 
 // One alarm (at 12:00:00 Tokyo standard time unless named), ticked through
 // a story of instants; what it sounds and when.

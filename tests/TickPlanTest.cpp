@@ -7,20 +7,11 @@
 #include <vector>
 
 #include "clock/TickPlan.h"
+#include "tests/support/DecemberTime.h"
 
 namespace {
 
 using std::chrono::nanoseconds;
-
-CNtpTime Utc(int day, int hour, int minute, int second, int ms = 0)
-{
-    return CNtpTime::FromSystemTime(SYSTEMTIME{
-        2026, 12, 0, static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
-        static_cast<std::uint16_t>(ms)});
-}
-
-constexpr std::int64_t kTokyoBias = -540 * 60;
 
 // A corrected instant near a second's boundary, with the offsets the clock
 // meets: what it shows and how long until the next tick.

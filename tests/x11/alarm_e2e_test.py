@@ -46,13 +46,19 @@ def schedule_alarms(folder, names):
     return alarm
 
 
+def start_clock(folder, **options):
+    """Starts the clock in folder with its sound going to a file; returns
+    the clock and that file's path. options go to Clock."""
+    output = os.path.join(folder, "out.raw")
+    os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
+    return Clock(CLOCK, "UTC", folder, **options), output
+
+
 def run_clock(folder, until, watch=None, **options):
     """Runs the clock in folder until the time until, with its sound in a
     file; returns that file's bytes and when each of watch's byte strings
     first appeared in it. options go to Clock."""
-    output = os.path.join(folder, "out.raw")
-    os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-    clock = Clock(CLOCK, "UTC", folder, **options)
+    clock, output = start_clock(folder, **options)
     seen = {}
     try:
         clock.window()
@@ -94,9 +100,7 @@ class AlarmTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
         chime = write_chime(os.path.join(folder, "long.wav"), 4.0, 59)
         alarm = schedule_alarms(folder, ["long.wav"])
-        output = os.path.join(folder, "out.raw")
-        os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-        clock = Clock(CLOCK, "UTC", folder)
+        clock, output = start_clock(folder)
         try:
             window = clock.window()
             self.assertTrue(wait_for(lambda: chime[:FRAME * RATE // 10] in read(output),
@@ -158,9 +162,7 @@ class AlarmTest(unittest.TestCase):
                 folder = tempfile.mkdtemp(prefix="clock-alarm-")
                 chime = write_chime(os.path.join(folder, "chime.wav"), 0.5, 41)
                 alarm = schedule_alarms(folder, ["chime.wav"])
-                output = os.path.join(folder, "out.raw")
-                os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-                clock = Clock(CLOCK, "UTC", folder)
+                clock, output = start_clock(folder)
                 try:
                     clock.window()
                     while chime[:FRAME * 1000] not in read(output) and time.time() < alarm + 3:
@@ -179,9 +181,7 @@ class AlarmTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
         write_wave(os.path.join(folder, "long.wav"), bytes((64 << 20) - 44), 1, 8000, width=1)
         alarm = schedule_alarms(folder, ["long.wav"])
-        output = os.path.join(folder, "out.raw")
-        os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-        clock = Clock(CLOCK, "UTC", folder)
+        clock, _ = start_clock(folder)
         try:
             window = clock.window()
             stamps = record_repaints({"clock": window}, alarm + 3 - time.time(),

@@ -299,23 +299,24 @@ class WineClockTest(unittest.TestCase):
         return self.start(folder=folder, env={"ALSA_CONFIG_PATH": os.path.join(
             folder, "asound.conf")})
 
-    def test_closed_while_its_alarm_plays_it_ends_cleanly(self):
+    def start_while_a_long_alarm_plays(self):
+        """The clock, once its 3 s alarm has begun to sound; and the sound."""
         folder, samples, shown, output = self.alarm_in_four_seconds(3.0)
         clock, window = self.start_with_sound(folder)
         while samples[:4096] not in read(output) and time.time() < shown - SERVER_AHEAD + 2:
             time.sleep(0.02)
         self.assertTrue(samples[:4096] in read(output), "the alarm did not sound")
+        return clock, window, samples, output
+
+    def test_closed_while_its_alarm_plays_it_ends_cleanly(self):
+        clock, window, _, _ = self.start_while_a_long_alarm_plays()
         # The window manager's close: WM_CLOSE, with the sound still playing.
         run("xdotool", "windowactivate", "--sync", window)
         subprocess.run(["xdotool", "key", "alt+F4"], capture_output=True, timeout=10)
         self.assertEqual(clock.process.wait(timeout=10), 0)
 
     def test_space_stops_the_sound_playing(self):
-        folder, samples, shown, output = self.alarm_in_four_seconds(3.0)
-        clock, window = self.start_with_sound(folder)
-        while samples[:4096] not in read(output) and time.time() < shown - SERVER_AHEAD + 2:
-            time.sleep(0.02)
-        self.assertTrue(samples[:4096] in read(output), "the alarm did not sound")
+        clock, window, samples, output = self.start_while_a_long_alarm_plays()
         run("xdotool", "windowactivate", "--sync", window)
         run("xdotool", "key", "space")
         time.sleep(3.5)
