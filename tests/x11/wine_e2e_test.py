@@ -198,6 +198,25 @@ class WineClockTest(unittest.TestCase):
         self.assertIn("unknown option: --bogus", usage.stderr)
         self.assertIn("Usage: clock.exe [--server HOST[:PORT]]", usage.stderr)
 
+    def test_help_without_a_console_is_a_box_titled_as_the_clock(self):
+        # Started as from Explorer: no standard handles, no console.
+        starter = subprocess.Popen(["wine", "start", "/unix", os.path.join(BIN, "clock.exe"),
+                                    "--help"], stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        self.addCleanup(starter.wait, 30)
+
+        def box():
+            found = subprocess.run(
+                ["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"],
+                capture_output=True, text=True, timeout=10).stdout.split()
+            return found[0] if found else None
+        window = wait_for(box, timeout=30)
+        self.assertIsNotNone(window, f"no box titled {CAPTION}")
+        capture(window, os.path.join(self.shots, "help-box.png"))
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "Return")
+        self.assertTrue(wait_for(lambda: box() is None, timeout=10), "the box stayed")
+
     def test_skipped_alarm_lines_are_told_and_the_face_names_its_time(self):
         folder = tempfile.mkdtemp(prefix="clock-wine-skipped-")
         with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
