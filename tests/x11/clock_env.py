@@ -267,9 +267,14 @@ def visible_tooltip():
         if not fields or not fields[0].startswith("0x"):
             continue
         window = fields[0]
+        # A window listed may be gone by the time it is asked about.
         kind = subprocess.run(["xprop", "-id", window, "_NET_WM_WINDOW_TYPE"],
                               capture_output=True, text=True, timeout=5).stdout
-        if "TOOLTIP" in kind and "IsViewable" in run("xwininfo", "-id", window):
+        if "TOOLTIP" not in kind:
+            continue
+        state = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True,
+                               timeout=5).stdout
+        if "IsViewable" in state:
             return window
     return None
 

@@ -19,22 +19,29 @@ def wait_for(predicate, timeout=10.0, interval=0.05):
         time.sleep(interval)
 
 
-def parent_of(window):
+def pid_of_parent(window):
+    """The _NET_WM_PID of window's parent; None when it has none (the root,
+    a window manager's frame) or when window is gone."""
     tree = subprocess.run(["xwininfo", "-tree", "-id", str(window)], capture_output=True,
                           text=True, timeout=5).stdout
-    found = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
-    return int(found.group(1), 16) if found else None
+    parent = re.search(r"Parent window id: (0x[0-9a-f]+)", tree)
+    if not parent:
+        return None
+    owner = subprocess.run(["xprop", "-id", parent.group(1), "_NET_WM_PID"],
+                           capture_output=True, text=True, timeout=5).stdout
+    number = re.search(r"= (\d+)", owner)
+    return int(number.group(1)) if number else None
 
 
 def window_of(pid, timeout=10.0):
     """The visible top-level window of process pid. Qt marks a widget's own
-    X window (the face's) with the process's id too: a window inside
-    another of the process's is not top-level."""
+    X window (the face's) with the process's id too: a window inside one of
+    the process's is not top-level, even while that one, being reparented
+    by the window manager, is not listed as visible."""
     def find():
         found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
                                capture_output=True, text=True, timeout=5).stdout.split()
-        ids = {int(window) for window in found}
-        tops = [window for window in found if parent_of(window) not in ids]
+        tops = [window for window in found if pid_of_parent(window) != pid]
         return tops[0] if tops else None
     window = wait_for(find, timeout)
     if window is None:
