@@ -124,7 +124,12 @@ void CClockDlg::ShowTime()
     }
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
         m_sources.sound->Play(sound);
-        m_soundEnds = now.steady.sinceBoot + platform::WaveDuration(sound->data(), sound->size());
+        // A sound that cannot play (told at start-up) is silent: nothing to stop.
+        const std::chrono::milliseconds length = platform::WaveDuration(sound->data(), sound->size());
+        m_soundEnds.reset();
+        if (length.count() > 0) {
+            m_soundEnds = now.steady.sinceBoot + length;
+        }
     }
     UpdateTipText();
 }

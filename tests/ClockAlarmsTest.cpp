@@ -1,5 +1,5 @@
 // The alarms through the clock's window as its display ticks (their rules'
-// tables are AlarmFiringTest's): driven by clocks the test sets, with a
+// tables are ClockAlarmsTest's): driven by clocks the test sets, with a
 // player that records what it is asked to play and a time server that
 // never answers, on Qt's offscreen platform.
 #include <gtest/gtest.h>
@@ -26,7 +26,7 @@
 
 namespace {
 
-class AlarmFiringTest : public testing::Test {
+class ClockAlarmsTest : public testing::Test {
 protected:
     void SetUp() override
     {
@@ -90,7 +90,7 @@ protected:
 
 using Played = std::vector<std::string>;
 
-TEST_F(AlarmFiringTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
+TEST_F(ClockAlarmsTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
 {
     Run([this] {
         TickThrough(22, 7, 29, 59);
@@ -108,7 +108,7 @@ TEST_F(AlarmFiringTest, SoundsOnceADayAndIsRearmedTenMinutesLater)
     });
 }
 
-TEST_F(AlarmFiringTest, JustBeforeMidnightIsRearmedAfterIt)
+TEST_F(ClockAlarmsTest, JustBeforeMidnightIsRearmedAfterIt)
 {
     Run([this] {
         TickThrough(22, 23, 55, 0);
@@ -118,7 +118,7 @@ TEST_F(AlarmFiringTest, JustBeforeMidnightIsRearmedAfterIt)
     });
 }
 
-TEST_F(AlarmFiringTest, ASecondSkippedByALateTickSoundsLate)
+TEST_F(ClockAlarmsTest, ASecondSkippedByALateTickSoundsLate)
 {
     Run([this] {
         // The thread was blocked from 11:59:59.9 to 12:00:01.0.
@@ -135,7 +135,7 @@ TEST_F(AlarmFiringTest, ASecondSkippedByALateTickSoundsLate)
     });
 }
 
-TEST_F(AlarmFiringTest, ASecondSkippedByALargeStepStaysSilentThatDay)
+TEST_F(ClockAlarmsTest, ASecondSkippedByALargeStepStaysSilentThatDay)
 {
     Run([this] {
         Tick(22, 11, 50, 0);
@@ -146,7 +146,7 @@ TEST_F(AlarmFiringTest, ASecondSkippedByALargeStepStaysSilentThatDay)
     });
 }
 
-TEST_F(AlarmFiringTest, ClosingStopsTheSoundBeforeReleasingTheImages)
+TEST_F(ClockAlarmsTest, ClosingStopsTheSoundBeforeReleasingTheImages)
 {
     Run([this] { Tick(22, 7, 30, 0); });
     EXPECT_EQ(m_player.m_played, Played{"sound a"});
@@ -184,12 +184,14 @@ std::string FirstLine(const std::string& text)
 
 // While a sound plays, the tip's first line says that Space stops it; Space
 // then stops it, and does nothing else, with or without a sound.
-TEST_F(AlarmFiringTest, SpaceStopsTheSoundPlaying)
+TEST_F(ClockAlarmsTest, SpaceStopsTheSoundPlaying)
 {
     WriteSilence("two.wav", 2);
-    std::ofstream("Qarn.txt") << "A,12:30:00,two.wav\nA,12:31:00,two.wav\n";
+    std::ofstream("Qarn.txt") << "A,07:30:00,a.wav\nA,12:30:00,two.wav\nA,12:31:00,two.wav\n";
     constexpr char kPlaying[] = "2026年12月22日　再生中 (スペースキーで停止)";
     Run([&] {
+        Tick(22, 7, 30, 0);  // "sound a" is no WAVE: silent, nothing to stop
+        EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
         Tick(22, 12, 29, 59);
         EXPECT_EQ(FirstLine(m_clock.TipText()), "2026年12月22日");
         EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));
@@ -209,7 +211,7 @@ TEST_F(AlarmFiringTest, SpaceStopsTheSoundPlaying)
         EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kSpace));  // once only
         EXPECT_EQ(m_player.m_stopsWithImageAlive.size(), 1u);
     });
-    EXPECT_EQ(m_player.m_plays, 2u);
+    EXPECT_EQ(m_player.m_plays, 3u);
 }
 
 // The zone's wall-clock time, asked for: Sydney, whose daylight saving

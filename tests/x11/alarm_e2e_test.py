@@ -181,7 +181,7 @@ class AlarmTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
         write_wave(os.path.join(folder, "long.wav"), bytes((64 << 20) - 44), 1, 8000, width=1)
         alarm = schedule_alarms(folder, ["long.wav"])
-        clock, _ = start_clock(folder)
+        clock, output = start_clock(folder)
         try:
             window = clock.window()
             stamps = record_repaints({"clock": window}, alarm + 3 - time.time(),
