@@ -125,7 +125,8 @@ void CClockDlg::ShowTime()
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
         m_sources.sound->Play(sound);
         // A sound that cannot play (told at start-up) is silent: nothing to stop.
-        const std::chrono::milliseconds length = platform::WaveDuration(sound->data(), sound->size());
+        const std::chrono::milliseconds length =
+            platform::WaveDuration(sound->data(), sound->size());
         m_soundEnds.reset();
         if (length.count() > 0) {
             m_soundEnds = now.steady.sinceBoot + length;

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 
 namespace {
 
@@ -40,12 +39,28 @@ std::optional<long> Number(const std::string& text, long min, long max)
     return value;
 }
 
+// How far value lies outside start..start + length; 0 inside.
+std::int64_t Outside(int value, int start, int length)
+{
+    if (value < start) {
+        return std::int64_t{start} - value;
+    }
+    return value > start + length ? std::int64_t{value} - start - length : 0;
+}
+
 // The distance from the point to the area, squared; 0 inside it.
 std::int64_t DistanceSquared(int x, int y, const ScreenArea& area)
 {
-    const std::int64_t dx = x < area.x ? area.x - x : x > area.x + area.width ? x - area.x - area.width : 0;
-    const std::int64_t dy = y < area.y ? area.y - y : y > area.y + area.height ? y - area.y - area.height : 0;
+    const std::int64_t dx = Outside(x, area.x, area.width);
+    const std::int64_t dy = Outside(y, area.y, area.height);
     return dx * dx + dy * dy;
+}
+
+// Where a window of length starts to lie wholly on start..start + areaLength,
+// or at start when it is longer.
+int Within(int value, int length, int start, int areaLength)
+{
+    return std::clamp(value, start, std::max(start, start + areaLength - length));
 }
 
 int Overlap(int start, int length, int areaStart, int areaLength)
@@ -81,8 +96,9 @@ std::optional<WindowState> ParseWindowState(
         any = true;
         const std::optional<long> value = Number(*text, field.min, field.max);
         if (!value) {
-            report(std::string(field.key) + ": \"" + text->substr(0, 40) + "\" is not a number from "
-                   + std::to_string(field.min) + " to " + std::to_string(field.max));
+            report(std::string(field.key) + ": \"" + text->substr(0, 40)
+                   + "\" is not a number from " + std::to_string(field.min) + " to "
+                   + std::to_string(field.max));
             return std::nullopt;
         }
         state.*field.member = static_cast<int>(*value);
@@ -121,12 +137,12 @@ WindowState PlaceOnScreens(const WindowState& saved, const std::vector<ScreenAre
     // The screen nearest to the window's centre.
     const int centreX = saved.x + saved.width / 2;
     const int centreY = saved.y + saved.height / 2;
-    const ScreenArea& nearest = *std::min_element(
-        screens.begin(), screens.end(), [centreX, centreY](const ScreenArea& a, const ScreenArea& b) {
-            return DistanceSquared(centreX, centreY, a) < DistanceSquared(centreX, centreY, b);
-        });
+    const auto nearer = [centreX, centreY](const ScreenArea& a, const ScreenArea& b) {
+        return DistanceSquared(centreX, centreY, a) < DistanceSquared(centreX, centreY, b);
+    };
+    const ScreenArea& nearest = *std::min_element(screens.begin(), screens.end(), nearer);
     WindowState placed = saved;
-    placed.x = std::clamp(saved.x, nearest.x, std::max(nearest.x, nearest.x + nearest.width - saved.width));
-    placed.y = std::clamp(saved.y, nearest.y, std::max(nearest.y, nearest.y + nearest.height - saved.height));
+    placed.x = Within(saved.x, saved.width, nearest.x, nearest.width);
+    placed.y = Within(saved.y, saved.height, nearest.y, nearest.height);
     return placed;
 }

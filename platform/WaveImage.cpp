@@ -161,7 +161,8 @@ std::chrono::milliseconds WaveDuration(const std::uint8_t* image, std::size_t si
     if (perSecond == 0) {
         return std::chrono::milliseconds{0};
     }
-    const std::uint64_t millis = (std::uint64_t{chunks->dataSize} * 1000 + perSecond - 1) / perSecond;
+    const std::uint64_t millis =
+        (std::uint64_t{chunks->dataSize} * 1000 + perSecond - 1) / perSecond;
     return std::chrono::milliseconds{static_cast<std::int64_t>(millis)};
 }
 

@@ -149,7 +149,8 @@ TEST(AlarmFiringRulesTest, OfSeveralSkippedAlarmsTheLatestSounds)
         alarms[key].m_sound = std::make_shared<const std::vector<std::uint8_t>>(
             std::vector<std::uint8_t>(key, key + 8));
     }
-    const std::optional<LocalTimeValue> last = PlanTick(Utc(22, 3, 0, 0), kTokyoBias, std::nullopt).second;
+    const std::optional<LocalTimeValue> last =
+        PlanTick(Utc(22, 3, 0, 0), kTokyoBias, std::nullopt).second;
     const SoundBytes played =
         ApplyTickToAlarms(alarms, PlanTick(Utc(22, 3, 0, 5), kTokyoBias, last));
     ASSERT_NE(played, nullptr);

@@ -357,4 +357,38 @@ TEST(WaveImageTest, ConvertedSoundsStayWithinTheirCap)
     }
 }
 
+// How long a sound plays, from its data and its declared bytes a second
+// (16000 here); a data chunk that claims more lasts what the image holds.
+TEST(WaveImageTest, DurationFromTheDataAndTheByteRate)
+{
+    const auto wave = [](std::size_t samples, std::uint32_t claimed) {
+        Bytes chunks;
+        Chunk(chunks, "fmt ", PcmFormat());
+        Chunk(chunks, "data", Samples(samples), claimed);
+        return Riff(chunks);
+    };
+    Bytes noRate = PcmFormat();
+    noRate[8] = noRate[9] = 0;
+    Bytes silentRate;
+    Chunk(silentRate, "fmt ", noRate);
+    Chunk(silentRate, "data", Samples(1600));
+    const struct {
+        const char* what;
+        Bytes image;
+        std::int64_t milliseconds;
+    } rows[] = {
+        {"two seconds", wave(32000, 32000), 2000},
+        {"a tenth", wave(1600, 1600), 100},
+        {"a part of a millisecond rounds up", wave(1602, 1602), 101},
+        {"a data chunk claiming more", wave(1600, 64000), 100},
+        {"no bytes a second", Riff(silentRate), 0},
+        {"not a WAVE", Bytes{'R', 'I', 'F', 'F'}, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_EQ(platform::WaveDuration(row.image.data(), row.image.size()).count(),
+                  row.milliseconds);
+    }
+}
+
 }  // namespace

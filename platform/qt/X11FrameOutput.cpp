@@ -61,13 +61,14 @@ xcb_render_pictformat_t RenderFormatFor(xcb_connection_t* connection, xcb_visual
     if (render == nullptr || !render->present) {
         return 0;
     }
-    const XcbReply<xcb_render_query_pict_formats_reply_t> formats(xcb_render_query_pict_formats_reply(
-        connection, xcb_render_query_pict_formats(connection), nullptr));
+    const xcb_render_query_pict_formats_cookie_t asked = xcb_render_query_pict_formats(connection);
+    const XcbReply<xcb_render_query_pict_formats_reply_t> formats(
+        xcb_render_query_pict_formats_reply(connection, asked, nullptr));
     if (!formats) {
         return 0;
     }
-    for (auto screen = xcb_render_query_pict_formats_screens_iterator(formats.get()); screen.rem != 0;
-         xcb_render_pictscreen_next(&screen)) {
+    for (auto screen = xcb_render_query_pict_formats_screens_iterator(formats.get());
+         screen.rem != 0; xcb_render_pictscreen_next(&screen)) {
         for (auto depth = xcb_render_pictscreen_depths_iterator(screen.data); depth.rem != 0;
              xcb_render_pictdepth_next(&depth)) {
             for (auto found = xcb_render_pictdepth_visuals_iterator(depth.data); found.rem != 0;
