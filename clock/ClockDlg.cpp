@@ -208,13 +208,13 @@ BOOL CClockDlg::TakeSamples()
         m_refinedUntold = false;
         m_syncAnswered = false;
         const std::chrono::milliseconds next = m_keeper.EndSync();
-        const ClockReadings now = ReadClocks();
+        const LocalTimeValue shown = ShownSecond(ReadClocks());
         if (m_keeper.LastFailure() == SyncFailure::kNone) {
             m_lastFailed.reset();
         } else {
-            m_lastFailed = FailedSync{ShownSecond(now), m_keeper.LastFailure()};
+            m_lastFailed = FailedSync{shown, m_keeper.LastFailure()};
         }
-        UpdateSyncText(ShownSecond(now));
+        UpdateSyncText(shown);
         if (!m_date.empty()) {
             UpdateTipText();
         }

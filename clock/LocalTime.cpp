@@ -20,15 +20,17 @@ LocalTimeValue CorrectedLocalTime(const CNtpTime& utcNow, double offset, std::in
     return days * kSecondsPerDay + st.wHour * 3600 + st.wMinute * 60 + st.wSecond - zoneBias;
 }
 
-std::string FormatLocalTime(LocalTimeValue value, const char* format)
+LocalTimeValue LocalDay(LocalTimeValue value)
 {
     // Floor division: values before 1970 are negative.
-    std::int64_t days = value / kSecondsPerDay;
-    std::int64_t seconds = value % kSecondsPerDay;
-    if (seconds < 0) {
-        seconds += kSecondsPerDay;
-        days -= 1;
-    }
+    const LocalTimeValue days = value / kSecondsPerDay;
+    return value % kSecondsPerDay < 0 ? days - 1 : days;
+}
+
+std::string FormatLocalTime(LocalTimeValue value, const char* format)
+{
+    const std::int64_t days = LocalDay(value);
+    const std::int64_t seconds = value - days * kSecondsPerDay;
     const std::int32_t dayNumber = static_cast<std::int32_t>(days + kDayNumber1970);
     const CalendarDate date = FromDayNumber(dayNumber);
     std::tm fields{};

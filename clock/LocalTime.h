@@ -17,5 +17,8 @@ using LocalTimeValue = std::int64_t;
 // zoneBias: seconds, UTC = local standard time + zoneBias.
 LocalTimeValue CorrectedLocalTime(const CNtpTime& utcNow, double offset, std::int64_t zoneBias);
 
+// The day of value, counted from 1970-01-01 (negative before it).
+LocalTimeValue LocalDay(LocalTimeValue value);
+
 // strftime of value with format into at most 127 bytes; empty when that fails.
 std::string FormatLocalTime(LocalTimeValue value, const char* format);

@@ -9,18 +9,11 @@
 
 namespace {
 
-constexpr LocalTimeValue kSecondsPerDay = 86400;
-
-LocalTimeValue DayOf(LocalTimeValue value)
-{
-    return value >= 0 ? value / kSecondsPerDay : -((-value - 1) / kSecondsPerDay) - 1;
-}
-
 // The time of day, and before it the date when it is not now's day.
 std::string MomentText(LocalTimeValue at, LocalTimeValue now)
 {
     const std::string time = TimeOfDayText(at);
-    return DayOf(at) == DayOf(now) ? time : FormatLocalTime(at, "%Y年%m月%d日 ") + time;
+    return LocalDay(at) == LocalDay(now) ? time : FormatLocalTime(at, "%Y年%m月%d日 ") + time;
 }
 
 }  // namespace

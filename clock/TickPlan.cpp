@@ -50,10 +50,7 @@ TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
 
 std::string TimeOfDayText(LocalTimeValue value)
 {
-    LocalTimeValue second = value % kSecondsPerDay;
-    if (second < 0) {
-        second += kSecondsPerDay;
-    }
+    const LocalTimeValue second = value - LocalDay(value) * kSecondsPerDay;
     const int fields[3] = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
                            static_cast<int>(second % 60)};
     std::string text = "00:00:00";

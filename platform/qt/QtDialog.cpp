@@ -209,7 +209,7 @@ public:
 
     void ShowCaption(BOOL show) override
     {
-        SetFlags(show, m_onTop);
+        SetFlags(show, m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         m_face->SetResizeEdges(!show);
     }
 
@@ -273,7 +273,6 @@ public:
 private:
     void SetFlags(bool caption, bool onTop)
     {
-        m_onTop = onTop;
         Qt::WindowFlags flags = caption ? kWithCaption : kWithoutCaption;
         flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
         // Changing the flags of the native window directly keeps it mapped
@@ -293,7 +292,6 @@ private:
     QEventLoop* m_loop = nullptr;
     bool m_ended = false;
     bool m_placed = false;  // by SetPlace, not centred
-    bool m_onTop = false;
     int m_result = 0;
 };
 

@@ -104,7 +104,7 @@ X11FrameOutput::~X11FrameOutput()
     FreeGc();
 }
 
-void X11FrameOutput::FreeStretch()
+void X11FrameOutput::FreePixmap()
 {
     if (m_pixmapPicture != 0) {
         xcb_render_free_picture(m_connection, m_pixmapPicture);
@@ -114,11 +114,17 @@ void X11FrameOutput::FreeStretch()
         xcb_free_pixmap(m_connection, m_pixmap);
         m_pixmap = 0;
     }
+    m_pixmapSize = QSize();
+}
+
+void X11FrameOutput::FreeStretch()
+{
+    FreePixmap();
     if (m_windowPicture != 0) {
         xcb_render_free_picture(m_connection, m_windowPicture);
         m_windowPicture = 0;
     }
-    m_pixmapSize = QSize();
+    m_renderFormat.reset();
 }
 
 void X11FrameOutput::FreeGc()
@@ -139,7 +145,6 @@ bool X11FrameOutput::Takes(std::uint32_t window)
     FreeGc();
     m_window = window;
     m_depth = 0;
-    m_noRender = false;
     if (m_connection == nullptr) {
         return false;
     }
@@ -201,20 +206,23 @@ bool X11FrameOutput::PutStretched(const QImage& frame, QSize target)
 
 bool X11FrameOutput::PrepareStretch(QSize frameSize)
 {
-    if (m_noRender) {
+    if (!m_renderFormat) {
+        m_renderFormat = RenderFormatFor(m_connection, m_visual);
+        if (*m_renderFormat != 0) {
+            m_windowPicture = xcb_generate_id(m_connection);
+            xcb_render_create_picture(m_connection, m_windowPicture, m_window, *m_renderFormat, 0,
+                                      nullptr);
+        }
+    }
+    const xcb_render_pictformat_t format = *m_renderFormat;
+    if (format == 0) {
         return false;
     }
     if (m_pixmap != 0 && m_pixmapSize == frameSize) {
         return true;
     }
-    FreeStretch();
-    const xcb_render_pictformat_t format = RenderFormatFor(m_connection, m_visual);
-    if (format == 0) {
-        m_noRender = true;
-        return false;
-    }
-    m_windowPicture = xcb_generate_id(m_connection);
-    xcb_render_create_picture(m_connection, m_windowPicture, m_window, format, 0, nullptr);
+    // A frame of another size: the window's picture stays, the pixmap goes.
+    FreePixmap();
     m_pixmap = xcb_generate_id(m_connection);
     xcb_create_pixmap(m_connection, m_depth, m_pixmap, m_window,
                       static_cast<std::uint16_t>(frameSize.width()),

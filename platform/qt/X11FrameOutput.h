@@ -7,6 +7,7 @@
 #include <QSize>
 
 #include <cstdint>
+#include <optional>
 
 struct xcb_connection_t;
 
@@ -35,6 +36,7 @@ private:
     void PutRows(std::uint32_t drawable, const QImage& frame);
     bool PutStretched(const QImage& frame, QSize target);
     bool PrepareStretch(QSize frameSize);
+    void FreePixmap();
     void FreeStretch();
     void FreeGc();
 
@@ -48,7 +50,9 @@ private:
     std::uint32_t m_pixmap = 0;
     std::uint32_t m_pixmapPicture = 0;
     QSize m_pixmapSize;
-    bool m_noRender = false;  // the server has no Render, or none for the window's visual
+    // Render's format for m_window's visual, asked once; 0 where the server
+    // has none.
+    std::optional<std::uint32_t> m_renderFormat;
 };
 
 }  // namespace platform
