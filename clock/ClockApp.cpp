@@ -17,7 +17,10 @@ ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds)
     return sources;
 }
 
-CClockApp::CClockApp(unsigned resyncMilliseconds) : m_resyncMilliseconds(resyncMilliseconds) {}
+CClockApp::CClockApp(unsigned resyncMilliseconds, CNtpTime (*utcNow)())
+    : m_resyncMilliseconds(resyncMilliseconds), m_utcNow(utcNow)
+{
+}
 
 void CClockApp::UseCommandLine(const CommandLine& options)
 {
@@ -30,8 +33,10 @@ BOOL CClockApp::InitInstance()
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT);
         return FALSE;
     }
-    SntpOffsetSource server(m_options.host, m_options.port, timekeeping::kQueryLimitMilliseconds);
+    SntpOffsetSource server(m_options.host, m_options.port, timekeeping::kQueryLimitMilliseconds,
+                            m_utcNow);
     ClockSources sources = ProgramSources(server, m_resyncMilliseconds);
+    sources.now = m_utcNow;
     sources.daylightSaving = m_options.daylightSaving;
     const std::unique_ptr<platform::Settings> settings =
         platform::OpenSettings([](const std::string& problem) {

@@ -17,8 +17,9 @@ ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds);
 
 class CClockApp final {
 public:
-    // resyncMilliseconds: how often the window asks the time server again.
-    explicit CClockApp(unsigned resyncMilliseconds);
+    // resyncMilliseconds: how often the window asks the time server again;
+    // utcNow: the UTC clock it corrects.
+    CClockApp(unsigned resyncMilliseconds, CNtpTime (*utcNow)());
 
     // What the command line asked for: the server every query asks (the
     // built-in one unless set), the zone's time and the window's place.
@@ -29,5 +30,6 @@ public:
 
 private:
     const unsigned m_resyncMilliseconds;
+    CNtpTime (*const m_utcNow)();
     CommandLine m_options;
 };

@@ -3,8 +3,8 @@
 #include "time/SntpClient.h"
 
 SntpOffsetSource::SntpOffsetSource(std::string host, std::uint16_t port,
-                                   std::uint32_t timeoutMilliseconds)
-    : m_host(std::move(host)), m_port(port), m_timeout(timeoutMilliseconds)
+                                   std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)())
+    : m_host(std::move(host)), m_port(port), m_timeout(timeoutMilliseconds), m_utcNow(utcNow)
 {
 }
 
@@ -13,6 +13,7 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
     CSntpClient client;
     client.m_timeout = m_timeout;
     client.m_abandon = &abandon;
+    client.m_clock = m_utcNow;
     CSntpResponse response;
     Measurement measured;
     const BOOL answered = client.Query(m_host.c_str(), response, m_port);

@@ -17,14 +17,16 @@ public:
 };
 
 // One SNTP query of host:port per measurement, each waiting up to
-// timeoutMilliseconds for the reply.
+// timeoutMilliseconds for the reply, the offset being that of utcNow.
 class SntpOffsetSource final : public OffsetSource {
 public:
-    SntpOffsetSource(std::string host, std::uint16_t port, std::uint32_t timeoutMilliseconds);
+    SntpOffsetSource(std::string host, std::uint16_t port, std::uint32_t timeoutMilliseconds,
+                     CNtpTime (*utcNow)() = &CNtpTime::Now);
     Measurement Measure(const std::atomic<bool>& abandon) override;
 
 private:
     const std::string m_host;
     const std::uint16_t m_port;
     const std::uint32_t m_timeout;
+    CNtpTime (*const m_utcNow)();
 };

@@ -15,9 +15,18 @@
 #define CLOCK_RESYNC_MILLISECONDS kResyncMilliseconds
 #endif
 
+// The system's UTC clock. The tests build a clock whose UTC clock they set
+// ahead and back, to watch the clock keep such steps off its face.
+#ifdef CLOCK_SHIFTED_UTC
+#include "clock/ShiftedUtc.h"
+#define CLOCK_UTC_NOW ShiftedUtcNow
+#else
+#define CLOCK_UTC_NOW CNtpTime::Now
+#endif
+
 namespace {
 
-CClockApp theApp(CLOCK_RESYNC_MILLISECONDS);
+CClockApp theApp(CLOCK_RESYNC_MILLISECONDS, &CLOCK_UTC_NOW);
 
 BOOL InitInstance()
 {

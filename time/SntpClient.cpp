@@ -90,7 +90,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             exchange.socket.Close();
             continue;
         }
-        exchange.sent = CNtpTime::Now();
+        exchange.sent = m_clock();
         const auto request = BuildSntpRequest(exchange.sent);
         if (!exchange.socket.Send(request.data(), request.size())) {
             lastError = LastSocketError();
@@ -126,7 +126,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             // Replies that all failed the checks say more than the silence after them.
             return fail(refusedOne && error == kErrorTimedOut ? kErrorBadReply : error);
         }
-        const CNtpTime destination = CNtpTime::Now();
+        const CNtpTime destination = m_clock();
         Exchange& exchange = exchanges[live[ready]];
 
         std::uint8_t reply[kSntpReplyBufferSize] = {};

@@ -50,6 +50,8 @@ public:
     // within kAbandonLatencyMilliseconds.
     const std::atomic<bool>* m_abandon = nullptr;
     static constexpr std::uint32_t kAbandonLatencyMilliseconds = 50;
+    // The local clock the exchange is stamped by: the one the offset corrects.
+    CNtpTime (*m_clock)() = &CNtpTime::Now;
 
 private:
     // Whether one of count sockets became readable before the deadline,

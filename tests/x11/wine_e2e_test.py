@@ -3,7 +3,8 @@ X window under openbox, synchronised with a real NTP server at its built-in
 address running 2.5 s ahead, its sound captured through ALSA's file plugin.
 
 Usage: wine_e2e_test.py BIN_DIR CHRONYD, where BIN_DIR holds clock.exe,
-clock_quick_resync.exe (the clock asking its server every 4 s) and the test
+clock_quick_resync.exe (the clock asking its server every 4 s),
+clock_shifted_utc.exe (the clock with a UTC clock the test sets) and the test
 tools face_render.exe, face_window.exe and window_style.exe;
 inside tests/in-netns --address 162.159.200.1 and with-x-session, with
 WINEPREFIX naming the prefix that scripts/wine-prefix.sh made."""
@@ -145,6 +146,25 @@ class WineClockTest(unittest.TestCase):
         _, window = self.start()
         time.sleep(0.5)
         self.assert_face_shows_the_corrected_time(window, "face")
+
+    def test_steps_of_the_system_clock_stay_off_the_face(self):
+        # The clock whose UTC clock moves by the seconds its file holds: set
+        # ahead and back by writing the file; the steady clocks are left true.
+        shift = os.path.join(self.shots, "utc-shift")
+        with open(shift, "w") as out:
+            out.write("+0\n")
+        _, window = self.start("clock_shifted_utc.exe",
+                               env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})
+        time.sleep(0.5)
+        self.assert_face_shows_the_corrected_time(window, "before-step")
+        for step in ("+10", "-25"):
+            with open(shift, "w") as out:
+                out.write(f"{step}\n")
+            # Within a second, and still once the sync the step started answered.
+            time.sleep(1.0)
+            self.assert_face_shows_the_corrected_time(window, f"step{step}")
+            time.sleep(3.0)
+            self.assert_face_shows_the_corrected_time(window, f"step{step}-later")
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         _, window = self.start("clock_quick_resync.exe")
