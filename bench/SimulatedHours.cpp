@@ -3,14 +3,17 @@
 // link (12 ms + Exp(2 ms), at most 30 ms more, each way) answering a burst
 // each hour, one step of the system clock and one suspend. Beside it, the
 // same rules without the drift fit, and the model of one sample a sync and
-// no drift compensation. Prints, for each hour, the median, p95 and largest
-// |error| of the seconds shown.
+// no drift compensation. Prints, for each hour of the first seed, the
+// median, p95 and largest |error| of the seconds shown; then, over SEEDS
+// seeds (40 unless given), the error at the end of each hour once two
+// answers are in, and the hours the fit makes worse.
 //
-//   build/bench/simulated_hours [seed]
+//   build/bench/simulated_hours [SEEDS]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr int kHours = 6;
+constexpr int kHours = 12;
 constexpr double kStepAt = 1.5 * 3600;    // the system clock set 10 s ahead
 constexpr double kSuspendAt = 4.4 * 3600;  // a suspend of 20 minutes
 
@@ -67,7 +70,14 @@ Figures Summary(std::vector<double> errors)
     return {errors[errors.size() / 2], errors[errors.size() * 95 / 100], errors.back()};
 }
 
-void Run(double drift, unsigned seed)
+// The |error| of each model just before each sync, once two answers since
+// the last step are in (a rate can be fitted); and by how much each hour's
+// largest error of the rules exceeds that of the rules without the fit.
+struct Ends {
+    std::vector<double> kept, unfitted, single, fitCost;
+};
+
+void Run(double drift, unsigned seed, bool print, Ends& ends)
 {
     Link link{std::mt19937_64(seed)};
     Machine machine;
@@ -78,9 +88,12 @@ void Run(double drift, unsigned seed)
     std::vector<double> kept, unfitted, single;
     double nextSync = 0.0;
     bool stepDone = false, suspendDone = false;
-    std::printf("%2.0f ppm: |error| in ms   the rules           |  without the drift fit   |  one sample, no fit\n"
-                "     hour    median     p95     max |    median     p95     max |    median     p95     max\n",
-                drift * 1e6);
+    int answersSinceStep = 0;
+    if (print) {
+        std::printf("%2.0f ppm: |error| in ms   the rules           |  without the drift fit   |  one sample, no fit\n"
+                    "     hour    median     p95     max |    median     p95     max |    median     p95     max\n",
+                    drift * 1e6);
+    }
     for (double t = 0.0; t < kHours * 3600.0; t += 1.0) {
         if (!stepDone && t >= kStepAt) {
             machine.stepped += 10.0;
@@ -93,10 +106,19 @@ void Run(double drift, unsigned seed)
         }
         steadyRate.Observe(machine.Read(t));
         const TimeKeeper::Observation seen = keeper.Observe(machine.Read(t));
+        if (seen.stepped) {
+            answersSinceStep = 0;
+        }
         if (seen.syncNow && t < nextSync) {
             nextSync = t;
         }
         if (t >= nextSync) {
+            if (answersSinceStep >= 2) {
+                const CNtpTime utc = machine.Read(t).utc;
+                ends.kept.push_back(std::fabs(machine.ErrorOf(keeper.Corrected(utc), t)));
+                ends.unfitted.push_back(std::fabs(machine.ErrorOf(steadyRate.Corrected(utc), t)));
+                ends.single.push_back(std::fabs(machine.ErrorOf(utc.Plus(singleOffset), t)));
+            }
             keeper.BeginSync();
             steadyRate.BeginSync();
             bool first = true;
@@ -122,6 +144,7 @@ void Run(double drift, unsigned seed)
             }
             steadyRate.EndSync();
             nextSync = t + 14.0 + keeper.EndSync().count() / 1000.0;
+            ++answersSinceStep;
         }
         kept.push_back(machine.ErrorOf(keeper.Corrected(machine.Read(t).utc), t));
         unfitted.push_back(machine.ErrorOf(steadyRate.Corrected(machine.Read(t).utc), t));
@@ -129,10 +152,13 @@ void Run(double drift, unsigned seed)
         const bool hourEnds = static_cast<long>(t + 1.0) % 3600 == 0;
         if (hourEnds) {
             const Figures a = Summary(kept), b = Summary(unfitted), c = Summary(single);
-            std::printf("%9ld  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f\n",
-                        static_cast<long>(t + 1.0) / 3600, a.median * 1e3, a.p95 * 1e3,
-                        a.max * 1e3, b.median * 1e3, b.p95 * 1e3, b.max * 1e3,
-                        c.median * 1e3, c.p95 * 1e3, c.max * 1e3);
+            if (print) {
+                std::printf("%9ld  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f\n",
+                            static_cast<long>(t + 1.0) / 3600, a.median * 1e3, a.p95 * 1e3,
+                            a.max * 1e3, b.median * 1e3, b.p95 * 1e3, b.max * 1e3,
+                            c.median * 1e3, c.p95 * 1e3, c.max * 1e3);
+            }
+            ends.fitCost.push_back(a.max - b.max);
             kept.clear();
             unfitted.clear();
             single.clear();
@@ -140,14 +166,39 @@ void Run(double drift, unsigned seed)
     }
 }
 
+void PrintEnds(double drift, unsigned seeds, Ends ends)
+{
+    const auto line = [](const char* name, std::vector<double> errors) {
+        const Figures f = Summary(std::move(errors));
+        std::printf("    %-22s %8.3f %7.3f %7.3f\n", name, f.median * 1e3, f.p95 * 1e3, f.max * 1e3);
+    };
+    std::printf("%2.0f ppm, %u seeds: |error| in ms at the end of each hour, once two answers"
+                " are in (%zu hours): median, p95, max\n",
+                drift * 1e6, seeds, ends.kept.size());
+    line("the rules", ends.kept);
+    line("without the drift fit", ends.unfitted);
+    line("one sample, no fit", ends.single);
+    const double worst = *std::max_element(ends.fitCost.begin(), ends.fitCost.end());
+    const auto worse = std::count_if(ends.fitCost.begin(), ends.fitCost.end(),
+                                     [](double cost) { return cost > 0.0001; });
+    std::printf("    hours whose largest error the fit makes over 0.1 ms worse: %ld of %zu"
+                " (at most %+.3f ms)\n",
+                static_cast<long>(worse), ends.fitCost.size(), worst * 1e3);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const unsigned seed = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 1;
-    std::printf("A step of +10 s in hour 2, a suspend of 20 min in hour 5.\n");
+    const unsigned seeds = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 40;
+    std::printf("A step of +10 s in hour 2, a suspend of 20 min in hour 5; each hour of seed 1,"
+                " then the ends of the hours of %u seeds.\n", seeds);
     for (const double drift : {0.0, 10e-6, 50e-6}) {
-        Run(drift, seed);
+        Ends ends;
+        for (unsigned seed = 1; seed <= std::max(1U, seeds); ++seed) {
+            Run(drift, seed, seed == 1, ends);
+        }
+        PrintEnds(drift, seeds, std::move(ends));
     }
     return 0;
 }

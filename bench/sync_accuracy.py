@@ -2,8 +2,9 @@
 ntpdig and chronyd -Q over the same links in the same run.
 
 A server answers with the system's own time (so the true offset is 0), and
-a relay of this script's own on 127.0.0.3:123 delays each datagram, and may
-drop it, independently in each direction, by one of the profiles below.
+a relay of the bench's own (link_relay, beside sync_probe) on 127.0.0.3:123
+delays each datagram, and may drop it, independently in each direction, by
+one of its profiles.
 For each profile it runs SYNCS syncs of the clock (sync_probe: the clock's
 burst and time rules, an hour apart as the rules see it), then ntpdig -p 4
 and chronyd -Q as many times, and prints the median, p95 and largest
@@ -12,23 +13,22 @@ first answer. Run inside a network namespace of its own, where nothing
 leaves the machine and the addresses are free:
 
     tests/in-netns python3 bench/sync_accuracy.py build/bench/sync_probe \\
-        .deps/chrony/usr/sbin/chronyd .deps/ntpdig [SYNCS [QUERIES [PROFILE,...]]]
+        .deps/chrony/usr/sbin/chronyd .deps/ntpdig \\
+        [SYNCS [QUERIES [PROFILE,... [SPACING_MS]]]]
 
 QUERIES (8 unless given) is the clock's burst: 1 measures one query a sync.
 PROFILE names the profiles to run (all unless given), e.g. home,"heavy tail".
+SPACING_MS (the clock's 2000 unless given) spaces the burst's queries: the
+relay's delays do not depend on it, so a shorter one measures more syncs
+in the same time.
 
 Neither chronyd (-x, and -Q only measures) nor ntpdig (neither -S nor -s)
 touches the system clock."""
-import heapq
 import json
 import os
-import random
-import select
-import socket
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
@@ -37,82 +37,28 @@ from clock_env import ScriptedSntpServer  # noqa: E402
 RELAY = "127.0.0.3"
 
 
-def exponential(mean):
-    return lambda: random.expovariate(1.0 / mean)
-
-
-PROFILES = {
-    # name: (delay of one direction, loss of one direction)
-    "symmetric jitter": (lambda: 0.010 + random.expovariate(1 / 0.002), 0.0),
-    "fixed asymmetry": (None, 0.0),  # 15 ms out, 5 ms back
-    "heavy tail": (lambda: 0.010 + min(0.001 * random.paretovariate(1.2), 1.0), 0.0),
-    "5 % loss": (lambda: 0.010 + random.expovariate(1 / 0.001), 0.05),
-    "home": (lambda: 0.012 + min(random.expovariate(1 / 0.002), 0.030), 0.0),
-}
+# The profiles of link_relay (bench/LinkRelay.cpp), which draws each
+# direction's delay and loss.
+PROFILES = ("symmetric jitter", "fixed asymmetry", "heavy tail", "5 % loss", "home")
 
 
 class Relay:
-    """Client datagrams to RELAY:123 go on to the server, its replies back,
-    each after its direction's delay, unless dropped."""
+    """link_relay on RELAY:123 for one profile, in front of the server on
+    loopback; counts the requests clients sent through it."""
 
-    def __init__(self, server_port):
-        self.server = ("127.0.0.1", server_port)
-        self.listen = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        self.listen.bind((RELAY, 123))
-        self.upstream = {}  # client address -> socket towards the server
-        self.client_of = {}  # upstream socket -> client address
-        self.queue = []  # (due, sequence, socket, data, address)
-        self.sequence = 0
-        self.profile = None
-        self.sent = 0
-        self.stopping = False
-        self.thread = threading.Thread(target=self._run, daemon=True)
-        self.thread.start()
-
-    def use(self, name):
-        self.profile = name
-
-    def _delay(self, outward):
-        way, loss = PROFILES[self.profile]
-        if random.random() < loss:
-            return None
-        if way is None:
-            return 0.015 if outward else 0.005
-        return way()
-
-    def _later(self, sock, data, address, outward):
-        delay = self._delay(outward)
-        if delay is None:
-            return
-        self.sequence += 1
-        heapq.heappush(self.queue, (time.monotonic() + delay, self.sequence, sock, data, address))
-
-    def _run(self):
-        while not self.stopping:
-            timeout = 0.05
-            if self.queue:
-                timeout = max(0.0, min(timeout, self.queue[0][0] - time.monotonic()))
-            readable, _, _ = select.select([self.listen, *self.client_of], [], [], timeout)
-            for sock in readable:
-                data, address = sock.recvfrom(2048)
-                if sock is self.listen:
-                    self.sent += 1
-                    upstream = self.upstream.get(address)
-                    if upstream is None:
-                        upstream = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-                        self.upstream[address] = upstream
-                        self.client_of[upstream] = address
-                    self._later(upstream, data, self.server, True)
-                else:
-                    self._later(self.listen, data, self.client_of[sock], False)
-            now = time.monotonic()
-            while self.queue and self.queue[0][0] <= now:
-                _, _, sock, data, address = heapq.heappop(self.queue)
-                sock.sendto(data, address)
+    def __init__(self, binary, profile, server_port, seed):
+        self.process = subprocess.Popen([binary, profile, RELAY, "123", "127.0.0.1",
+                                         str(server_port), str(seed)],
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError(f"link_relay did not start for {profile}")
 
     def stop(self):
-        self.stopping = True
-        self.thread.join()
+        """The requests sent and the relay's own lateness (median, p95, max us)."""
+        self.process.stdin.close()
+        sent, *late = self.process.stdout.read().split()
+        self.process.wait(timeout=10)
+        return int(sent), [float(v) for v in late]
 
 
 def figures(errors):
@@ -123,20 +69,18 @@ def figures(errors):
             f" {errors[-1]:8.3f}")
 
 
-def run_probe(probe, syncs, queries, relay):
-    before = relay.sent
-    out = subprocess.run([probe, RELAY, "123", str(syncs), str(queries)], capture_output=True,
-                         text=True, timeout=syncs * 30).stdout.split()
+def run_probe(probe, syncs, queries, spacing):
+    out = subprocess.run([probe, RELAY, "123", str(syncs), str(queries), str(spacing)],
+                         capture_output=True, text=True, timeout=syncs * 30).stdout.split()
     rows = [out[i:i + 5] for i in range(0, len(out), 5)]
     errors = [float(r[0]) for r in rows if r[1] == "1"]
     firsts = sorted(int(r[3]) for r in rows if r[1] == "1")
     failed = sum(1 for r in rows if r[1] == "0")
-    return errors, (relay.sent - before) / max(1, syncs), failed, firsts
+    return errors, failed, firsts
 
 
-def run_ntpdig(ntpdig, runs, relay):
+def run_ntpdig(ntpdig, runs):
     errors, failed, firsts = [], 0, []
-    before = relay.sent
     env = dict(os.environ, PYTHONPATH=os.path.join(ntpdig, "usr/lib/python3/dist-packages"))
     for _ in range(runs):
         started = time.monotonic()
@@ -147,12 +91,11 @@ def run_ntpdig(ntpdig, runs, relay):
             firsts.append(int((time.monotonic() - started) * 1000))
         except (ValueError, KeyError, TypeError):
             failed += 1
-    return errors, (relay.sent - before) / max(1, runs), failed, sorted(firsts)
+    return errors, failed, sorted(firsts)
 
 
-def run_chronyd(chronyd, runs, relay):
+def run_chronyd(chronyd, runs):
     errors, failed, firsts = [], 0, []
-    before = relay.sent
     folder = tempfile.mkdtemp(prefix="bench-chrony-")
     for _ in range(runs):
         started = time.monotonic()
@@ -169,7 +112,7 @@ def run_chronyd(chronyd, runs, relay):
             firsts.append(int((time.monotonic() - started) * 1000))
         else:
             failed += 1
-    return errors, (relay.sent - before) / max(1, runs), failed, sorted(firsts)
+    return errors, failed, sorted(firsts)
 
 
 def main():
@@ -177,25 +120,29 @@ def main():
     syncs = int(sys.argv[4]) if len(sys.argv) > 4 else 12
     queries = int(sys.argv[5]) if len(sys.argv) > 5 else 8
     chosen = sys.argv[6].split(",") if len(sys.argv) > 6 else list(PROFILES)
-    random.seed(1)
+    spacing = int(sys.argv[7]) if len(sys.argv) > 7 else 2000
+    relay_binary = os.path.join(os.path.dirname(os.path.abspath(probe)), "link_relay")
     subprocess.run(["ip", "addr", "add", f"{RELAY}/32", "dev", "lo"], capture_output=True)
     server = ScriptedSntpServer(0.0, addresses=("127.0.0.1",))
-    relay = Relay(server.port)
     print(f"{syncs} syncs or runs each; |offset error| in ms: median, p95, max; "
-          "requests a sync; failed; time to the first answer (median ms)")
+          "requests a sync; failed; time to the first answer (median ms); "
+          "the relay's own lateness (us: median, p95, max)")
     try:
-        for name in chosen:
-            relay.use(name)
+        for seed, name in enumerate(chosen, start=1):
             print(f"{name}:")
-            for label, run in ((f"clock, {queries} q", lambda: run_probe(probe, syncs, queries, relay)),
-                               ("ntpdig -p 4", lambda: run_ntpdig(ntpdig, syncs, relay)),
-                               ("chronyd -Q", lambda: run_chronyd(chronyd, syncs, relay))):
-                errors, packets, failed, firsts = run()
+            for label, run in ((f"clock, {queries} q", lambda: run_probe(probe, syncs, queries, spacing)),
+                               ("ntpdig -p 4", lambda: run_ntpdig(ntpdig, syncs)),
+                               ("chronyd -Q", lambda: run_chronyd(chronyd, syncs))):
+                relay = Relay(relay_binary, name, server.port, seed)
+                try:
+                    errors, failed, firsts = run()
+                finally:
+                    sent, late = relay.stop()
                 first = firsts[len(firsts) // 2] if firsts else -1
-                print(f"  {label:12} {figures(errors)}   {packets:5.1f} {failed:3d} {first:7d}")
+                print(f"  {label:12} {figures(errors)}   {sent / max(1, syncs):5.1f} {failed:3d}"
+                      f" {first:7d}   {' '.join(f'{v:.0f}' for v in late)}")
                 sys.stdout.flush()
     finally:
-        relay.stop()
         server.stop()
 
 

@@ -83,16 +83,17 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         }
         // The answers of before are on the old scale.
         m_rate = 0.0;
-        m_recentBest.clear();
+        m_fitted.clear();
         seen.syncNow = true;
     }
     if (seen.resumed) {
         // The time of a clock that was suspended is not to be trusted, nor
-        // is a slope across the suspend; the rate of its oscillator stays.
+        // is a slope across the suspend; the rate of its oscillator stays,
+        // as do the slopes before it.
         if (m_estimate) {
             m_estimate->stale = true;
         }
-        m_recentBest.clear();
+        ++m_stretch;
         m_retry = kFirstRetry;
         seen.syncNow = true;
     }
@@ -110,7 +111,7 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
 void TimeKeeper::BeginSync()
 {
     ++m_sync;
-    m_syncDelays.clear();
+    m_syncAnswers.clear();
     m_syncFailure = SyncFailure::kNone;
 }
 
@@ -146,7 +147,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     // On the UTC scale of now: a step since the query moved it.
     const double step = StepBetween(sample.at, now);
     const Answer answer{sample.at.utc.Plus(step), measured.offset - step, measured.delay};
-    m_syncDelays.push_back(answer.delay);
+    m_syncAnswers.push_back(answer);
     const Replacement replacement = Replaces(answer, now.utc);
     verdict.applied = replacement != Replacement::kNo;
     if (verdict.applied) {
@@ -155,23 +156,27 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     if (replacement == Replacement::kContradicts) {
         // The answers of before are of a time scale that is no more.
         m_rate = 0.0;
-        m_recentBest.clear();
+        m_fitted.clear();
     }
     return verdict;
 }
 
 std::chrono::milliseconds TimeKeeper::EndSync()
 {
-    if (!m_syncDelays.empty()) {
-        // Only an answer that counted is fitted: one the offset in force
-        // beat would weigh its larger error into the rate.
-        if (m_estimate && m_estimate->sync == m_sync) {
-            KeepRecent(m_recentBest, m_estimate->answer);
+    if (!m_syncAnswers.empty()) {
+        std::vector<double> delays;
+        for (const Answer& answer : m_syncAnswers) {
+            delays.push_back(answer.delay);
         }
-        const double least = *std::min_element(m_syncDelays.begin(), m_syncDelays.end());
+        const double least = *std::min_element(delays.begin(), delays.end());
         KeepRecent(m_recentLeastDelays, least);
-        KeepRecent(m_recentSpreads, Median(m_syncDelays) - least);
-        m_syncDelays.clear();
+        KeepRecent(m_recentSpreads, Median(delays) - least);
+        // Only a sync whose answer counted is fitted: one the offset in
+        // force beat would weigh its larger errors into the rate.
+        if (m_estimate && m_estimate->sync == m_sync) {
+            KeepRecent(m_fitted, FittedSync{m_stretch, std::move(m_syncAnswers)});
+        }
+        m_syncAnswers.clear();
         FitRate();
         m_lastFailure = SyncFailure::kNone;
         m_retry.reset();
@@ -190,8 +195,8 @@ std::chrono::milliseconds TimeKeeper::EndSync()
 double TimeKeeper::LeastRecentDelay() const
 {
     double least = kUnbounded;
-    for (const double delay : m_syncDelays) {
-        least = std::min(least, delay);
+    for (const Answer& answer : m_syncAnswers) {
+        least = std::min(least, answer.delay);
     }
     for (const double delay : m_recentLeastDelays) {
         least = std::min(least, delay);
@@ -237,44 +242,55 @@ TimeKeeper::Replacement TimeKeeper::Replaces(const Answer& answer, const CNtpTim
 
 void TimeKeeper::FitRate()
 {
-    // A weighted median of the slopes between pairs of answers far enough
-    // apart, each taken as 0 where the answers' errors could explain it, so
-    // that noise alone gives no rate. A fixed asymmetry of the path cancels.
-    struct Slope {
-        double value;
-        double weight;
-    };
-    std::vector<Slope> slopes;
+    // A least-squares line through the answers, each weighted by its error:
+    // the part its delay over the least shows, and a share of the path's
+    // spread of delays, which the least delay does not. A slow answer
+    // weighs little, so one far off moves the line little. Each stretch
+    // between suspends has a line of its own at the common slope. A fixed
+    // asymmetry of the path cancels.
     const double noise = Median({m_recentSpreads.begin(), m_recentSpreads.end()});
-    for (std::size_t i = 0; i < m_recentBest.size(); ++i) {
-        for (std::size_t j = i + 1; j < m_recentBest.size(); ++j) {
-            const Answer& a = m_recentBest[i];
-            const Answer& b = m_recentBest[j];
-            const double apart = b.utc.Diff(a.utc);
-            if (std::fabs(apart) < kRatePairSeconds) {
-                continue;
-            }
-            const double bound = (ErrorOf(a) + ErrorOf(b) + kNoiseWeight * noise) / std::fabs(apart);
-            slopes.push_back({Significant((b.offset - a.offset) / apart, bound), 1.0 / (bound * bound)});
+    SlopeSums sums;
+    for (std::size_t first = 0; first < m_fitted.size();) {
+        std::size_t end = first + 1;
+        while (end < m_fitted.size() && m_fitted[end].stretch == m_fitted[first].stretch) {
+            ++end;
         }
+        AddStretch(first, end, noise, sums);
+        first = end;
     }
-    if (slopes.empty() || !m_followDrift) {
+    if (sums.spread <= 0.0 || !m_followDrift) {
         return;  // the rate in force stays until answers are far enough apart
     }
-    std::sort(slopes.begin(), slopes.end(),
-              [](const Slope& a, const Slope& b) { return a.value < b.value; });
-    double total = 0.0;
-    for (const Slope& slope : slopes) {
-        total += slope.weight;
+    const double slope = sums.moment / sums.spread;
+    const double standardError = 1.0 / std::sqrt(sums.spread);
+    m_rate = std::clamp(Significant(slope, kRateSignificance * standardError), -kMaxRate, kMaxRate);
+}
+
+void TimeKeeper::AddStretch(std::size_t first, std::size_t end, double noise, SlopeSums& sums) const
+{
+    // Seconds from the stretch's first answer.
+    const CNtpTime origin = m_fitted[first].answers.front().utc;
+    if (m_fitted[end - 1].answers.front().utc.Diff(origin) < kRatePairSeconds) {
+        return;
     }
-    double below = 0.0;
-    double median = slopes.back().value;
-    for (const Slope& slope : slopes) {
-        below += slope.weight;
-        if (below >= total / 2.0) {
-            median = slope.value;
-            break;
+    struct Weighted {
+        double weight, t, offset;
+    };
+    std::vector<Weighted> answers;
+    double weights = 0.0, times = 0.0, offsets = 0.0;
+    for (std::size_t sync = first; sync < end; ++sync) {
+        for (const Answer& answer : m_fitted[sync].answers) {
+            const double error = ErrorOf(answer) + kSpreadShare * noise;
+            const Weighted weighted{1.0 / (error * error), answer.utc.Diff(origin), answer.offset};
+            answers.push_back(weighted);
+            weights += weighted.weight;
+            times += weighted.weight * weighted.t;
+            offsets += weighted.weight * weighted.offset;
         }
     }
-    m_rate = std::clamp(median, -kMaxRate, kMaxRate);
+    for (const Weighted& answer : answers) {
+        const double t = answer.t - times / weights;
+        sums.moment += answer.weight * t * (answer.offset - offsets / weights);
+        sums.spread += answer.weight * t * t;
+    }
 }

@@ -41,14 +41,17 @@ constexpr double kAnswerErrorFloorSeconds = 100e-6;
 // How fast the error of an offset may grow with its age, the rate of a
 // free-running PC clock: a later answer with a smaller error replaces it.
 constexpr double kDriftAllowance = 10e-6;
-// The drift fit: answers at least this far apart, those applied by this
-// many recent syncs, a rate no larger than kMaxRate.
+// The drift fit: over the answers of this many recent syncs whose answer
+// was applied, where syncs at least kRatePairSeconds apart are in one
+// stretch of time without a suspend; a rate no larger than kMaxRate.
 constexpr double kRatePairSeconds = 1800.0;
 constexpr std::size_t kRecentSyncs = 8;
 constexpr double kMaxRate = 500e-6;
-// A slope counts when it is larger than its answers' errors and this many
-// times the spread of the burst's delays could explain.
-constexpr double kNoiseWeight = 1.0;
+// An answer's error in the fit: what ErrorOf gives, and this share of the
+// path's spread of delays. A fitted rate counts when it is this many times
+// its standard error, so that noise alone gives none.
+constexpr double kSpreadShare = 0.25;
+constexpr double kRateSignificance = 3.0;
 // Two answers further apart than this drift explains contradict each other:
 // the later counts, and the fit starts again, so that a server whose time
 // moved is not taken for a drift.
@@ -114,20 +117,35 @@ private:
         unsigned sync = 0;   // the sync it came from
     };
 
+    // The answers of one sync whose answer was applied, for the drift fit.
+    struct FittedSync {
+        unsigned stretch;  // the time between two suspends it falls in
+        std::vector<Answer> answers;
+    };
+
     double LeastRecentDelay() const;
     double ErrorOf(const Answer& answer) const;
     // Its error at utc, grown since it was measured at drift.
     double ErrorAt(const Estimate& estimate, const CNtpTime& utc, double drift) const;
     enum class Replacement { kNo, kBetter, kContradicts };
     Replacement Replaces(const Answer& answer, const CNtpTime& now) const;
+    // The sums of the drift fit's least-squares slope: of w dt doffset, and
+    // of w dt^2, dt and doffset from the weighted means of their stretch.
+    struct SlopeSums {
+        double moment = 0.0;
+        double spread = 0.0;
+    };
     void FitRate();
+    // Adds the answers of m_fitted[first, end), one stretch.
+    void AddStretch(std::size_t first, std::size_t end, double noise, SlopeSums& sums) const;
 
     const bool m_followDrift;
     std::chrono::milliseconds m_basePeriod;
     std::chrono::milliseconds m_period;
     std::optional<Estimate> m_estimate;
     double m_rate = 0.0;
-    std::deque<Answer> m_recentBest;         // the answers recent syncs applied
+    std::deque<FittedSync> m_fitted;
+    unsigned m_stretch = 0;
     std::deque<double> m_recentLeastDelays;  // each recent sync's least delay
     // Each recent sync's median delay over its least: how much the path's
     // delay varies, the scale of an answer's error that the least delay
@@ -136,7 +154,7 @@ private:
     std::optional<ClockReadings> m_lastTick;
 
     unsigned m_sync = 0;
-    std::vector<double> m_syncDelays;  // of the running sync's answers
+    std::vector<Answer> m_syncAnswers;  // the running sync's
     SyncFailure m_syncFailure = SyncFailure::kNone;
     SyncFailure m_lastFailure = SyncFailure::kNone;
     bool m_stopped = false;

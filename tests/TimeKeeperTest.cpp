@@ -315,6 +315,36 @@ TEST(TimeKeeperTest, AResumeKeepsTheRateButNotTheOffset)
     EXPECT_LT(std::fabs(run.Error()), 0.001);
 }
 
+TEST(TimeKeeperTest, TheFitTakesEveryAnswerOfABurstAndTheSlopesBeforeASuspend)
+{
+    // Each hour three answers of one delay, off by +0.3, -0.3 and 0 ms: the
+    // first, which the face follows, alone would give a slope 0.17 ppm off.
+    DriftRun run;
+    for (int hour = 0; hour < 2; ++hour) {
+        const double sign = hour == 0 ? 1.0 : -1.0;
+        Sync(run.keeper, run.world,
+             {Answer(run.world, run.trueOffset + sign * 0.0003, 0.028),
+              Answer(run.world, run.trueOffset + 2.0 * 50e-6 - sign * 0.0003, 0.028),
+              Answer(run.world, run.trueOffset + 4.0 * 50e-6, 0.028)});
+        run.world.Advance(3600.0 - 6.0);
+        run.trueOffset += 50e-6 * 3600.0;
+    }
+    EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.01e-6);
+    // Hours of exact answers, a suspend, and two answers 0.6 ms apart in
+    // error: the slopes of before the suspend still count.
+    run.Hours(3, 50e-6, 0.0);
+    run.keeper.Observe(Read(run.world));
+    run.world.Suspend(1800.0);
+    EXPECT_TRUE(run.keeper.Observe(Read(run.world)).resumed);
+    run.trueOffset += 0.8;
+    for (const double error : {0.0003, -0.0003}) {
+        Sync(run.keeper, run.world, {Answer(run.world, run.trueOffset + error, 0.028)});
+        run.world.Advance(3600.0 - 2.0);
+        run.trueOffset += 50e-6 * 3600.0;
+    }
+    EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.05e-6);
+}
+
 TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
 {
     SimulatedClocks world;
