@@ -169,11 +169,14 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
 void PrintEnds(double drift, unsigned seeds, Ends ends)
 {
     const auto line = [](const char* name, std::vector<double> errors) {
+        const auto over = std::count_if(errors.begin(), errors.end(),
+                                        [](double error) { return error > 0.001; });
         const Figures f = Summary(std::move(errors));
-        std::printf("    %-22s %8.3f %7.3f %7.3f\n", name, f.median * 1e3, f.p95 * 1e3, f.max * 1e3);
+        std::printf("    %-22s %8.3f %7.3f %7.3f %6ld\n", name, f.median * 1e3, f.p95 * 1e3,
+                    f.max * 1e3, static_cast<long>(over));
     };
     std::printf("%2.0f ppm, %u seeds: |error| in ms at the end of each hour, once two answers"
-                " are in (%zu hours): median, p95, max\n",
+                " are in (%zu hours): median, p95, max, hours over 1 ms\n",
                 drift * 1e6, seeds, ends.kept.size());
     line("the rules", ends.kept);
     line("without the drift fit", ends.unfitted);
