@@ -93,6 +93,7 @@ std::optional<Profile> ProfileNamed(const std::string& name)
 
 using Nanoseconds = long long;
 constexpr Nanoseconds kAwakeBefore = 1000000;
+constexpr Nanoseconds kForgetAfter = 10000000000LL;  // the longest delay is about 1 s
 
 Nanoseconds Now()
 {
@@ -158,8 +159,17 @@ int main(int argc, char** argv)
         return 1;
     }
     const sockaddr_in server = Address(argv[4], argv[5]);
-    std::map<std::uint64_t, Descriptor> upstream;       // by client
-    std::map<int, sockaddr_in> clientOf;                // by upstream socket
+    // Each client's socket towards the server. A client asks from a new port
+    // each query; a socket idle for kForgetAfter is closed, so that the
+    // sockets watched stay few (no datagram is held that long).
+    struct Upstream {
+        Descriptor socket;
+        sockaddr_in client;
+        Nanoseconds used;
+    };
+    std::map<std::uint64_t, Upstream> upstream;  // by client
+    std::map<int, std::uint64_t> clientOf;       // by upstream socket
+    Nanoseconds forgotten = Now();
     std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
     unsigned long sequence = 0;
     unsigned long sent = 0;
@@ -177,6 +187,17 @@ int main(int argc, char** argv)
     };
     for (;;) {
         std::vector<pollfd> watched{{STDIN_FILENO, POLLIN, 0}, {listening.Get(), POLLIN, 0}};
+        if (Now() - forgotten > kForgetAfter) {
+            forgotten = Now();
+            for (auto it = upstream.begin(); it != upstream.end();) {
+                if (forgotten - it->second.used > kForgetAfter) {
+                    clientOf.erase(it->second.socket.Get());
+                    it = upstream.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+        }
         for (const auto& [socket, client] : clientOf) {
             watched.push_back({socket, POLLIN, 0});
         }
@@ -210,12 +231,16 @@ int main(int argc, char** argv)
                 auto found = upstream.find(KeyOf(from));
                 if (found == upstream.end()) {
                     Descriptor towardsServer(socket(AF_INET, SOCK_DGRAM, 0));
-                    clientOf[towardsServer.Get()] = from;
-                    found = upstream.emplace(KeyOf(from), std::move(towardsServer)).first;
+                    clientOf[towardsServer.Get()] = KeyOf(from);
+                    found = upstream.emplace(KeyOf(from),
+                                             Upstream{std::move(towardsServer), from, 0}).first;
                 }
-                later(found->second.Get(), server, data, length, true);
+                found->second.used = Now();
+                later(found->second.socket.Get(), server, data, length, true);
             } else {
-                later(listening.Get(), clientOf[watched[i].fd], data, length, false);
+                Upstream& way = upstream.at(clientOf.at(watched[i].fd));
+                way.used = Now();
+                later(listening.Get(), way.client, data, length, false);
             }
         }
         for (Nanoseconds now = Now(); !queue.empty() && queue.top().at <= now; now = Now()) {

@@ -1,10 +1,10 @@
 """How exact the clock's sync is over links that are not loopback, beside
 ntpdig and chronyd -Q over the same links in the same run.
 
-A server answers with the system's own time (so the true offset is 0), and
-a relay of the bench's own (link_relay, beside sync_probe) on 127.0.0.3:123
-delays each datagram, and may drop it, independently in each direction, by
-one of its profiles.
+A chronyd 'local' answers with the system's own time (so the true offset
+is 0), and a relay of the bench's own (link_relay, beside sync_probe) on
+127.0.0.3:123 delays each datagram, and may drop it, independently in each
+direction, by one of its profiles.
 For each profile it runs SYNCS syncs of the clock (sync_probe: the clock's
 burst and time rules, an hour apart as the rules see it), then ntpdig -p 4
 and chronyd -Q as many times, and prints the median, p95 and largest
@@ -13,17 +13,14 @@ first answer. Run inside a network namespace of its own, where nothing
 leaves the machine and the addresses are free:
 
     tests/in-netns python3 bench/sync_accuracy.py build/bench/sync_probe \\
-        .deps/chrony/usr/sbin/chronyd .deps/ntpdig \\
-        [SYNCS [QUERIES [PROFILE,... [SPACING_MS]]]]
+        .deps/chrony/usr/sbin/chronyd .deps/ntpdig [SYNCS] [options]
 
-QUERIES (8 unless given) is the clock's burst: 1 measures one query a sync.
-PROFILE names the profiles to run (all unless given), e.g. home,"heavy tail".
-SPACING_MS (the clock's 2000 unless given) spaces the burst's queries: the
-relay's delays do not depend on it, so a shorter one measures more syncs
-in the same time.
+--help lists the options: the clock's burst, the profiles, the spacing of
+the clock's queries, the tools and the relay's seed.
 
 Neither chronyd (-x, and -Q only measures) nor ntpdig (neither -S nor -s)
 touches the system clock."""
+import argparse
 import json
 import os
 import subprocess
@@ -32,7 +29,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
-from clock_env import ScriptedSntpServer  # noqa: E402
+from clock_env import LocalChrony  # noqa: E402
 
 RELAY = "127.0.0.3"
 
@@ -115,32 +112,54 @@ def run_chronyd(chronyd, runs):
     return errors, failed, sorted(firsts)
 
 
+def arguments():
+    parser = argparse.ArgumentParser(description="The clock's sync beside ntpdig and chronyd -Q.")
+    parser.add_argument("probe")
+    parser.add_argument("chronyd")
+    parser.add_argument("ntpdig")
+    parser.add_argument("syncs", nargs="?", type=int, default=12)
+    parser.add_argument("--queries", type=int, default=8,
+                        help="the clock's burst (1: one query a sync)")
+    parser.add_argument("--profiles", default=",".join(PROFILES),
+                        help='the profiles to run, e.g. home,"heavy tail"')
+    parser.add_argument("--spacing", type=int, default=2000,
+                        help="ms between the clock's queries; the relay's delays do not "
+                             "depend on it, so a shorter one measures more syncs in the time")
+    parser.add_argument("--tools", default="clock,ntpdig,chronyd",
+                        help="which of clock, ntpdig and chronyd to run")
+    parser.add_argument("--seed", type=int, default=1,
+                        help="the relay's seed for the first profile; each profile adds its place")
+    return parser.parse_args()
+
+
 def main():
-    probe, chronyd, ntpdig = sys.argv[1:4]
-    syncs = int(sys.argv[4]) if len(sys.argv) > 4 else 12
-    queries = int(sys.argv[5]) if len(sys.argv) > 5 else 8
-    chosen = sys.argv[6].split(",") if len(sys.argv) > 6 else list(PROFILES)
-    spacing = int(sys.argv[7]) if len(sys.argv) > 7 else 2000
-    relay_binary = os.path.join(os.path.dirname(os.path.abspath(probe)), "link_relay")
+    options = arguments()
+    relay_binary = os.path.join(os.path.dirname(os.path.abspath(options.probe)), "link_relay")
+    tools = {
+        "clock": (f"clock, {options.queries} q",
+                  lambda: run_probe(options.probe, options.syncs, options.queries, options.spacing)),
+        "ntpdig": ("ntpdig -p 4", lambda: run_ntpdig(options.ntpdig, options.syncs)),
+        "chronyd": ("chronyd -Q", lambda: run_chronyd(options.chronyd, options.syncs)),
+    }
     subprocess.run(["ip", "addr", "add", f"{RELAY}/32", "dev", "lo"], capture_output=True)
-    server = ScriptedSntpServer(0.0, addresses=("127.0.0.1",))
-    print(f"{syncs} syncs or runs each; |offset error| in ms: median, p95, max; "
+    server = LocalChrony(options.chronyd)
+    print(f"{options.syncs} syncs or runs each; |offset error| in ms: median, p95, max; "
           "requests a sync; failed; time to the first answer (median ms); "
           "the relay's own lateness (us: median, p95, max)")
     try:
-        for seed, name in enumerate(chosen, start=1):
+        for name in options.profiles.split(","):
             print(f"{name}:")
-            for label, run in ((f"clock, {queries} q", lambda: run_probe(probe, syncs, queries, spacing)),
-                               ("ntpdig -p 4", lambda: run_ntpdig(ntpdig, syncs)),
-                               ("chronyd -Q", lambda: run_chronyd(chronyd, syncs))):
-                relay = Relay(relay_binary, name, server.port, seed)
+            for tool in options.tools.split(","):
+                label, run = tools[tool]
+                # One draw of the link per profile, the same for each tool.
+                relay = Relay(relay_binary, name, server.port, options.seed + PROFILES.index(name))
                 try:
                     errors, failed, firsts = run()
                 finally:
                     sent, late = relay.stop()
                 first = firsts[len(firsts) // 2] if firsts else -1
-                print(f"  {label:12} {figures(errors)}   {sent / max(1, syncs):5.1f} {failed:3d}"
-                      f" {first:7d}   {' '.join(f'{v:.0f}' for v in late)}")
+                print(f"  {label:12} {figures(errors)}   {sent / max(1, options.syncs):5.1f}"
+                      f" {failed:3d} {first:7d}   {' '.join(f'{v:.0f}' for v in late)}")
                 sys.stdout.flush()
     finally:
         server.stop()

@@ -128,6 +128,42 @@ def free_udp_port():
         return probe.getsockname()[1]
 
 
+def start_chronyd(chronyd, folder, name, lines):
+    """chronyd in the foreground with the configuration lines, its files and
+    log in folder; -x: it never touches the system clock."""
+    config = os.path.join(folder, f"{name}.conf")
+    with open(config, "w") as out:
+        out.write("\n".join(lines + [
+            "cmdport 0", "bindcmdaddress /", f"pidfile {folder}/{name}.pid"]) + "\n")
+    with open(os.path.join(folder, f"{name}.log"), "w") as log:
+        return subprocess.Popen([chronyd, "-d", "-x", "-u", "root", "-f", config],
+                                stdout=log, stderr=log)
+
+
+def local_chronyd(chronyd, folder, port):
+    """chronyd 'local' on 127.0.0.1:port, serving the system's own time."""
+    return start_chronyd(chronyd, folder, "local", [
+        f"port {port}", "local stratum 10", "allow 127.0.0.1", "bindaddress 127.0.0.1"])
+
+
+class LocalChrony:
+    """chronyd 'local' on 127.0.0.1 at a free port, serving the system's own
+    time: a real server whose true offset is 0."""
+
+    def __init__(self, chronyd):
+        self.folder = tempfile.mkdtemp(prefix="clock-chrony-")
+        self.port = free_udp_port()
+        self.process = local_chronyd(chronyd, self.folder, self.port)
+        if not wait_for(lambda: sntp_leap("127.0.0.1", self.port) in (0, 1, 2), timeout=20):
+            self.stop()
+            raise AssertionError("the local chronyd did not answer")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        subprocess.run(["rm", "-rf", self.folder], check=False)
+
+
 class ChronyChain:
     """chronyd 'local' on 127.0.0.1:N, and chronyd on TIME_SERVER:123 taking
     its time from the first with an offset, serving the system's time plus
@@ -135,28 +171,15 @@ class ChronyChain:
 
     def __init__(self, chronyd, offset):
         self.folder = tempfile.mkdtemp(prefix="clock-chrony-")
-        self.local_port = free_udp_port()
-        self.local = self._start("local", [
-            f"port {self.local_port}", "local stratum 10", "allow 127.0.0.1",
-            "bindaddress 127.0.0.1"], chronyd)
-        self.server = self._start("server", [
-            f"server 127.0.0.1 port {self.local_port} iburst minpoll -4 maxpoll -4 offset {offset}",
-            "port 123", f"bindaddress {TIME_SERVER}", f"allow {TIME_SERVER}", "allow 127.0.0.1"],
-            chronyd)
+        local_port = free_udp_port()
+        self.local = local_chronyd(chronyd, self.folder, local_port)
+        self.server = start_chronyd(chronyd, self.folder, "server", [
+            f"server 127.0.0.1 port {local_port} iburst minpoll -4 maxpoll -4 offset {offset}",
+            "port 123", f"bindaddress {TIME_SERVER}", f"allow {TIME_SERVER}", "allow 127.0.0.1"])
         ready = wait_for(lambda: sntp_leap(TIME_SERVER, 123) in (0, 1, 2), timeout=20)
         if not ready:
             self.stop()
             raise AssertionError("the time server did not synchronise")
-
-    def _start(self, name, lines, chronyd):
-        config = os.path.join(self.folder, f"{name}.conf")
-        with open(config, "w") as out:
-            out.write("\n".join(lines + [
-                "cmdport 0", "bindcmdaddress /",
-                f"pidfile {self.folder}/{name}.pid"]) + "\n")
-        with open(os.path.join(self.folder, f"{name}.log"), "w") as log:
-            return subprocess.Popen([chronyd, "-d", "-x", "-u", "root", "-f", config],
-                                    stdout=log, stderr=log)
 
     def pause_server(self):
         self.server.send_signal(signal.SIGSTOP)
