@@ -6,16 +6,17 @@
 // no drift compensation. Prints, for each hour of the first seed, the
 // median, p95 and largest |error| of the seconds shown; then, over SEEDS
 // seeds (40 unless given), the error at the end of each hour once two
-// answers are in, and the hours the fit makes worse.
+// answers are in, how many of those hours end over 1 ms, and the hours the
+// fit makes worse.
 //
 //   build/bench/simulated_hours [SEEDS]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clock/TimeKeeper.h"
