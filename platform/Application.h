@@ -30,10 +30,12 @@ void ShowMessageBox(int stringId, const std::string& text);
 std::int32_t ZoneStandardBiasMinutes();
 // The same at unixSeconds. On POSIX systems it is the standard offset in
 // force that day, from the zone database's periods and their daylight
-// flags: the offset in force, or the nearest period's of the other flag
-// (within a year) where that is lower, so that a zone whose files model
-// a season as a negative daylight saving (Europe/Dublin, Africa/Casablanca)
-// keeps its lower offset all year. Windows gives its own standard bias.
+// flags: of the nearest period of the other flag before that day and the
+// nearest after it (within a year), the one whose offset is nearer the
+// offset in force; then the lower of the two offsets, so that a zone whose
+// files model a season as a negative daylight saving (Europe/Dublin,
+// Africa/Casablanca) keeps its lower offset all year. Windows gives its
+// own standard bias.
 std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds);
 // The bias in force at unixSeconds, daylight saving included, as the
 // desktop's clock shows the time: UTC = local wall-clock time + bias.

@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "platform/Application.h"
+#include "tests/support/TemporaryFolder.h"
 
 namespace {
 
@@ -75,11 +78,46 @@ TEST(ZoneBiasTest, StandardBiasInForceOnTheDay)
         {"Europe/Berlin", k2024_07_01, -60},
         {"Africa/Casablanca", k2024_07_01, 0},
         {"Asia/Tokyo", k2024_07_01, -540},
+        // Daylight saving at -10, then across the date line to +14 (+13
+        // standard) from 2011-12-30: each side keeps its own standard time.
+        {"Pacific/Apia", 1325073600, 660},   // 2011-12-28
+        {"Pacific/Apia", 1325160000, 660},   // 2011-12-29
+        {"Pacific/Apia", 1326628800, -780},  // 2012-01-15
     };
     for (const DatedZoneRow& row : rows) {
         setenv("TZ", row.zone, 1);
         EXPECT_EQ(platform::ZoneStandardBiasMinutesAt(row.at), row.biasMinutes)
             << row.zone << " at " << row.at;
+    }
+}
+
+// A zone of the test's own, built with zic: standard time the nearest
+// period's, not the lowest of the year around it.
+TEST(ZoneBiasTest, AFartherLowerPeriodIsNotStandardTime)
+{
+    const TemporaryFolder folder("zone");
+    ASSERT_FALSE(folder.Path().empty());
+    std::ofstream(folder.Path("zone.txt"))
+        << "Zone Test/Farther -3:00 - M3 2024 Jan 1\n"
+           "                   0:00 - Z0 2024 Jun 1\n"
+           "                   0:00 1:00 D1 2024 Sep 1\n"
+           "                   0:00 - Z0\n";
+    const std::string zic = "PATH=$PATH:/usr/sbin zic -d " + folder.Path() + " "
+        + folder.Path("zone.txt");
+    ASSERT_EQ(std::system(zic.c_str()), 0) << zic;
+    const std::string zone = folder.Path("Test/Farther");
+    const struct {
+        const char* what;
+        std::int64_t at;
+        std::int32_t biasMinutes;
+    } rows[] = {
+        {"2024-03-01, the -3 period two months back", 1709294400, 0},
+        {"2024-07-15, in daylight saving", 1721044800, 0},
+        {"2023-07-01, in the -3 period", 1688212800, 180},
+    };
+    for (const auto& row : rows) {
+        setenv("TZ", zone.c_str(), 1);
+        EXPECT_EQ(platform::ZoneStandardBiasMinutesAt(row.at), row.biasMinutes) << row.what;
     }
 }
 
