@@ -37,6 +37,7 @@ BOOL CClockApp::InitInstance()
                             m_utcNow);
     ClockSources sources = ProgramSources(server, m_resyncMilliseconds);
     sources.now = m_utcNow;
+    sources.serverName = m_options.host;
     sources.daylightSaving = m_options.daylightSaving;
     const std::unique_ptr<platform::Settings> settings =
         platform::OpenSettings([](const std::string& problem) {

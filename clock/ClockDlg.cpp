@@ -214,6 +214,12 @@ BOOL CClockDlg::TakeSamples()
         } else {
             m_lastFailed = FailedSync{shown, m_keeper.LastFailure()};
         }
+        if (m_keeper.LastFailure() == SyncFailure::kNoSuchHost && !m_toldNoSuchHost) {
+            // A mistyped name is no silent server: said once, where it was typed.
+            platform::ReportDiagnostic("time server " + m_sources.serverName
+                                       + ": no such host (the name does not resolve)");
+            m_toldNoSuchHost = true;
+        }
         UpdateSyncText(shown);
         if (!m_date.empty()) {
             UpdateTipText();

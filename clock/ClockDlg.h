@@ -42,6 +42,7 @@ struct ClockSources {
     std::function<CNtpTime()> now;  // the UTC clock
     std::function<SteadyReadings()> steady;
     OffsetSource* offsets = nullptr;
+    std::string serverName;  // what offsets asks, as the user named it
     std::function<AlarmMap()> schedule;
     platform::SoundPlayer* sound = nullptr;
     unsigned resyncMilliseconds = 0;
@@ -126,6 +127,7 @@ private:
     bool m_answerUntold = false;  // an answer applied that the sync line does not tell yet
     bool m_syncAnswered = false;  // the running sync has applied an answer
     bool m_refinedUntold = false;  // and a later one, told when the sync ends
+    bool m_toldNoSuchHost = false;  // a name that does not resolve is told on stderr once
     std::optional<LastAnswer> m_lastAnswer;
     std::optional<FailedSync> m_lastFailed;  // when the latest sync had no answer
     std::string m_syncText;

@@ -9,7 +9,8 @@
 struct Measurement {
     enum class Result {
         kAnswered,     // offset and delay hold
-        kNoAnswer,     // silence, no route, no such host
+        kNoAnswer,     // silence, no route
+        kNoSuchHost,   // the server's name does not resolve
         kRefused,      // replies came, none passed the checks
         kKissOfDeath,  // the server refuses us; kissCode holds its code
     };
@@ -24,6 +25,7 @@ struct Measurement {
 enum class SyncFailure {
     kNone,        // it had one
     kNoAnswer,    // no reply, or nothing could be sent
+    kNoSuchHost,  // the server's name did not resolve
     kRefused,     // replies came, and none could be used
     kStopped,     // the server told the clock to stop asking (DENY, RSTR)
     kSlowedDown,  // the server asked for fewer queries (RATE)

@@ -25,6 +25,9 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
         return measured;
     }
     switch (client.m_failure) {
+    case CSntpClient::Failure::kNoSuchHost:
+        measured.result = Measurement::Result::kNoSuchHost;
+        break;
     case CSntpClient::Failure::kBadReply:
         measured.result = Measurement::Result::kRefused;
         break;

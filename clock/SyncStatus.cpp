@@ -43,6 +43,9 @@ std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now)
     case SyncFailure::kNoAnswer:
     case SyncFailure::kStopped:
         break;
+    case SyncFailure::kNoSuchHost:
+        why = "サーバー名を解決できず";
+        break;
     case SyncFailure::kRefused:
         why = "応答を使えず";
         break;

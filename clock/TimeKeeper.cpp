@@ -126,6 +126,11 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
             m_syncFailure = SyncFailure::kNoAnswer;
         }
         return verdict;
+    case Measurement::Result::kNoSuchHost:
+        if (m_syncFailure == SyncFailure::kNone || m_syncFailure == SyncFailure::kNoAnswer) {
+            m_syncFailure = SyncFailure::kNoSuchHost;
+        }
+        return verdict;
     case Measurement::Result::kRefused:
         m_syncFailure = SyncFailure::kRefused;
         return verdict;

@@ -68,6 +68,7 @@ TEST(SyncStatusTest, AFailedSyncTellsWhenAndWhy)
     } rows[] = {
         {SyncFailure::kNoAnswer, failed, "同期失敗 13:00:05 応答なし"},
         {SyncFailure::kRefused, failed + 60, "同期失敗 13:00:05 応答を使えず"},
+        {SyncFailure::kNoSuchHost, failed, "同期失敗 13:00:05 サーバー名を解決できず"},
         {SyncFailure::kSlowedDown, failed, "同期失敗 13:00:05 サーバーが間隔を求めた"},
         {SyncFailure::kNoAnswer, failed + 86400, "同期失敗 2026年12月24日 13:00:05 応答なし"},
     };

@@ -54,6 +54,8 @@ namespace {
 CSntpClient::Failure FailureOf(int error)
 {
     switch (error) {
+    case kErrorHostNotFound:
+        return CSntpClient::Failure::kNoSuchHost;
     case kErrorBadReply:
         return CSntpClient::Failure::kBadReply;
     case kErrorKissOfDeath:

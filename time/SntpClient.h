@@ -44,7 +44,7 @@ public:
     std::uint32_t m_timeout = 5000;  // milliseconds
     // What the last Query sent, and how it ended, beside its last-error value.
     unsigned m_sent = 0;  // requests, one per address asked
-    enum class Failure { kNone, kNoAnswer, kBadReply, kKissOfDeath, kAbandoned };
+    enum class Failure { kNone, kNoAnswer, kNoSuchHost, kBadReply, kKissOfDeath, kAbandoned };
     Failure m_failure = Failure::kNone;
     // When given, another thread may set it to end the wait for the reply
     // within kAbandonLatencyMilliseconds.

@@ -10,6 +10,7 @@ namespace {
 class RegistrySettings final : public Settings {
 public:
     explicit RegistrySettings(const std::function<void(const std::string&)>& report)
+        : m_report(report)
     {
         if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\sntp-clock", 0, nullptr, 0,
                             KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &m_key, nullptr)
@@ -29,15 +30,26 @@ public:
 
     std::optional<std::string> Read(const std::string& key) override
     {
-        wchar_t value[64] = {};
-        DWORD bytes = sizeof value;
-        if (m_key == nullptr
-            || RegGetValueW(m_key, nullptr, Widen(key).c_str(), RRF_RT_REG_SZ, nullptr, value,
-                            &bytes)
-                != ERROR_SUCCESS) {
+        if (m_key == nullptr) {
             return std::nullopt;
         }
-        // The values are numbers: other characters stay unreadable as '?'.
+        // The values are short numbers: a longer value, or one of another
+        // type, is no value of ours, told and left as it is.
+        wchar_t value[64] = {};
+        DWORD bytes = sizeof value;
+        const LSTATUS status = RegGetValueW(m_key, nullptr, Widen(key).c_str(), RRF_RT_REG_SZ,
+                                            nullptr, value, &bytes);
+        if (status == ERROR_FILE_NOT_FOUND) {
+            return std::nullopt;
+        }
+        if (status != ERROR_SUCCESS) {
+            m_report("HKEY_CURRENT_USER\\Software\\sntp-clock\\" + key
+                     + (status == ERROR_MORE_DATA ? ": longer than 63 characters"
+                                                  : ": not a text value")
+                     + "; the defaults are used");
+            return std::nullopt;
+        }
+        // Other characters stay unreadable as '?'.
         std::string text;
         for (const wchar_t* c = value; *c != L'\0'; ++c) {
             text += *c < 0x80 ? static_cast<char>(*c) : '?';
@@ -63,6 +75,7 @@ public:
     }
 
 private:
+    const std::function<void(const std::string&)> m_report;
     HKEY m_key = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "clock/ClockApp.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
@@ -20,6 +21,12 @@ ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
     sources.burst.queries = queriesPerSync;
     sources.burst.spacing = std::chrono::milliseconds(0);
     return sources;
+}
+
+ClockSources BuiltInSources()
+{
+    static SntpOffsetSource server(kTimeServer, kNtpPort, timekeeping::kQueryLimitMilliseconds);
+    return ProgramSources(server, kResyncMilliseconds);
 }
 
 void RunDialog(CClockDlg& clock, const std::function<void()>& body)

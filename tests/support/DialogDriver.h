@@ -15,6 +15,9 @@
 ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
                               unsigned queriesPerSync = timekeeping::kBurstQueries);
 
+// The program's own sources (ProgramSources), asking its built-in server.
+ClockSources BuiltInSources();
+
 // Runs the window; body runs inside its loop, then the window closes.
 void RunDialog(CClockDlg& clock, const std::function<void()>& body);
 

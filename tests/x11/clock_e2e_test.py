@@ -374,6 +374,26 @@ class ClockTest(unittest.TestCase):
         finally:
             silent.close()
 
+    def test_a_name_that_does_not_resolve_is_told(self):
+        # Neither the hosts file nor a DNS server knows it: no server asked.
+        errors = os.path.join(self.shots, "no-such-host.txt")
+        run("xdotool", "mousemove", "0", "0")
+        waited = self.start(arguments=("--server", "nosuch.test"), stderr=errors)
+        self.assertLess(waited, 3.0)
+        self.assertTrue(wait_for(lambda: "no such host" in read(errors).decode(), timeout=5),
+                        read(errors))
+        self.assertEqual(read(errors).decode().splitlines(),
+                         ["sntp-clock: time server nosuch.test: no such host "
+                          "(the name does not resolve)"])
+        picture = self.hovered_tip()
+        self.assert_face_shows_corrected_time("no-such-host", ahead=0.0)
+        now = time.time()
+        dates = texts_between(now - 3, now + 1, self.zone_offset, "%Y年%m月%d日")
+        failed = texts_between(self.started_at - 0.5, now, self.zone_offset, "%H:%M:%S")
+        self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
+            f"{date}\n時刻サーバーからの応答はまだありません\n同期失敗 {second} サーバー名を解決できず"))
+            for date in dates for second in failed])
+
     def test_without_a_route_the_window_opens_at_once(self):
         run("ip", "addr", "del", f"{TIME_SERVER}/32", "dev", "lo")
         try:
