@@ -74,21 +74,7 @@ void CClockDlg::OnNotify(unsigned id)
 
 ClockReadings CClockDlg::ReadClocks() const
 {
-    // A thread preempted between the readings would see a step that never
-    // was; a few tries find readings close together.
-    constexpr std::chrono::milliseconds kCloseEnough{1};
-    ClockReadings readings;
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const SteadyReadings before = m_sources.steady();
-        readings.utc = m_sources.now();
-        const SteadyReadings after = m_sources.steady();
-        readings.steady.sinceBoot = before.sinceBoot + (after.sinceBoot - before.sinceBoot) / 2;
-        readings.steady.awake = before.awake + (after.awake - before.awake) / 2;
-        if (after.sinceBoot - before.sinceBoot <= kCloseEnough) {
-            break;
-        }
-    }
-    return readings;
+    return ReadClocksTogether(m_sources.now, m_sources.steady);
 }
 
 double CClockDlg::Offset() const

@@ -1,7 +1,9 @@
 // What one query of the time server brought, as the clock's rules read it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 
 #include "time/NtpTime.h"
 #include "time/SteadyClock.h"
@@ -40,11 +42,19 @@ inline bool EndsBurst(const Measurement& measured)
 }
 
 // The clocks the rules read together: UTC, and the steady clocks it is
-// checked against.
+// checked against. UTC is read between two readings of the steady clocks
+// whose midpoint steady holds: it may lie up to uncertainty from it, more
+// where the thread was preempted between them.
 struct ClockReadings {
     CNtpTime utc;
     SteadyReadings steady;
+    std::chrono::nanoseconds uncertainty{0};
 };
+
+// UTC read between two readings of the steady clocks, a few times over for
+// readings close together; the closest, when none are close enough.
+ClockReadings ReadClocksTogether(const std::function<CNtpTime()>& utc,
+                                 const std::function<SteadyReadings()>& steady);
 
 // One measurement and the clocks just after it ended.
 struct SyncSample {

@@ -25,12 +25,14 @@ double StepThreshold(double passed)
     return kStepThresholdSeconds + kSlewAllowance * std::fabs(passed);
 }
 
-// How far UTC was set between two readings: 0 when it only ran (or slewed).
+// How far UTC was set between two readings: 0 when it only ran (or slewed),
+// or when the readings' own uncertainty could explain the move.
 double StepBetween(const ClockReadings& earlier, const ClockReadings& later)
 {
     const double passed = Seconds(later.steady.sinceBoot - earlier.steady.sinceBoot);
     const double moved = later.utc.Diff(earlier.utc) - passed;
-    return std::fabs(moved) > StepThreshold(passed) ? moved : 0.0;
+    const double uncertainty = Seconds(earlier.uncertainty + later.uncertainty);
+    return std::fabs(moved) > StepThreshold(passed) + uncertainty ? moved : 0.0;
 }
 
 double Median(std::vector<double> values)

@@ -36,7 +36,7 @@ std::optional<Datagram> Silent(const Datagram&)
 // The same, a burst of queries with no spacing.
 ClockSources BuiltInSources(unsigned queries)
 {
-    ClockSources sources = BuiltInSources();
+    ClockSources sources = ::BuiltInSources();
     sources.burst.queries = queries;
     sources.burst.spacing = std::chrono::milliseconds(0);
     return sources;
@@ -102,7 +102,7 @@ TEST(ClockDlgTest, ClosingDuringASilentQueryEndsAtOnce)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
     // The built-in burst: queries 2 s apart, each waiting up to 2 s.
-    CClockDlg clock(BuiltInSources());
+    CClockDlg clock(::BuiltInSources());
     steady_clock::time_point closed{};
     RunDialog(clock, [&] {
         server.SetResponder(Silent);

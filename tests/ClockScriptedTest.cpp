@@ -16,6 +16,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ScriptedOffsetSource.h"
 #include "tests/support/SimulatedClocks.h"
+#include "time/SntpPacket.h"
 
 namespace {
 

@@ -179,6 +179,7 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
         double slept;   // UTC and the clock that counts suspend
         bool stepped;
         bool resumed;
+        double uncertain = 0.0;  // of the later reading, its threads preempted
     };
     const Row rows[] = {
         {"a tick", 1.0, 0.0, 0.0, false, false},
@@ -191,6 +192,9 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
         {"suspended an hour", 1.0, 0.0, 3600.0, false, true},
         {"suspended, then set back 2 s", 1.0, -2.0, 3600.0, true, true},
         {"suspended half a second", 1.0, 0.0, 0.5, false, false},
+        {"set ahead 25 ms, read over 30 ms", 1.0, 0.025, 0.0, false, false, 0.015},
+        {"set ahead 40 ms, read over 30 ms", 1.0, 0.040, 0.0, true, false, 0.015},
+        {"set back 10 s, read over 60 ms", 1.0, -10.0, 0.0, true, false, 0.030},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -203,7 +207,9 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
         world.Advance(row.passed);
         world.StepUtc(row.step);
         world.Suspend(row.slept);
-        const TimeKeeper::Observation seen = keeper.Observe(Read(world));
+        ClockReadings later = Read(world);
+        later.uncertainty = std::chrono::nanoseconds(static_cast<std::int64_t>(row.uncertain * 1e9));
+        const TimeKeeper::Observation seen = keeper.Observe(later);
         EXPECT_EQ(seen.stepped, row.stepped);
         EXPECT_EQ(seen.resumed, row.resumed);
         EXPECT_EQ(seen.syncNow, row.stepped || row.resumed);
@@ -213,6 +219,40 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
         if (row.stepped) {
             EXPECT_NEAR(seen.step, row.step, 1e-6);
         }
+    }
+}
+
+// The steady clocks read around UTC: readings close together end the
+// tries, and of readings that never are, the closest is kept with its spread.
+TEST(TimeKeeperTest, TheClocksAreReadTogether)
+{
+    const struct {
+        const char* what;
+        std::vector<double> gaps;  // seconds between the steady readings of each try
+        double midpoint;           // of the readings kept, from the start
+        double uncertainty;
+    } rows[] = {
+        {"close at once", {0.0002}, 0.0001, 0.0001},
+        {"preempted twice", {0.040, 0.030, 0.0004, 0.5}, 0.0702, 0.0002},
+        {"never close", {0.040, 0.030, 0.050, 0.020}, 0.130, 0.010},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SimulatedClocks world;
+        const SteadyReadings start = world.Steady();
+        std::size_t reading = 0;
+        // Each try reads the steady clocks twice: the gap passes between them.
+        const auto steady = [&] {
+            if (reading % 2 == 1) {
+                world.Advance(row.gaps.at(reading / 2));
+            }
+            ++reading;
+            return world.Steady();
+        };
+        const ClockReadings read = ReadClocksTogether([&world] { return world.Now(); }, steady);
+        EXPECT_NEAR(std::chrono::duration<double>(read.steady.sinceBoot - start.sinceBoot).count(),
+                    row.midpoint, 1e-6);
+        EXPECT_NEAR(std::chrono::duration<double>(read.uncertainty).count(), row.uncertainty, 1e-6);
     }
 }
 

@@ -159,17 +159,21 @@ class ClockTest(unittest.TestCase):
                     before = dict(served.requests)
                     asked = lambda: {address: served.requests[address] - before[address]
                                      for address in before}
-                    waited = self.start(arguments=("--server", option))
-                    self.assertLess(waited, 3.0)
-                    self.assert_face_shows_corrected_time("server", ahead=SERVED_AHEAD)
-                    # The burst: 2 s apart.
-                    self.assertTrue(wait_for(lambda: asked() == expected, timeout=20), asked())
-                    time.sleep(2.5)
-                    self.assertEqual(asked(), expected)
-                    self.assert_tip_shows(self.hovered_tip(), SERVED_AHEAD,
-                                          round(SERVED_AHEAD * 1000))
-                    self.clock.close()
-                    self.clock = None
+                    try:
+                        waited = self.start(arguments=("--server", option))
+                        self.assertLess(waited, 3.0)
+                        self.assert_face_shows_corrected_time("server", ahead=SERVED_AHEAD)
+                        # The burst: 2 s apart.
+                        self.assertTrue(wait_for(lambda: asked() == expected, timeout=20),
+                                        asked())
+                        time.sleep(2.5)
+                        self.assertEqual(asked(), expected)
+                        self.assert_tip_shows(self.hovered_tip(), SERVED_AHEAD,
+                                              round(SERVED_AHEAD * 1000))
+                    finally:
+                        # Before the next case counts: a clock left running asks on.
+                        self.clock.close()
+                        self.clock = None
         finally:
             self.chrony.resume_server()
             served.stop()
@@ -385,8 +389,8 @@ class ClockTest(unittest.TestCase):
         self.assertEqual(read(errors).decode().splitlines(),
                          ["sntp-clock: time server nosuch.test: no such host "
                           "(the name does not resolve)"])
-        picture = self.hovered_tip()
         self.assert_face_shows_corrected_time("no-such-host", ahead=0.0)
+        picture = self.hovered_tip()
         now = time.time()
         dates = texts_between(now - 3, now + 1, self.zone_offset, "%Y年%m月%d日")
         failed = texts_between(self.started_at - 0.5, now, self.zone_offset, "%H:%M:%S")
