@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
 from clock_env import write_wave  # noqa: E402
 
 

@@ -15,24 +15,12 @@ import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
 from clock_env import TIME_SERVER, ChronyChain, Clock, sntp_offset  # noqa: E402
 from flips import Flips, record_repaints  # noqa: E402
-from xwindow import wait_for  # noqa: E402
+from xwindow import CAPTION, window_titled  # noqa: E402
 
 SERVER_AHEAD = 2.37
-CAPTION = "時計"
-
-
-def window_named(title):
-    def find():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", f"^{title}$"],
-                               capture_output=True, text=True, timeout=10).stdout.split()
-        return found[0] if found else None
-    window = wait_for(find, timeout=30)
-    if window is None:
-        raise RuntimeError(f"no window titled {title}")
-    return window
 
 
 def cpu_seconds(pid):
@@ -66,7 +54,7 @@ def main():
         clock = Clock(binary, "UTC")
         xclock = subprocess.Popen(["xclock", "-digital", "-update", "1"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        windows = {"clock": window_named(CAPTION), "xclock": window_named("xclock")}
+        windows = {"clock": window_titled(CAPTION), "xclock": window_titled("xclock")}
         # The pointer away from both: over a window, wine polls it ten times a second.
         subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, timeout=10)
         time.sleep(3)  # past start-up

@@ -6,15 +6,14 @@ A clock.exe runs under wine (WINEPREFIX as scripts/wine-prefix.sh makes it).
 Run inside a namespace of its own, on an X session:
   tests/in-netns --address 162.159.200.1 tests/x11/with-x-session \\
       python3 bench/startup_time.py build/clock/sntp-clock .deps/chrony/usr/sbin/chronyd [RUNS]"""
-import os
 import statistics
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
+import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
 from clock_env import TIME_SERVER, ChronyChain, Clock  # noqa: E402
-from xwindow import run  # noqa: E402
+from xwindow import run, visible_windows  # noqa: E402
 
 
 def first_painted_second(binary):
@@ -22,9 +21,7 @@ def first_painted_second(binary):
     try:
         deadline = clock.started + 30
         while time.monotonic() < deadline:
-            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid",
-                                    str(clock.process.pid)], capture_output=True, text=True)
-            for window in found.stdout.split():
+            for window in visible_windows(clock.process.pid):
                 # The pale yellow of the characters has a green near 1.
                 green = subprocess.run(["convert", f"x:{window}", "-format", "%[fx:maxima.g]",
                                         "info:"], capture_output=True, text=True).stdout

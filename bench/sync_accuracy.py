@@ -28,7 +28,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "x11"))
+import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
 from clock_env import LocalChrony  # noqa: E402
 
 RELAY = "127.0.0.3"

@@ -8,14 +8,14 @@ between flips, and the CPU time of both over the same span.
 
   WINEPREFIX=.deps/wine32 WINEARCH=win32 tests/x11/with-x-session \\
       python3 bench/timer_floor.py build-win32/bin/timer_floor.exe [SECONDS]"""
-import os
 import subprocess
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "x11"))
-from flip_lag import cpu_seconds, window_named  # noqa: E402
+import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
+from flip_lag import cpu_seconds  # noqa: E402
 from flips import Flips, record_repaints  # noqa: E402
+from xwindow import window_titled  # noqa: E402
 
 PHASE = -0.37  # the floor's time scale against the system clock (TimerFloor.cpp)
 
@@ -26,7 +26,7 @@ def main():
     processes = {"floor": subprocess.Popen(["wine", binary]),
                  "xclock": subprocess.Popen(["xclock", "-digital", "-update", "1"])}
     try:
-        windows = {"floor": window_named("timer floor"), "xclock": window_named("xclock")}
+        windows = {"floor": window_titled("timer floor"), "xclock": window_titled("xclock")}
         # The pointer away from both: over a window, wine polls it ten times a second.
         subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, timeout=10)
         time.sleep(3)  # past start-up

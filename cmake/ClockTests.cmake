@@ -45,9 +45,9 @@ function(clock_add_test)
     message(STATUS "${T_NAME}: skipped, not found: ${missing_text}")
   else()
     add_test(NAME ${T_NAME} COMMAND ${T_COMMAND})
-    if(T_ENVIRONMENT)
-      set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${T_ENVIRONMENT}")
-    endif()
+    # The tests' shared Python modules, for a script wherever it lies.
+    set(environment ${T_ENVIRONMENT} PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/x11)
+    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${environment}")
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
                        SKIP_RETURN_CODE 77)

@@ -10,6 +10,8 @@ import sys
 import tempfile
 import unittest
 
+from xwindow import pixels_apart
+
 FACE_RENDER = None
 TIP = "2026年12月25日\n同期 12:00:03 +2.370 秒\n時刻サーバーからの応答はまだありません"
 
@@ -50,9 +52,8 @@ class JapaneseFontTest(unittest.TestCase):
                 out.write(WITHOUT_CHINESE)
             chinese = render(folder, "zh_CN.UTF-8")
             japanese = render(folder, "ja_JP.UTF-8", config)
-            result = subprocess.run(["compare", "-metric", "AE", chinese, japanese, "null:"],
-                                    capture_output=True, text=True, timeout=30)
-        self.assertEqual(result.stderr.split()[0], "0", result.stderr)
+            differing = pixels_apart(chinese, japanese)
+        self.assertEqual(differing, 0)
 
 
 if __name__ == "__main__":

@@ -22,7 +22,7 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpSe
                        differing_pixels, read, sntp_offset, standard_offset_seconds, sync_lines,
                        texts_between, visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import click, frame_extents, frame_origin, geometry, run, wait_for
+from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
 
 CLOCK = QUICK_RESYNC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -86,8 +86,7 @@ class ClockTest(unittest.TestCase):
 
     def test_face_shows_the_corrected_standard_time(self):
         self.start()
-        self.assertEqual(run("xprop", "-id", self.window, "_NET_WM_NAME").split("=")[1].strip(),
-                         '"時計"')
+        self.assertEqual(title(self.window), CAPTION)
         # The desktop entry's StartupWMClass, so that desktops match the two.
         self.assertEqual(run("xprop", "-id", self.window, "WM_CLASS").split("=")[1].strip(),
                          '"sntp-clock", "sntp-clock"')

@@ -16,7 +16,7 @@ import threading
 import time
 import wave
 
-from xwindow import run, wait_for, window_of
+from xwindow import pixels_apart, run, wait_for, window_of
 
 TIME_SERVER = "162.159.200.1"
 NTP_EPOCH_OFFSET = 2208988800  # seconds from 1900 to 1970
@@ -274,12 +274,7 @@ def differing_pixels(a, b):
     On a screen of fewer than 24 bits Qt paints in 16-bit colour, so pixels
     within 15% of each other count as the same; one digit wrong still makes
     a hundred pixels or more differ."""
-    fuzz = ["-fuzz", "15%"] if screen_depth() < 24 else []
-    result = subprocess.run(["compare", "-metric", "AE", *fuzz, a, b, "null:"],
-                            capture_output=True, text=True, timeout=30)
-    if "image widths or heights differ" in result.stderr:
-        return None
-    return int(float(result.stderr.split()[0]))
+    return pixels_apart(a, b, "15%" if screen_depth() < 24 else None)
 
 
 def visible_tooltip():

@@ -10,8 +10,8 @@ import sys
 import time
 import unittest
 
-from xwindow import (cardinals, click, drag, frame_extents, frame_origin, geometry, run,
-                     wait_for, window_of)
+from xwindow import (CAPTION, cardinals, click, drag, frame_extents, frame_origin, geometry,
+                     title, wait_for, window_of)
 
 BINARY = None
 
@@ -59,7 +59,7 @@ class FaceWindowTest(unittest.TestCase):
         self.assertTrue(decorations & MWM_DECOR_TITLE and decorations & MWM_DECOR_BORDER)
         left, _, top, _ = frame_extents(self.window)
         self.assertGreater(top, left, "no title bar")
-        self.assertIn('"時計"', run("xprop", "-id", self.window, "_NET_WM_NAME"))
+        self.assertEqual(title(self.window), CAPTION)
 
     def test_drag_moves_the_window_by_the_drag_distance(self):
         before = geometry(self.window)

@@ -11,17 +11,10 @@ import tempfile
 import unittest
 
 from clock_env import Renderer, capture, differing_pixels
-from xwindow import frame_extents, geometry, run, wait_for, window_of
+from xwindow import frame_extents, geometry, pixels_apart, run, wait_for, window_of
 
 FACE_WINDOW = FACE_RENDER = None
 TEXT = "12:34:56"
-
-
-def pixels_apart(a, b, fuzz):
-    """How many pixels of two images of one size differ by more than fuzz."""
-    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", fuzz, a, b, "null:"],
-                            capture_output=True, text=True, timeout=120)
-    return int(float(result.stderr.split()[0]))
 
 
 class LargeFaceTest(unittest.TestCase):

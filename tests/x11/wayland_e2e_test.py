@@ -17,7 +17,7 @@ import unittest
 
 from clock_env import (TIME_SERVER, Renderer, ScriptedSntpServer, capture, differing_pixels,
                        standard_offset_seconds, texts_between)
-from xwindow import run, wait_for
+from xwindow import CAPTION, run, wait_for
 
 CLOCK = FACE_RENDER = None
 SERVER_AHEAD = 2.5
@@ -72,7 +72,7 @@ class WaylandClockTest(unittest.TestCase):
         self.assertTrue(wait_for(lambda: "set_app_id" in read(protocol), 15), "no toplevel")
         sent = read(protocol)
         self.assertIn('xdg_toplevel@', sent)
-        self.assertRegex(sent, r'xdg_toplevel@\d+\.set_title\("時計"\)')
+        self.assertRegex(sent, r'xdg_toplevel@\d+\.set_title\("' + CAPTION + r'"\)')
         self.assertRegex(sent, r'xdg_toplevel@\d+\.set_app_id\("sntp-clock"\)')
         self.assertEqual(self.server.requests[TIME_SERVER], 1)
 

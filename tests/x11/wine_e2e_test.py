@@ -21,14 +21,14 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capt
                        sntp_offset, standard_offset_seconds, sync_lines, texts_between,
                        write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import drag, frame_extents, frame_origin, geometry, run, wait_for
+from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, run,
+                     title, visible_windows, wait_for, window_titled)
 
 BIN = CHRONYD = None
 SERVER_AHEAD = 2.5
 # The server --server names: far enough from both clocks to tell them apart.
 SERVED_AHEAD = -7.25
 ZONE = "Australia/Sydney"
-CAPTION = "時計"
 WS_CAPTION = 0x00C00000
 
 
@@ -36,26 +36,10 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
-def visible_windows(pid):
-    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                           capture_output=True, text=True, timeout=10).stdout.split()
-    return found
-
-
-def title(window):
-    text = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True,
-                          text=True, timeout=10).stdout
-    return text.split("=", 1)[1].strip().strip('"') if "=" in text else None
-
-
 def differing(a, b, fuzz):
     """Pixels of two pictures of one size that differ by more than fuzz
     percent; None if the sizes differ."""
-    result = subprocess.run(["compare", "-metric", "AE", "-fuzz", f"{fuzz}%", a, b, "null:"],
-                            capture_output=True, text=True, timeout=30)
-    if "widths or heights differ" in result.stderr:
-        return None
-    return int(float(result.stderr.split()[0]))
+    return pixels_apart(a, b, f"{fuzz}%")
 
 
 def same_face(window_capture, reference):
@@ -225,17 +209,12 @@ class WineClockTest(unittest.TestCase):
                                    stderr=subprocess.DEVNULL)
         self.addCleanup(starter.wait, 30)
 
-        def box():
-            found = subprocess.run(
-                ["xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$"],
-                capture_output=True, text=True, timeout=10).stdout.split()
-            return found[0] if found else None
-        window = wait_for(box, timeout=30)
-        self.assertIsNotNone(window, f"no box titled {CAPTION}")
+        window = window_titled(CAPTION)
         capture(window, os.path.join(self.shots, "help-box.png"))
         run("xdotool", "windowactivate", "--sync", window)
         run("xdotool", "key", "Return")
-        self.assertTrue(wait_for(lambda: box() is None, timeout=10), "the box stayed")
+        self.assertTrue(wait_for(lambda: not visible_windows(name=CAPTION), timeout=10),
+                        "the box stayed")
 
     def test_skipped_alarm_lines_are_told_and_the_face_names_its_time(self):
         folder = tempfile.mkdtemp(prefix="clock-wine-skipped-")

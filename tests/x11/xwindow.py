@@ -1,8 +1,12 @@
-"""Reading and driving X11 windows with xdotool, xwininfo and xprop, for
-the window tests. Every call has a time limit, so a test never hangs."""
+"""Reading and driving X11 windows with xdotool, xwininfo and xprop, and
+comparing pictures with ImageMagick, for the window tests and the
+benchmarks. Every call has a time limit, so a test never hangs."""
 import re
 import subprocess
 import time
+
+# The clock's window title, on X11, Wayland and Windows alike.
+CAPTION = "時計"
 
 
 def run(*command, timeout=10):
@@ -33,20 +37,51 @@ def pid_of_parent(window):
     return int(number.group(1)) if number else None
 
 
+def visible_windows(pid=None, name=None):
+    """The ids of the visible windows of process pid, or of those whose
+    title is exactly name."""
+    search = ["--pid", str(pid)] if pid is not None else ["--name", f"^{re.escape(name)}$"]
+    return subprocess.run(["xdotool", "search", "--onlyvisible", *search],
+                          capture_output=True, text=True, timeout=10).stdout.split()
+
+
+def title(window):
+    """window's _NET_WM_NAME; None when it has none or is gone."""
+    text = subprocess.run(["xprop", "-id", window, "_NET_WM_NAME"], capture_output=True,
+                          text=True, timeout=10).stdout
+    return text.split("=", 1)[1].strip().strip('"') if "=" in text else None
+
+
 def window_of(pid, timeout=10.0):
     """The visible top-level window of process pid. Qt marks a widget's own
     X window (the face's) with the process's id too: a window inside one of
     the process's is not top-level, even while that one, being reparented
     by the window manager, is not listed as visible."""
     def find():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(pid)],
-                               capture_output=True, text=True, timeout=5).stdout.split()
-        tops = [window for window in found if pid_of_parent(window) != pid]
+        tops = [window for window in visible_windows(pid) if pid_of_parent(window) != pid]
         return tops[0] if tops else None
     window = wait_for(find, timeout)
     if window is None:
         raise AssertionError(f"no window of process {pid}")
     return window
+
+
+def window_titled(name, timeout=30.0):
+    """The first visible window titled exactly name."""
+    window = wait_for(lambda: next(iter(visible_windows(name=name)), None), timeout)
+    if window is None:
+        raise AssertionError(f"no window titled {name}")
+    return window
+
+
+def pixels_apart(a, b, fuzz=None):
+    """How many pixels of two pictures of one size differ (by more than fuzz,
+    such as "10%", when given); None when their sizes differ."""
+    result = subprocess.run(["compare", "-metric", "AE", *(["-fuzz", fuzz] if fuzz else []),
+                             a, b, "null:"], capture_output=True, text=True, timeout=120)
+    if "widths or heights differ" in result.stderr:
+        return None
+    return int(float(result.stderr.split()[0]))
 
 
 def geometry(window):
