@@ -1,5 +1,6 @@
-"""A packager's build of a copy of the tree: plain CMake configures, builds,
-installs and packages it with GoogleTest, Google Benchmark and Python hidden
+"""A copy of the tree built by the README's run command, installed and
+uninstalled as the README says; and a packager's build of a copy: plain
+CMake configures, builds, installs and packages it with GoogleTest, Google Benchmark and Python hidden
 and a PATH of the build's own tools only. The install holds the program
 and its desktop files; configured with GoogleTest, the tests whose tools
 are missing (chronyd, not in the copy's .deps/) are listed and skipped.
@@ -22,17 +23,48 @@ BUILD_TOOLS = ("/usr/bin/gcc", "/usr/bin/g++", "/usr/bin/c++", "/usr/bin/cc", "/
                 "/usr/bin/uname", "/usr/bin/file")
 
 
+def copy_of_the_tree(work):
+    """The tree as a clone has it, tracked files only, under work."""
+    tree = os.path.join(work, "tree")
+    files = subprocess.run(["git", "-C", SOURCE, "ls-files", "-z"], check=True,
+                           capture_output=True).stdout.decode().split("\0")
+    for name in filter(None, files):
+        os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
+        shutil.copy2(os.path.join(SOURCE, name), os.path.join(tree, name))
+    return tree
+
+
 class PackagerBuildTest(unittest.TestCase):
+    def test_the_readmes_install_after_the_run_command_and_its_uninstall(self):
+        work = tempfile.mkdtemp(prefix="clock-install-")
+        try:
+            tree = copy_of_the_tree(work)
+            # The run command, its clock asked only for its version.
+            started = subprocess.run(["bash", "scripts/run.sh", "--version"], cwd=tree,
+                                     text=True, capture_output=True, timeout=900)
+            self.assertEqual(started.returncode, 0, started.stdout[-3000:] + started.stderr)
+            self.assertIn("sntp-clock", started.stdout)
+            home = os.path.join(work, "home")
+            installed = subprocess.run([CMAKE, "--install", "build-release", "--prefix",
+                                        os.path.join(home, ".local")], cwd=tree, text=True,
+                                       capture_output=True, timeout=120)
+            self.assertEqual(installed.returncode, 0, installed.stdout + installed.stderr)
+            self.assertTrue(os.access(os.path.join(home, ".local/bin/sntp-clock"), os.X_OK))
+            with open(os.path.join(tree, "build-release/install_manifest.txt")) as manifest:
+                listed = manifest.read().split()
+            self.assertIn(os.path.join(home, ".local/share/doc/sntp-clock/changelog.gz"), listed)
+            removed = subprocess.run("xargs rm -f < build-release/install_manifest.txt",
+                                     shell=True, cwd=tree, capture_output=True, text=True,
+                                     timeout=60)
+            self.assertEqual(removed.returncode, 0, removed.stderr)
+            self.assertEqual([path for path in listed if os.path.lexists(path)], [])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+
     def test_plain_cmake_configures_builds_installs_and_packages(self):
         work = tempfile.mkdtemp(prefix="clock-packager-")
         try:
-            tree = os.path.join(work, "tree")
-            # The tree as a clone has it: tracked files only.
-            files = subprocess.run(["git", "-C", SOURCE, "ls-files", "-z"], check=True,
-                                   capture_output=True).stdout.decode().split("\0")
-            for name in filter(None, files):
-                os.makedirs(os.path.dirname(os.path.join(tree, name)), exist_ok=True)
-                shutil.copy2(os.path.join(SOURCE, name), os.path.join(tree, name))
+            tree = copy_of_the_tree(work)
             tools = os.path.join(work, "bin")
             os.mkdir(tools)
             for tool in BUILD_TOOLS:
