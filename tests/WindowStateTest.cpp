@@ -108,6 +108,9 @@ TEST(WindowStateTest, AWindowOffEveryScreenIsMovedOntoTheNearest)
         {"above both, nearer the second", {2000, -500, 300, 120}, 2000, 30},
         {"under the second's panel", {2000, 0, 300, 20}, 2000, 30},
         {"larger than the screen", {-5000, 0, 4000, 3000}, 0, 0},
+        {"narrow, its foot below the first", {100, 700, 20, 120}, 100, 700},
+        // Its corner is nearer the first screen, its centre the second.
+        {"above both, wide, centre over the second", {1100, -500, 1000, 120}, 1280, 30},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
