@@ -122,8 +122,14 @@ class WineClockTest(unittest.TestCase):
         matches = [text for i, text in enumerate(texts)
                    if same_face(picture, references if i == 0
                               else references[:-4] + f"-{i}.bmp")]
-        self.assertEqual(len(matches), 1, f"{picture} matches {matches} of {texts}")
-        self.assertIn(matches[0], expected, "the face shows the uncorrected time")
+        if len(matches) != 1 or matches[0] not in expected:
+            # The face's own text tells a clock that showed a wrong time
+            # from pixels that were not brought up to date.
+            text = self.face_text()
+            now = time.time() + SERVER_AHEAD
+            self.fail(f"{picture} matches {matches} of {texts} (the corrected: {expected}); "
+                      f"the face's text is now {text}, the corrected time "
+                      f"{texts_between(now, now, self.zone_offset, '%H:%M:%S')}")
         return width, height  # of the face shown
 
     def test_title_and_face_show_the_corrected_standard_time(self):
