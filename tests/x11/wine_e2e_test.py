@@ -362,6 +362,23 @@ class WineClockTest(unittest.TestCase):
         self.assertEqual(geometry(window)[2:4], size)
         self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", window, "_NET_WM_STATE"))
 
+    def test_a_kept_value_of_another_type_or_too_long_is_told(self):
+        key = r"HKCU\Software\sntp-clock"
+        for value, kind, data, told in (
+                ("window/x", "REG_DWORD", "5", "not a text value"),
+                ("window/y", "REG_SZ", "1" * 70, "longer than 63 characters")):
+            with self.subTest(value=value):
+                subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True,
+                               timeout=60)
+                run("wine", "reg", "add", key, "/v", value, "/t", kind, "/d", data, "/f",
+                    timeout=60)
+                errors = os.path.join(self.shots, f"registry-{kind}.log")
+                clock, window = self.start(stderr=errors)
+                self.assertIn(f"clock.exe: settings: HKEY_CURRENT_USER\\Software\\sntp-clock\\"
+                              f"{value}: {told}; the defaults are used",
+                              read(errors).decode(errors="replace").splitlines())
+                clock.close()
+
     def test_alarm_plays_in_its_second(self):
         folder, samples, shown, output = self.alarm_in_four_seconds(0.5)
         clock, _ = self.start_with_sound(folder)
