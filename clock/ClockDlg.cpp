@@ -60,6 +60,8 @@ void CClockDlg::OnTimer(unsigned id)
     if (id == ID_TIMER_TICK) {
         ShowTime();
     } else if (id == ID_TIMER_RESYNC) {
+        // Once: the next is armed when the sync it starts ends.
+        m_dialog->KillTimer(ID_TIMER_RESYNC);
         SynchronizeInBackground();
     }
 }
@@ -165,6 +167,8 @@ void CClockDlg::SynchronizeInBackground()
         return;
     }
     platform::Dialog* dialog = m_dialog.get();
+    // A sync started for a step or a resume replaces the one that was due.
+    dialog->KillTimer(ID_TIMER_RESYNC);
     m_keeper.BeginSync();
     m_burst.Start(m_sources.burst, [dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
 }

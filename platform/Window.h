@@ -138,6 +138,8 @@ public:
     // Ticks arrive on this thread; ticks missed while it was busy are
     // delivered once, not made up.
     virtual void SetTimer(unsigned id, unsigned milliseconds) = 0;
+    // Stops timer id of SetTimer, if it runs.
+    virtual void KillTimer(unsigned id) = 0;
     // One OnTimer(id), delay from now, as close after it as the system can
     // wake the thread (never before); replaces a one-shot of the same id.
     // The id must not also be used with SetTimer.

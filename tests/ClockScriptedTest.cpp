@@ -202,6 +202,36 @@ TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
     });
 }
 
+// The resync timer fires once a sync: a sync that outlasts the period
+// does not have the next queued behind it, and the next waits the period
+// from its end (after a resume, when the period is the short retry, this
+// kept failed syncs back to back).
+TEST(ClockResyncTest, TheNextSyncIsDueAPeriodAfterTheLastEnded)
+{
+    SimulatedClocks time;
+    ScriptedOffsetSource server;
+    server.Answer(0.25);
+    server.Silence(true);  // the second sync, held for several periods
+    ClockSources sources = SimulatedSources(time, server, 1);
+    sources.resyncMilliseconds = 1000;
+    CClockDlg clock(sources);
+    int afterRelease = 0;
+    RunDialog(clock, [&] {
+        // The first sync answered at start-up; the timer starts the second.
+        ASSERT_TRUE(PumpUntil([&server] { return server.Measurements() == 2; },
+                              std::chrono::seconds(5)));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(2500));
+        server.Release();
+        ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
+                              std::chrono::seconds(5)));
+        PumpUntil([] { return false; }, std::chrono::milliseconds(300));
+        afterRelease = server.Measurements();
+        ASSERT_TRUE(PumpUntil([&server] { return server.Measurements() == 3; },
+                              std::chrono::seconds(5)));
+    });
+    EXPECT_EQ(afterRelease, 2);
+}
+
 // The real timer: each tick of the running window comes just after a second
 // of the corrected clock begins, and shows the second after the last.
 TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)

@@ -67,16 +67,21 @@ public:
     // Starts timer id, replacing a running timer of the same id.
     void SetTimer(unsigned id, unsigned milliseconds)
     {
+        KillTimer(id);
+        const int qtId = startTimer(static_cast<int>(milliseconds));
+        if (qtId != 0) {
+            m_timerIds[qtId] = id;
+        }
+    }
+
+    void KillTimer(unsigned id)
+    {
         for (auto it = m_timerIds.begin(); it != m_timerIds.end(); ++it) {
             if (it->second == id) {
                 killTimer(it->first);
                 m_timerIds.erase(it);
-                break;
+                return;
             }
-        }
-        const int qtId = startTimer(static_cast<int>(milliseconds));
-        if (qtId != 0) {
-            m_timerIds[qtId] = id;
         }
     }
 
@@ -188,6 +193,8 @@ public:
     {
         m_window->SetTimer(id, milliseconds);
     }
+
+    void KillTimer(unsigned id) override { m_window->KillTimer(id); }
 
     void SetOneShotTimer(unsigned id, std::chrono::nanoseconds delay) override
     {

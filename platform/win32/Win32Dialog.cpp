@@ -258,6 +258,8 @@ public:
         ::SetTimer(m_window, id, milliseconds, nullptr);
     }
 
+    void KillTimer(unsigned id) override { ::KillTimer(m_window, id); }
+
     void SetOneShotTimer(unsigned id, std::chrono::nanoseconds delay) override
     {
         m_oneShotId = id;
