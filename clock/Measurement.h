@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "time/NtpTime.h"
 #include "time/SteadyClock.h"
@@ -56,8 +57,10 @@ struct ClockReadings {
 ClockReadings ReadClocksTogether(const std::function<CNtpTime()>& utc,
                                  const std::function<SteadyReadings()>& steady);
 
-// One measurement and the clocks just after it ended.
+// One measurement and the clocks just after it ended, and, where known,
+// just before it began.
 struct SyncSample {
     Measurement measured;
     ClockReadings at;
+    std::optional<ClockReadings> sent;
 };

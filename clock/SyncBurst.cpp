@@ -42,11 +42,12 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
                 break;
             }
         }
+        const ClockReadings before = m_readings();
         const Measurement measured = m_source.Measure(m_abandon);
         if (m_abandon) {
             break;
         }
-        const SyncSample sample{measured, m_readings()};
+        const SyncSample sample{measured, m_readings(), before};
         sent += measured.packets;
         last = measured.packets;
         {

@@ -76,16 +76,7 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
     }
     m_lastTick = now;
     if (seen.stepped) {
-        if (m_estimate) {
-            // The same corrected time as before the step, on the new scale;
-            // the drift so far folded into the offset.
-            Answer& answer = m_estimate->answer;
-            answer.offset = Offset(now.utc.Plus(-seen.step)) - seen.step;
-            answer.utc = answer.utc.Plus(seen.step);
-        }
-        // The answers of before are on the old scale.
-        m_rate = 0.0;
-        m_fitted.clear();
+        MoveToNewScale(seen.step);
         seen.syncNow = true;
     }
     if (seen.resumed) {
@@ -100,6 +91,27 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         seen.syncNow = true;
     }
     return seen;
+}
+
+void TimeKeeper::MoveToNewScale(double step)
+{
+    // A step sets the system clock's reading, not its oscillator: every
+    // answer kept moves with it, and the rate fitted to them stays.
+    const auto move = [step](Answer& answer) {
+        answer.utc = answer.utc.Plus(step);
+        answer.offset -= step;
+    };
+    if (m_estimate) {
+        move(m_estimate->answer);
+    }
+    for (FittedSync& sync : m_fitted) {
+        for (Answer& answer : sync.answers) {
+            move(answer);
+        }
+    }
+    for (Answer& answer : m_syncAnswers) {
+        move(answer);
+    }
 }
 
 double TimeKeeper::Offset(const CNtpTime& utc) const
@@ -150,6 +162,23 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         return verdict;
     case Measurement::Result::kAnswered:
         break;
+    }
+    if (sample.sent && StepBetween(*sample.sent, sample.at) != 0.0) {
+        // Sent on one scale and received on another: its offset and delay
+        // hold part of the step.
+        if (m_syncFailure == SyncFailure::kNone) {
+            m_syncFailure = SyncFailure::kNoAnswer;
+        }
+        return verdict;
+    }
+    // A step since the last tick is seen here first: what is kept moves
+    // onto now's scale, once, and the next tick compares with now.
+    if (m_lastTick) {
+        const double unseen = StepBetween(*m_lastTick, now);
+        if (unseen != 0.0) {
+            MoveToNewScale(unseen);
+            m_lastTick = now;
+        }
     }
     // On the UTC scale of now: a step since the query moved it.
     const double step = StepBetween(sample.at, now);

@@ -123,6 +123,8 @@ private:
         std::vector<Answer> answers;
     };
 
+    // Puts every answer kept on the UTC scale of after a step.
+    void MoveToNewScale(double step);
     double LeastRecentDelay() const;
     double ErrorOf(const Answer& answer) const;
     // Its error at utc, grown since it was measured at drift.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ SyncSample Answer(const SimulatedClocks& world, double offset, double delay)
     measured.offset = offset;
     measured.delay = delay;
     measured.packets = 1;
-    return SyncSample{measured, Read(world)};
+    return SyncSample{measured, Read(world), std::nullopt};
 }
 
 SyncSample Failed(const SimulatedClocks& world, Measurement::Result result, std::uint32_t kiss = 0)
@@ -38,7 +39,7 @@ SyncSample Failed(const SimulatedClocks& world, Measurement::Result result, std:
     measured.result = result;
     measured.kissCode = kiss;
     measured.packets = 1;
-    return SyncSample{measured, Read(world)};
+    return SyncSample{measured, Read(world), std::nullopt};
 }
 
 // One sync: each sample taken as it comes, 2 s apart; the delay to the next.
@@ -284,6 +285,87 @@ TEST(TimeKeeperTest, AnAnswerMeasuredBeforeAStepCountsOnTheNewScale)
     EXPECT_NEAR(keeper.Offset(world.Now()), 2.5 - 10.0, 1e-6);
 }
 
+// Wherever the answer falls around a step and the tick that sees it, the
+// face shows the server's time once the two are in: the answer is put on
+// the new scale once, not again by the tick.
+TEST(TimeKeeperTest, AStepIsCountedOnceWhateverTheOrderOfAnswerAndTick)
+{
+    const struct {
+        const char* what;
+        bool measuredAfterTheStep;
+        bool tickBeforeTheAnswer;
+    } rows[] = {
+        {"measured after, taken, then the tick", true, false},
+        {"measured after, the tick, then taken", true, true},
+        {"measured before, taken, then the tick", false, false},
+        {"measured before, the tick, then taken", false, true},
+    };
+    for (const double step : {3600.0, 10.0, -20.0}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + ", step " + std::to_string(step));
+            SimulatedClocks world;
+            TimeKeeper keeper(kHour);
+            keeper.Observe(Read(world));
+            Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+            keeper.Observe(Read(world));
+            keeper.BeginSync();
+            world.Advance(0.5);
+            std::optional<SyncSample> sample;
+            if (!row.measuredAfterTheStep) {
+                sample = Answer(world, 2.5, 0.005);
+            }
+            world.Advance(0.1);
+            world.StepUtc(step);
+            if (row.measuredAfterTheStep) {
+                sample = Answer(world, 2.5 - step, 0.005);
+            }
+            world.Advance(0.1);
+            if (row.tickBeforeTheAnswer) {
+                EXPECT_TRUE(keeper.Observe(Read(world)).stepped);
+            }
+            keeper.Take(*sample, Read(world));
+            keeper.Observe(Read(world));
+            keeper.EndSync();
+            for (int tick = 0; tick < 2; ++tick) {
+                EXPECT_NEAR(keeper.Corrected(world.Now()).Diff(world.Now()), 2.5 - step, 1e-6);
+                world.Advance(1.0);
+                EXPECT_FALSE(keeper.Observe(Read(world)).stepped);
+            }
+        }
+    }
+}
+
+// A query whose exchange spans a step holds part of it in its offset and
+// delay: it is dropped, and the face keeps the answer before, moved.
+TEST(TimeKeeperTest, AnExchangeAcrossAStepIsDropped)
+{
+    SimulatedClocks world;
+    TimeKeeper keeper(kHour);
+    keeper.Observe(Read(world));
+    Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+    keeper.Observe(Read(world));
+    keeper.BeginSync();
+    const ClockReadings sent = Read(world);
+    world.Advance(0.02);
+    world.StepUtc(3600.0);
+    world.Advance(0.02);
+    SyncSample spanned = Answer(world, 2.5 - 1800.0, 3600.04);
+    spanned.sent = sent;
+    EXPECT_FALSE(keeper.Take(spanned, Read(world)).applied);
+    // The next query of the burst, wholly after the step, counts.
+    world.Advance(2.0);
+    SyncSample after = Answer(world, 2.5 - 3600.0, 0.010);
+    after.sent = Read(world);
+    after.sent->utc = after.sent->utc.Plus(-0.04);
+    after.sent->steady.sinceBoot -= std::chrono::milliseconds(40);
+    after.sent->steady.awake -= std::chrono::milliseconds(40);
+    EXPECT_TRUE(keeper.Take(after, Read(world)).applied);
+    keeper.EndSync();
+    keeper.Observe(Read(world));
+    EXPECT_NEAR(keeper.Corrected(world.Now()).Diff(world.Now()), 2.5 - 3600.0, 1e-6);
+    EXPECT_EQ(keeper.LastFailure(), SyncFailure::kNone);
+}
+
 // Hourly syncs of a server whose offset from the system clock grows at
 // rate; each answer off by up to noise, within what its delay allows.
 struct DriftRun {
@@ -325,7 +407,7 @@ TEST(TimeKeeperTest, NoiseAloneGivesNoRate)
     EXPECT_LT(std::fabs(run.keeper.Rate() * 3600.0), 0.0001);
 }
 
-TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepResetsIt)
+TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepKeepsIt)
 {
     DriftRun run;
     run.Hours(4, 50e-6, 0.0002);
@@ -337,8 +419,14 @@ TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepResetsIt)
     run.world.StepUtc(-30.0);
     const double before = run.keeper.Offset(run.world.Now().Plus(30.0));
     EXPECT_TRUE(run.keeper.Observe(Read(run.world)).stepped);
-    EXPECT_EQ(run.keeper.Rate(), 0.0);
+    // The oscillator is the same: the rate stays, and the answers it was
+    // fitted to moved with the step, so the next hours keep it.
+    EXPECT_NEAR(run.keeper.Rate(), -20e-6, 1e-6);
     EXPECT_NEAR(run.keeper.Offset(run.world.Now()), before + 30.0, 1e-6);
+    run.trueOffset += 30.0;
+    run.Hours(2, -20e-6, 0.0002);
+    EXPECT_NEAR(run.keeper.Rate(), -20e-6, 1e-6);
+    EXPECT_LT(std::fabs(run.Error()), 0.001);
 }
 
 TEST(TimeKeeperTest, AResumeKeepsTheRateButNotTheOffset)
