@@ -14,6 +14,8 @@ struct Measurement {
         kAnswered,     // offset and delay hold
         kNoAnswer,     // silence, no route
         kNoSuchHost,   // the server's name does not resolve
+        kUnsynchronized,  // the server is not synchronised yet: LI 3, stratum
+                          // 16, or a kiss other than DENY, RSTR or RATE
         kRefused,      // replies came, none passed the checks
         kKissOfDeath,  // the server refuses us; kissCode holds its code
     };
@@ -34,12 +36,18 @@ enum class SyncFailure {
     kSlowedDown,  // the server asked for fewer queries (RATE)
 };
 
-// Whether the burst asks no more after this: the server's word ends it at
-// once, and so does a query that could send nothing (no route, no such
-// host), having no answer to wait for.
+// Whether a kiss-o'-death's code asks the clock to stop or slow down; any
+// other (INIT, a server starting) says only that it has no time yet.
+bool IsStoppingKiss(std::uint32_t kissCode);
+
+// Whether the burst asks no more after this: the server's word to stop or
+// slow down ends it at once, and so does a query that could send nothing
+// (no route, no such host), having no answer to wait for.
 inline bool EndsBurst(const Measurement& measured)
 {
-    return measured.result == Measurement::Result::kKissOfDeath || measured.packets == 0;
+    return (measured.result == Measurement::Result::kKissOfDeath
+            && IsStoppingKiss(measured.kissCode))
+        || measured.packets == 0;
 }
 
 // The clocks the rules read together: UTC, and the steady clocks it is

@@ -28,6 +28,9 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
     case CSntpClient::Failure::kNoSuchHost:
         measured.result = Measurement::Result::kNoSuchHost;
         break;
+    case CSntpClient::Failure::kUnsynchronized:
+        measured.result = Measurement::Result::kUnsynchronized;
+        break;
     case CSntpClient::Failure::kBadReply:
         measured.result = Measurement::Result::kRefused;
         break;

@@ -127,6 +127,7 @@ void TimeKeeper::BeginSync()
     ++m_sync;
     m_syncAnswers.clear();
     m_syncFailure = SyncFailure::kNone;
+    m_syncUnsynchronized = false;
 }
 
 TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadings& now)
@@ -148,6 +149,11 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     case Measurement::Result::kRefused:
         m_syncFailure = SyncFailure::kRefused;
         return verdict;
+    case Measurement::Result::kUnsynchronized:
+        // Its server is starting: asked again soon, not an hour later.
+        m_syncFailure = SyncFailure::kRefused;
+        m_syncUnsynchronized = true;
+        return verdict;
     case Measurement::Result::kKissOfDeath:
         if (measured.kissCode == kKissDeny || measured.kissCode == kKissRestricted) {
             m_stopped = true;
@@ -157,7 +163,9 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
             m_period = std::min(m_period * 2, std::max(kLongestPeriod, m_basePeriod));
             m_syncFailure = SyncFailure::kSlowedDown;
         } else {
+            // INIT and the like: not synchronised yet, no word to stop.
             m_syncFailure = SyncFailure::kRefused;
+            m_syncUnsynchronized = true;
         }
         return verdict;
     case Measurement::Result::kAnswered:
@@ -219,6 +227,9 @@ std::chrono::milliseconds TimeKeeper::EndSync()
         return m_period;
     }
     m_lastFailure = m_syncFailure == SyncFailure::kNone ? SyncFailure::kNoAnswer : m_syncFailure;
+    if (m_syncUnsynchronized && !m_retry) {
+        m_retry = kFirstRetry;
+    }
     if (!m_retry || m_lastFailure == SyncFailure::kSlowedDown || m_stopped) {
         m_retry.reset();
         return m_period;

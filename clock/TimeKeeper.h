@@ -57,8 +57,8 @@ constexpr double kRateSignificance = 3.0;
 // moved is not taken for a drift.
 constexpr double kPlausibleDrift = 100e-6;
 
-// After a resume, failed syncs are retried this long after, doubling up to
-// the period.
+// After a resume, or a reply saying the server is not synchronised yet,
+// failed syncs are retried this long after, doubling up to the period.
 constexpr std::chrono::milliseconds kFirstRetry{2000};
 // A RATE kiss doubles the period, up to this.
 constexpr std::chrono::milliseconds kLongestPeriod{std::chrono::hours(24)};
@@ -158,8 +158,10 @@ private:
     unsigned m_sync = 0;
     std::vector<Answer> m_syncAnswers;  // the running sync's
     SyncFailure m_syncFailure = SyncFailure::kNone;
+    bool m_syncUnsynchronized = false;  // a reply of the running sync said so
     SyncFailure m_lastFailure = SyncFailure::kNone;
     bool m_stopped = false;
     std::uint32_t m_stopCode = 0;
-    std::optional<std::chrono::milliseconds> m_retry;  // after a resume
+    // After a resume, or a sync whose server was not synchronised yet.
+    std::optional<std::chrono::milliseconds> m_retry;
 };

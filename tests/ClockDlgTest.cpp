@@ -4,6 +4,7 @@
 // which that address is on loopback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "clock/ClockDlg.h"
@@ -21,10 +22,12 @@ SntpResponder AheadBy(double seconds)
     return [seconds](const Datagram& request) { return GoodReply(request, seconds); };
 }
 
+// A kiss asking for fewer queries: it ends the burst, and the clock asks on.
 std::optional<Datagram> KissOfDeath(const Datagram& request)
 {
     Datagram reply = GoodReply(request, 100.0);
     reply[1] = 0;
+    std::copy_n("RATE", 4, reply.begin() + 12);
     return reply;
 }
 

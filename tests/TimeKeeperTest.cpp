@@ -122,19 +122,23 @@ TEST(TimeKeeperTest, ASlowAnswerNeverReplacesABetterOneAContradictingOneDoes)
     EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 5.002);
 }
 
-TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
+// DENY, RSTR and RATE end the burst; any other code (INIT: the server is
+// starting) is a failed query, and its sync is asked again soon.
+TEST(TimeKeeperTest, AKissOfDeathEndsTheBurstAndAStartingServerIsAskedSoon)
 {
     struct Row {
         const char* code;
         bool maySync;
         milliseconds period;
         SyncFailure failure;
+        bool endsBurst = true;
     };
     const Row rows[] = {
         {"DENY", false, kHour, SyncFailure::kStopped},
         {"RSTR", false, kHour, SyncFailure::kStopped},
         {"RATE", true, 2 * kHour, SyncFailure::kSlowedDown},
-        {"XXXX", true, kHour, SyncFailure::kRefused},
+        {"INIT", true, milliseconds(2000), SyncFailure::kRefused, false},
+        {"XXXX", true, milliseconds(2000), SyncFailure::kRefused, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
@@ -146,7 +150,7 @@ TEST(TimeKeeperTest, AKissOfDeathEndsTheBurst)
         keeper.BeginSync();
         const TimeKeeper::Verdict verdict = keeper.Take(
             Failed(world, Measurement::Result::kKissOfDeath, KissCode(code)), Read(world));
-        EXPECT_TRUE(verdict.endBurst);
+        EXPECT_EQ(verdict.endBurst, row.endsBurst);
         EXPECT_FALSE(verdict.applied);
         EXPECT_EQ(keeper.EndSync(), row.period);
         EXPECT_EQ(keeper.MaySync(), row.maySync);
@@ -471,6 +475,26 @@ TEST(TimeKeeperTest, TheFitTakesEveryAnswerOfABurstAndTheSlopesBeforeASuspend)
         run.trueOffset += 50e-6 * 3600.0;
     }
     EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.05e-6);
+}
+
+// A server not synchronised yet (LI 3, stratum 16, kiss INIT) is asked
+// again after 2, 4, 8 ... s up to the period, and hourly once it answers.
+TEST(TimeKeeperTest, AnUnsynchronisedServerIsRetriedSoonerThenHourly)
+{
+    SimulatedClocks world;
+    TimeKeeper keeper(milliseconds(20000));
+    std::vector<milliseconds> delays;
+    for (int sync = 0; sync < 5; ++sync) {
+        delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kUnsynchronized),
+                                              Failed(world, Measurement::Result::kNoAnswer)}));
+        EXPECT_EQ(keeper.LastFailure(), SyncFailure::kRefused);
+    }
+    delays.push_back(Sync(keeper, world, {Answer(world, 0.5, 0.010)}));
+    delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)}));
+    EXPECT_EQ(delays, (std::vector<milliseconds>{milliseconds(2000), milliseconds(4000),
+                                                 milliseconds(8000), milliseconds(16000),
+                                                 milliseconds(20000), milliseconds(20000),
+                                                 milliseconds(20000)}));
 }
 
 TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)

@@ -56,6 +56,8 @@ CSntpClient::Failure FailureOf(int error)
     switch (error) {
     case kErrorHostNotFound:
         return CSntpClient::Failure::kNoSuchHost;
+    case kErrorUnsynchronized:
+        return CSntpClient::Failure::kUnsynchronized;
     case kErrorBadReply:
         return CSntpClient::Failure::kBadReply;
     case kErrorKissOfDeath:
@@ -117,6 +119,14 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeout);
     bool refusedOne = false;
+    bool onlyUnsynchronized = true;  // of the replies refused
+    // What replies that all failed the checks say, beside the silence after them.
+    const auto refusal = [&refusedOne, &onlyUnsynchronized](int otherwise) {
+        if (!refusedOne) {
+            return otherwise;
+        }
+        return onlyUnsynchronized ? kErrorUnsynchronized : kErrorBadReply;
+    };
     for (;;) {
         CUdpSocket* waited[kMaxServerAddresses];
         for (std::size_t i = 0; i < liveCount; ++i) {
@@ -125,8 +135,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         std::size_t ready = 0;
         int error = 0;
         if (!AwaitReply(waited, liveCount, deadline, ready, error)) {
-            // Replies that all failed the checks say more than the silence after them.
-            return fail(refusedOne && error == kErrorTimedOut ? kErrorBadReply : error);
+            return fail(error == kErrorTimedOut ? refusal(error) : error);
         }
         const CNtpTime destination = m_clock();
         Exchange& exchange = exchanges[live[ready]];
@@ -139,7 +148,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             exchange.socket.Close();
             live[ready] = live[--liveCount];
             if (liveCount == 0) {
-                return fail(refusedOne ? kErrorBadReply : lastError);
+                return fail(refusal(lastError));
             }
             continue;
         }
@@ -157,5 +166,8 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             return fail(kErrorKissOfDeath);
         }
         refusedOne = true;
+        onlyUnsynchronized = onlyUnsynchronized
+            && (verdict == SntpReplyVerdict::kUnsynchronized
+                || verdict == SntpReplyVerdict::kBadStratum);
     }
 }

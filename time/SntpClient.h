@@ -16,6 +16,9 @@
 //     the reply was awaited;
 //   - EACCES (WSAEACCES on Windows) at once when a kiss-o'-death answers
 //     the request, with its code in the response's referenceId;
+//   - ENODATA (ERROR_NOT_READY on Windows) when replies came within
+//     m_timeout and every one said the server is not synchronised yet
+//     (leap indicator 3, stratum 16 or more);
 //   - EBADMSG (ERROR_INVALID_DATA on Windows) when replies came within
 //     m_timeout but none passed the checks of CheckSntpReply: too short, not
 //     from a server, an unknown version, unsynchronised, stratum above
@@ -44,7 +47,15 @@ public:
     std::uint32_t m_timeout = 5000;  // milliseconds
     // What the last Query sent, and how it ended, beside its last-error value.
     unsigned m_sent = 0;  // requests, one per address asked
-    enum class Failure { kNone, kNoAnswer, kNoSuchHost, kBadReply, kKissOfDeath, kAbandoned };
+    enum class Failure {
+        kNone,
+        kNoAnswer,
+        kNoSuchHost,
+        kUnsynchronized,
+        kBadReply,
+        kKissOfDeath,
+        kAbandoned
+    };
     Failure m_failure = Failure::kNone;
     // When given, another thread may set it to end the wait for the reply
     // within kAbandonLatencyMilliseconds.

@@ -20,6 +20,8 @@ constexpr int kSocketError = -1;
 constexpr int kErrorTimedOut = ETIMEDOUT;
 constexpr int kErrorHostNotFound = EHOSTUNREACH;
 constexpr int kErrorBadReply = EBADMSG;
+// Replies came, and every one said the server is not synchronised yet.
+constexpr int kErrorUnsynchronized = ENODATA;
 // A kiss-o'-death: the server refuses to serve us for now.
 constexpr int kErrorKissOfDeath = EACCES;
 constexpr int kErrorAbandoned = ECANCELED;

@@ -16,6 +16,8 @@ constexpr int kSocketError = SOCKET_ERROR;
 constexpr int kErrorTimedOut = WSAETIMEDOUT;
 constexpr int kErrorHostNotFound = WSAHOST_NOT_FOUND;
 constexpr int kErrorBadReply = ERROR_INVALID_DATA;
+// Replies came, and every one said the server is not synchronised yet.
+constexpr int kErrorUnsynchronized = ERROR_NOT_READY;
 // A kiss-o'-death: the server refuses to serve us for now.
 constexpr int kErrorKissOfDeath = WSAEACCES;
 constexpr int kErrorAbandoned = ERROR_CANCELLED;
