@@ -1,5 +1,5 @@
 // The shown time's error over simulated hours, through the clock's time
-// rules: a system clock that drifts 0, 10 or 50 ppm, a server behind a home
+// rules: a system clock that drifts 0, 10, 50, 150, 450 or -450 ppm, a server behind a home
 // link (12 ms + Exp(2 ms), at most 30 ms more, each way) answering a burst
 // each hour, one step of the system clock and one suspend. Beside it, the
 // same rules without the drift fit, and the model of one sample a sync and
@@ -139,7 +139,7 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
                     singleOffset = measured.offset;
                     first = false;
                 }
-                const SyncSample sample{measured, machine.Read(arrived)};
+                const SyncSample sample{measured, machine.Read(arrived), std::nullopt};
                 keeper.Take(sample, machine.Read(arrived));
                 steadyRate.Take(sample, machine.Read(arrived));
             }
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     const unsigned seeds = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 40;
     std::printf("A step of +10 s in hour 2, a suspend of 20 min in hour 5; each hour of seed 1,"
                 " then the ends of the hours of %u seeds.\n", seeds);
-    for (const double drift : {0.0, 10e-6, 50e-6}) {
+    for (const double drift : {0.0, 10e-6, 50e-6, 150e-6, 450e-6, -450e-6}) {
         Ends ends;
         for (unsigned seed = 1; seed <= std::max(1U, seeds); ++seed) {
             Run(drift, seed, seed == 1, ends);

@@ -201,6 +201,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         // The answers of before are of a time scale that is no more.
         m_rate = 0.0;
         m_fitted.clear();
+        m_fitSpans = false;
     }
     return verdict;
 }
@@ -280,7 +281,8 @@ TimeKeeper::Replacement TimeKeeper::Replaces(const Answer& answer, const CNtpTim
     // the old one is wrong (the server's time moved, or the clock was set
     // unseen).
     const double apart = std::fabs(answer.offset - Offset(answer.utc));
-    if (apart > mine + ErrorAt(*m_estimate, now, kPlausibleDrift)) {
+    const double drift = m_fitSpans ? kPlausibleDrift : kMaxRate;
+    if (apart > mine + ErrorAt(*m_estimate, now, drift)) {
         return Replacement::kContradicts;
     }
     return mine <= ErrorAt(*m_estimate, now, kDriftAllowance) ? Replacement::kBetter
@@ -305,6 +307,7 @@ void TimeKeeper::FitRate()
         AddStretch(first, end, noise, sums);
         first = end;
     }
+    m_fitSpans = sums.spread > 0.0;
     if (sums.spread <= 0.0 || !m_followDrift) {
         return;  // the rate in force stays until answers are far enough apart
     }
@@ -317,7 +320,7 @@ void TimeKeeper::AddStretch(std::size_t first, std::size_t end, double noise, Sl
 {
     // Seconds from the stretch's first answer.
     const CNtpTime origin = m_fitted[first].answers.front().utc;
-    if (m_fitted[end - 1].answers.front().utc.Diff(origin) < kRatePairSeconds) {
+    if (m_fitted[end - 1].answers.front().utc.Diff(origin) < kFitSpanSeconds) {
         return;
     }
     struct Weighted {

@@ -42,9 +42,9 @@ constexpr double kAnswerErrorFloorSeconds = 100e-6;
 // free-running PC clock: a later answer with a smaller error replaces it.
 constexpr double kDriftAllowance = 10e-6;
 // The drift fit: over the answers of this many recent syncs whose answer
-// was applied, where syncs at least kRatePairSeconds apart are in one
-// stretch of time without a suspend; a rate no larger than kMaxRate.
-constexpr double kRatePairSeconds = 1800.0;
+// was applied, in stretches of time without a suspend that span at least
+// kFitSpanSeconds; a rate no larger than kMaxRate.
+constexpr double kFitSpanSeconds = 1800.0;
 constexpr std::size_t kRecentSyncs = 8;
 constexpr double kMaxRate = 500e-6;
 // An answer's error in the fit: what ErrorOf gives, and this share of the
@@ -52,9 +52,12 @@ constexpr double kMaxRate = 500e-6;
 // its standard error, so that noise alone gives none.
 constexpr double kSpreadShare = 0.25;
 constexpr double kRateSignificance = 3.0;
-// Two answers further apart than this drift explains contradict each other:
+// Two answers further apart than a drift explains contradict each other:
 // the later counts, and the fit starts again, so that a server whose time
-// moved is not taken for a drift.
+// moved is not taken for a drift. Until a fit spans kFitSpanSeconds any
+// drift up to kMaxRate explains them; once it does, the line it fitted
+// does, give or take kPlausibleDrift: a drift keeps to its line, a server
+// that moved leaves it.
 constexpr double kPlausibleDrift = 100e-6;
 
 // After a resume, or a reply saying the server is not synchronised yet,
@@ -146,6 +149,7 @@ private:
     std::chrono::milliseconds m_period;
     std::optional<Estimate> m_estimate;
     double m_rate = 0.0;
+    bool m_fitSpans = false;  // the fit's answers span kFitSpanSeconds
     std::deque<FittedSync> m_fitted;
     unsigned m_stretch = 0;
     std::deque<double> m_recentLeastDelays;  // each recent sync's least delay

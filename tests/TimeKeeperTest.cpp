@@ -4,6 +4,7 @@
 // resume.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -401,6 +402,46 @@ TEST(TimeKeeperTest, TheDriftIsFollowedBetweenAnswers)
     EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.1e-6);
     EXPECT_LT(std::fabs(run.Error()), 0.001);
     run.Hours(6, 50e-6, 0.0003);
+    EXPECT_LT(std::fabs(run.Error()), 0.001);
+}
+
+// Every drift the clock promises to follow, both ways, is fitted within two
+// hourly answers; one that grows past it is followed no faster than kMaxRate.
+TEST(TimeKeeperTest, TheFitFollowsEveryDriftUpTo500ppm)
+{
+    for (const double rate : {0.0, 50e-6, -50e-6, 150e-6, -150e-6, 450e-6, -450e-6}) {
+        SCOPED_TRACE(rate * 1e6);
+        DriftRun run;
+        run.Hours(3, rate, 0.0002);
+        EXPECT_NEAR(run.keeper.Rate(), rate, 1e-6);
+        EXPECT_LT(std::fabs(run.Error()), 0.001);
+    }
+    for (const double sign : {1.0, -1.0}) {
+        SCOPED_TRACE(sign);
+        DriftRun run;
+        // Rising 20 ppm an hour, from 400 ppm to 800 ppm: the rate goes as
+        // far as the bound and never past it.
+        double largest = 0.0;
+        for (int hour = 0; hour <= 20; ++hour) {
+            run.Hours(1, sign * (400e-6 + 20e-6 * hour), 0.0);
+            largest = std::max(largest, sign * run.keeper.Rate());
+        }
+        EXPECT_EQ(largest, timekeeping::kMaxRate);
+    }
+}
+
+// Once a rate is fitted, a server whose time moved leaves its line: that
+// is no drift, and the fit starts again rather than bend towards it.
+TEST(TimeKeeperTest, AServerThatMovesIsNotTakenForADrift)
+{
+    DriftRun run;
+    run.Hours(4, 50e-6, 0.0002);
+    ASSERT_NEAR(run.keeper.Rate(), 50e-6, 1e-6);
+    run.trueOffset += 0.5;  // an hour's 500 ppm would explain it; the line does not
+    run.Hours(1, 50e-6, 0.0);
+    EXPECT_EQ(run.keeper.Rate(), 0.0);
+    run.Hours(2, 50e-6, 0.0);
+    EXPECT_NEAR(run.keeper.Rate(), 50e-6, 1e-6);
     EXPECT_LT(std::fabs(run.Error()), 0.001);
 }
 
