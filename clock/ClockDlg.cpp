@@ -1,5 +1,7 @@
 #include "clock/ClockDlg.h"
 
+#include <algorithm>
+
 #include "clock/AlarmFiring.h"
 #include "clock/ClockTemplate.h"
 #include "clock/TickPlan.h"
@@ -169,8 +171,16 @@ void CClockDlg::SynchronizeInBackground()
     platform::Dialog* dialog = m_dialog.get();
     // A sync started for a step or a resume replaces the one that was due.
     dialog->KillTimer(ID_TIMER_RESYNC);
+    const TimeKeeper::RequestAllowance allowed = m_keeper.AllowedRequests(ReadClocks().steady);
+    if (allowed.requests == 0) {
+        // The server has had its share: the sync waits for the next request it may send.
+        dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(allowed.wait.count()) + 1);
+        return;
+    }
+    BurstPlan plan = m_sources.burst;
+    plan.packets = std::min(plan.packets, allowed.requests);
     m_keeper.BeginSync();
-    m_burst.Start(m_sources.burst, [dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
+    m_burst.Start(plan, [dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
 }
 
 BOOL CClockDlg::TakeSamples()

@@ -122,6 +122,35 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
     return m_estimate->answer.offset + m_rate * utc.Diff(m_estimate->answer.utc);
 }
 
+TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& now)
+{
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    while (!m_requests.empty() && now.sinceBoot - m_requests.front() >= hours(1)) {
+        m_requests.pop_front();
+    }
+    const auto sinceOneMinute =
+        std::find_if(m_requests.begin(), m_requests.end(),
+                     [&now](std::chrono::nanoseconds at) { return now.sinceBoot - at < minutes(1); });
+    const auto inMinute = static_cast<unsigned>(m_requests.end() - sinceOneMinute);
+    const auto inHour = static_cast<unsigned>(m_requests.size());
+    RequestAllowance allowed;
+    allowed.requests = std::min(kMaxRequestsPerMinute - std::min(inMinute, kMaxRequestsPerMinute),
+                                kMaxRequestsPerHour - std::min(inHour, kMaxRequestsPerHour));
+    if (allowed.requests == 0) {
+        // Until the oldest request that holds a bound leaves its window.
+        std::chrono::nanoseconds until{0};
+        if (inMinute >= kMaxRequestsPerMinute) {
+            until = std::max(until, *(m_requests.end() - kMaxRequestsPerMinute) + minutes(1));
+        }
+        if (inHour >= kMaxRequestsPerHour) {
+            until = std::max(until, *(m_requests.end() - kMaxRequestsPerHour) + hours(1));
+        }
+        allowed.wait = std::chrono::ceil<std::chrono::milliseconds>(until - now.sinceBoot);
+    }
+    return allowed;
+}
+
 void TimeKeeper::BeginSync()
 {
     ++m_sync;
@@ -134,6 +163,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
 {
     Verdict verdict;
     const Measurement& measured = sample.measured;
+    m_requests.insert(m_requests.end(), measured.packets, sample.at.steady.sinceBoot);
     verdict.endBurst = EndsBurst(measured);
     switch (measured.result) {
     case Measurement::Result::kNoAnswer:

@@ -63,6 +63,10 @@ constexpr double kPlausibleDrift = 100e-6;
 // After a resume, or a reply saying the server is not synchronised yet,
 // failed syncs are retried this long after, doubling up to the period.
 constexpr std::chrono::milliseconds kFirstRetry{2000};
+// What one server is sent at most, whatever happens (steps, slews,
+// resumes, failures, kisses): in any minute, and in any hour.
+constexpr unsigned kMaxRequestsPerMinute = 8;
+constexpr unsigned kMaxRequestsPerHour = 32;
 // A RATE kiss doubles the period, up to this.
 constexpr std::chrono::milliseconds kLongestPeriod{std::chrono::hours(24)};
 
@@ -93,6 +97,14 @@ public:
 
     // FALSE once the server told the clock to stop asking (DENY, RSTR).
     bool MaySync() const { return !m_stopped; }
+    // The requests a sync starting now may send within the bounds on
+    // requests, given those the syncs took so far; when none, how long
+    // until one may be sent.
+    struct RequestAllowance {
+        unsigned requests = 0;
+        std::chrono::milliseconds wait{0};
+    };
+    RequestAllowance AllowedRequests(const SteadyReadings& now);
     void BeginSync();
     struct Verdict {
         bool applied = false;   // the face follows the sample's offset now
@@ -158,6 +170,9 @@ private:
     // does not show.
     std::deque<double> m_recentSpreads;
     std::optional<ClockReadings> m_lastTick;
+    // When each request of the last hour was taken, on the boot-time clock:
+    // no earlier than it was sent, so the bounds err on the side of fewer.
+    std::deque<std::chrono::nanoseconds> m_requests;
 
     unsigned m_sync = 0;
     std::vector<Answer> m_syncAnswers;  // the running sync's

@@ -10,6 +10,7 @@
 #include "clock/ClockDlg.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/DialogDriver.h"
+#include "tests/support/SimulatedClocks.h"
 #include "tests/support/SntpTestServer.h"
 #include "time/SntpPacket.h"
 
@@ -36,39 +37,45 @@ std::optional<Datagram> Silent(const Datagram&)
     return std::nullopt;
 }
 
-// The same, a burst of queries with no spacing.
-ClockSources BuiltInSources(unsigned queries)
+// The same, a burst of queries with no spacing, on simulated clocks that
+// each sync moves on by two minutes: within the bounds on requests, so
+// that every sync asked for is sent.
+ClockSources BuiltInSources(SimulatedClocks& time, unsigned queries)
 {
     ClockSources sources = ::BuiltInSources();
+    sources.now = [&time] { return time.Now(); };
+    sources.steady = [&time] { return time.Steady(); };
     sources.burst.queries = queries;
     sources.burst.spacing = std::chrono::milliseconds(0);
     return sources;
 }
 
-void Resync(CClockDlg& clock)
+void Resync(CClockDlg& clock, SimulatedClocks& time)
 {
+    time.Advance(120.0);
     ASSERT_TRUE(SyncToTheEnd(clock));
 }
 
 TEST(ClockDlgTest, SynchronizeAdoptsAnsweredOffsetsAndKeepsThemOtherwise)
 {
     SntpTestServer server(AheadBy(2.5), kTimeServer, kNtpPort);
-    CClockDlg clock(BuiltInSources(2));
+    SimulatedClocks time;
+    CClockDlg clock(BuiltInSources(time, 2));
     EXPECT_EQ(clock.Offset(), 0.0);
     double atStartUp = 0, answered = 0, refused = 0, silent = 0, answeredAgain = 0;
     RunDialog(clock, [&] {
         atStartUp = clock.Offset();
         server.SetResponder(AheadBy(-7.25));
-        Resync(clock);
+        Resync(clock, time);
         answered = clock.Offset();
         server.SetResponder(KissOfDeath);
-        Resync(clock);
+        Resync(clock, time);
         refused = clock.Offset();
         server.SetResponder(Silent);
-        Resync(clock);
+        Resync(clock, time);
         silent = clock.Offset();
         server.SetResponder(AheadBy(0.5));
-        Resync(clock);
+        Resync(clock, time);
         answeredAgain = clock.Offset();
     });
     EXPECT_NEAR(atStartUp, 2.5, 0.01);
@@ -83,16 +90,17 @@ TEST(ClockDlgTest, SynchronizeAdoptsAnsweredOffsetsAndKeepsThemOtherwise)
 TEST(ClockDlgTest, NoDescriptorLeftOpenByAThousandSynchronisations)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
-    CClockDlg clock(BuiltInSources(1));
+    SimulatedClocks time;
+    CClockDlg clock(BuiltInSources(time, 1));
     int before = 0, after = 0;
     RunDialog(clock, [&] {
         before = OpenDescriptorCount();
         for (int i = 0; i < 1000; ++i) {
-            Resync(clock);
+            Resync(clock, time);
         }
         server.SetResponder(Silent);
         for (int i = 0; i < 2; ++i) {
-            Resync(clock);
+            Resync(clock, time);
         }
         after = OpenDescriptorCount();
     });

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -536,6 +537,59 @@ TEST(TimeKeeperTest, AnUnsynchronisedServerIsRetriedSoonerThenHourly)
                                                  milliseconds(8000), milliseconds(16000),
                                                  milliseconds(20000), milliseconds(20000),
                                                  milliseconds(20000)}));
+}
+
+// However often syncs are asked for (steps, slews, resumes, failures all
+// ask), a caller that sends no more than AllowedRequests says sends no
+// server more than 8 requests in any minute, nor 32 in any hour; and after
+// the wait it is told, it may send again.
+TEST(TimeKeeperTest, RequestsStayWithinTheBoundsHoweverOftenSyncsAreAsked)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        std::vector<double> sent;  // seconds from the start
+        double now = 0.0;
+        const auto advance = [&world, &now](double seconds) {
+            world.Advance(seconds);
+            now += seconds;
+        };
+        for (int asked = 0; asked < 300; ++asked) {
+            advance(std::uniform_real_distribution<double>(0.0, 20.0)(random));
+            TimeKeeper::RequestAllowance allowed = keeper.AllowedRequests(world.Steady());
+            if (allowed.requests == 0) {
+                ASSERT_GT(allowed.wait.count(), 0);
+                advance(std::chrono::duration<double>(allowed.wait).count());
+                allowed = keeper.AllowedRequests(world.Steady());
+                ASSERT_GT(allowed.requests, 0u);
+            }
+            keeper.BeginSync();
+            // Queries 2 s apart, to a name of one or two addresses.
+            for (unsigned left = allowed.requests; left > 0;) {
+                const unsigned packets = std::min<unsigned>(left, 1 + random() % 2);
+                sent.insert(sent.end(), packets, now);
+                advance(0.05);
+                SyncSample sample = random() % 2 ? Answer(world, 0.25, 0.010)
+                                                 : Failed(world, Measurement::Result::kNoAnswer);
+                sample.measured.packets = packets;
+                keeper.Take(sample, Read(world));
+                left -= packets;
+                advance(1.95);
+            }
+            keeper.EndSync();
+        }
+        ASSERT_GT(sent.size(), 300u);
+        for (std::size_t i = 0; i < sent.size(); ++i) {
+            const auto within = [&sent, i](double span) {
+                return std::count_if(sent.begin() + static_cast<std::ptrdiff_t>(i), sent.end(),
+                                     [&](double at) { return at < sent[i] + span; });
+            };
+            ASSERT_LE(within(60.0), 8) << "from " << sent[i] << " s";
+            ASSERT_LE(within(3600.0), 32) << "from " << sent[i] << " s";
+        }
+    }
 }
 
 TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
