@@ -73,11 +73,15 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         seen.resumed = passed - awake > kSuspendThresholdSeconds;
         seen.step = StepBetween(*m_lastTick, now);
         seen.stepped = seen.step != 0.0;
+        const double rate = passed > 0.0 ? seen.step / passed : 0.0;
+        seen.slewing = seen.stepped && std::fabs(rate) <= kMaxSlewRate
+            && std::fabs(m_lastMoveRate) <= kMaxSlewRate && rate * m_lastMoveRate > 0.0;
+        m_lastMoveRate = rate;
     }
     m_lastTick = now;
     if (seen.stepped) {
         MoveToNewScale(seen.step);
-        seen.syncNow = true;
+        seen.syncNow = !seen.slewing;
     }
     if (seen.resumed) {
         // The time of a clock that was suspended is not to be trusted, nor

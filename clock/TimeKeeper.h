@@ -31,6 +31,11 @@ constexpr std::uint32_t kQueryLimitMilliseconds = 2000;
 // The slack covers readings a scheduler tick apart (Windows' steady clock).
 constexpr double kStepThresholdSeconds = 0.020;
 constexpr double kSlewAllowance = 500e-6;
+// A move of UTC beyond the step threshold at no more than this rate, in
+// the same direction as at the tick before, is the system's time service
+// slewing the clock (chronyd slews at up to 83 ms/s): kept off the face as
+// a step is, but the sync it asked for at its first tick is enough.
+constexpr double kMaxSlewRate = 0.100;
 // The clock that stops in suspend falling this far behind the one that
 // does not, between two ticks, is a resume.
 constexpr double kSuspendThresholdSeconds = 1.0;
@@ -80,8 +85,11 @@ public:
 
     // A tick's readings, before the face is shown.
     struct Observation {
-        bool stepped = false;  // the system clock was set
+        bool stepped = false;  // the system clock was set, or is being slewed
         double step = 0.0;     // by this many seconds
+        // It moved as at the tick before, at a slew's rate: the same slew,
+        // kept off the face but no cause for another sync.
+        bool slewing = false;
         bool resumed = false;  // the machine was suspended since the last tick
         bool syncNow = false;  // start a sync (if none is running)
     };
@@ -170,6 +178,7 @@ private:
     // does not show.
     std::deque<double> m_recentSpreads;
     std::optional<ClockReadings> m_lastTick;
+    double m_lastMoveRate = 0.0;  // of UTC against the steady clock, at the last tick
     // When each request of the last hour was taken, on the boot-time clock:
     // no earlier than it was sent, so the bounds err on the side of fewer.
     std::deque<std::chrono::nanoseconds> m_requests;

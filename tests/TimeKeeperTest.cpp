@@ -263,6 +263,45 @@ TEST(TimeKeeperTest, TheClocksAreReadTogether)
     }
 }
 
+// The system clock slewed by its time service at up to 100 ms/s moves UTC
+// at every tick: each move is kept off the face, and only the first asks
+// for a sync; a step during the slew asks again.
+TEST(TimeKeeperTest, ASlewIsKeptOffTheFaceAndAsksForOneSync)
+{
+    const struct {
+        double rate;  // of UTC beyond the steady clocks, seconds a second
+        int syncs;    // asked for over two minutes
+        bool followed;  // the face moves with the slew (below the step threshold)
+    } rows[] = {
+        {0.010, 0, true},
+        {0.050, 1, false},
+        {0.100, 1, false},
+        {-0.080, 1, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.rate);
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        keeper.Observe(Read(world));
+        Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+        keeper.Observe(Read(world));
+        const CNtpTime start = keeper.Corrected(world.Now());
+        int syncs = 0;
+        for (int tick = 1; tick <= 120; ++tick) {
+            world.Advance(1.0);
+            world.StepUtc(row.rate);
+            syncs += keeper.Observe(Read(world)).syncNow ? 1 : 0;
+            const double shown = keeper.Corrected(world.Now()).Diff(start);
+            EXPECT_NEAR(shown, tick * (1.0 + (row.followed ? row.rate : 0.0)), 1e-6) << tick;
+        }
+        EXPECT_EQ(syncs, row.syncs);
+        // A step in the slew is no slew.
+        world.Advance(1.0);
+        world.StepUtc(10.0);
+        EXPECT_TRUE(keeper.Observe(Read(world)).syncNow);
+    }
+}
+
 TEST(TimeKeeperTest, BeforeAnyAnswerTheFaceFollowsTheSystemClock)
 {
     SimulatedClocks world;
