@@ -51,6 +51,16 @@ void KeepRecent(std::deque<Value>& recent, const Value& value)
     }
 }
 
+// Whether two answers of one burst can both be right: the true offset lies
+// within half an answer's round trip of its offset, whatever the path's
+// asymmetry, and the system clock drifts at most kMaxRate between them.
+bool Agree(double offsetA, double delayA, const CNtpTime& atA, double offsetB, double delayB,
+           const CNtpTime& atB)
+{
+    return std::fabs(offsetA - offsetB) <= (delayA + delayB) / 2.0
+        + kMaxRate * std::fabs(atA.Diff(atB)) + 2.0 * kAnswerErrorFloorSeconds;
+}
+
 // value where the error cannot explain it, 0 where it can.
 double Significant(double value, double bound)
 {
@@ -226,10 +236,19 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     const double step = StepBetween(sample.at, now);
     const Answer answer{sample.at.utc.Plus(step), measured.offset - step, measured.delay};
     m_syncAnswers.push_back(answer);
-    const Replacement replacement = Replaces(answer, now.utc);
+    const std::optional<std::size_t> chosen = BurstChoice();
+    Replacement replacement = Replacement::kNo;
+    if (chosen && m_estimate && m_estimate->sync == m_sync) {
+        const Answer& shown = m_estimate->answer;
+        const Answer& best = m_syncAnswers[*chosen];
+        replacement = best.utc == shown.utc && best.offset == shown.offset ? Replacement::kNo
+                                                                           : Replacement::kBetter;
+    } else if (chosen) {
+        replacement = Replaces(m_syncAnswers[*chosen], now.utc);
+    }
     verdict.applied = replacement != Replacement::kNo;
     if (verdict.applied) {
-        m_estimate = Estimate{answer, false, m_sync};
+        m_estimate = Estimate{m_syncAnswers[*chosen], false, m_sync};
     }
     if (replacement == Replacement::kContradicts) {
         // The answers of before are of a time scale that is no more.
@@ -253,7 +272,15 @@ std::chrono::milliseconds TimeKeeper::EndSync()
         // Only a sync whose answer counted is fitted: one the offset in
         // force beat would weigh its larger errors into the rate.
         if (m_estimate && m_estimate->sync == m_sync) {
-            KeepRecent(m_fitted, FittedSync{m_stretch, std::move(m_syncAnswers)});
+            // Those the answer that counted agrees with: a false one would
+            // weigh in by its small delay.
+            std::vector<Answer> agreeing;
+            for (const Answer& answer : m_syncAnswers) {
+                if (AnswersAgree(answer, m_estimate->answer)) {
+                    agreeing.push_back(answer);
+                }
+            }
+            KeepRecent(m_fitted, FittedSync{m_stretch, std::move(agreeing)});
         }
         m_syncAnswers.clear();
         FitRate();
@@ -272,6 +299,52 @@ std::chrono::milliseconds TimeKeeper::EndSync()
     const std::chrono::milliseconds retry = *m_retry;
     m_retry = std::min(retry * 2, m_period);
     return retry;
+}
+
+bool TimeKeeper::AnswersAgree(const Answer& a, const Answer& b)
+{
+    return Agree(a.offset, a.delay, a.utc, b.offset, b.delay, b.utc);
+}
+
+std::optional<std::size_t> TimeKeeper::BurstChoice() const
+{
+    const std::vector<Answer>& answers = m_syncAnswers;
+    const std::size_t count = answers.size();
+    std::vector<std::size_t> candidates;
+    // The server stepped: a tail of two or more answers that agree with one
+    // another and with none before them.
+    for (std::size_t first = 1; first + 2 <= count && candidates.empty(); ++first) {
+        bool split = true;
+        for (std::size_t i = 0; i < count && split; ++i) {
+            for (std::size_t j = std::max(first, i + 1); j < count && split; ++j) {
+                split = AnswersAgree(answers[i], answers[j]) == (i >= first);
+            }
+        }
+        for (std::size_t i = first; split && i < count; ++i) {
+            candidates.push_back(i);
+        }
+    }
+    // Else the answers that agree with at least half of the others: one
+    // that the rest contradict is dropped, whatever its delay.
+    if (candidates.empty()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::size_t agreeing = 0;
+            for (std::size_t j = 0; j < count; ++j) {
+                agreeing += j != i && AnswersAgree(answers[i], answers[j]) ? 1 : 0;
+            }
+            if (2 * agreeing >= count - 1) {
+                candidates.push_back(i);
+            }
+        }
+    }
+    if (candidates.empty()) {
+        return std::nullopt;  // nothing agrees: what is shown stays
+    }
+    // Of those, the least delay; the earliest of equal ones.
+    return *std::min_element(candidates.begin(), candidates.end(),
+                             [&answers](std::size_t a, std::size_t b) {
+                                 return answers[a].delay < answers[b].delay;
+                             });
 }
 
 double TimeKeeper::LeastRecentDelay() const
@@ -305,10 +378,6 @@ TimeKeeper::Replacement TimeKeeper::Replaces(const Answer& answer, const CNtpTim
 {
     if (!m_estimate || m_estimate->stale) {
         return Replacement::kBetter;
-    }
-    // Within one burst, the least delay wins.
-    if (m_estimate->sync == m_sync) {
-        return answer.delay < m_estimate->answer.delay ? Replacement::kBetter : Replacement::kNo;
     }
     const double mine = ErrorOf(answer);
     // Both cannot be right within their errors, even at a large drift:

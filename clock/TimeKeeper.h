@@ -148,6 +148,10 @@ private:
 
     // Puts every answer kept on the UTC scale of after a step.
     void MoveToNewScale(double step);
+    static bool AnswersAgree(const Answer& a, const Answer& b);
+    // Which of the running sync's answers counts: none when they do not
+    // agree enough to tell.
+    std::optional<std::size_t> BurstChoice() const;
     double LeastRecentDelay() const;
     double ErrorOf(const Answer& answer) const;
     // Its error at utc, grown since it was measured at drift.

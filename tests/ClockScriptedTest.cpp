@@ -138,9 +138,10 @@ TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
 {
     SimulatedClocks time;
     ScriptedOffsetSource server;
-    server.Answer(0.30, 0.020);
-    server.Answer(0.25, 0.004);
-    server.Answer(0.40, 0.030);
+    // Answers that agree within their round trips.
+    server.Answer(0.258, 0.020);
+    server.Answer(0.250, 0.004);
+    server.Answer(0.262, 0.030);
     server.Kiss(kKissDeny);  // ends the start-up burst
     CClockDlg clock(SimulatedSources(time, server));
     double offset = 0.0;

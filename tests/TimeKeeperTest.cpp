@@ -65,8 +65,9 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
         double offset;
     };
     const Row rows[] = {
-        {"least delay", {{0.30, 0.020}, {0.25, 0.005}, {0.40, 0.030}, {0.27, 0.006}}, true, 0.25},
-        {"least delay last", {{0.30, 0.020}, {0.28, 0.019}, {0.25, 0.004}}, true, 0.25},
+        {"least delay", {{0.258, 0.020}, {0.251, 0.005}, {0.262, 0.030}, {0.249, 0.006}}, true,
+         0.251},
+        {"least delay last", {{0.258, 0.020}, {0.256, 0.019}, {0.250, 0.004}}, true, 0.250},
         {"a partial burst", {{0, -1}, {0.5, 0.010}, {0, -1}}, true, 0.5},
         {"no answer at all", {{0, -1}, {0, -1}}, false, 0.0},
         {"one answer among silence", {{0, -1}, {0, -1}, {0, -1}, {-1.5, 0.300}}, true, -1.5},
@@ -85,6 +86,46 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
         EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), row.offset);
         EXPECT_EQ(keeper.LastFailure(),
                   row.answered ? SyncFailure::kNone : SyncFailure::kNoAnswer);
+    }
+}
+
+// The least delay counts among answers that agree: each answer's offset is
+// within half its round trip of the truth, so two further apart than that
+// cannot both be right. One that the rest contradict is dropped; a tail
+// that agrees with itself and not with what came before is a server that
+// stepped, and counts; two that disagree leave the first shown.
+TEST(TimeKeeperTest, ABurstsAnswersMustAgree)
+{
+    const struct {
+        const char* what;
+        std::vector<std::pair<double, double>> samples;  // offset, delay
+        double offset;
+    } rows[] = {
+        {"a false reply of the least delay",
+         {{0.50, 0.030}, {1.50, 0.005}, {0.51, 0.028}, {0.49, 0.031}, {0.50, 0.029}, {0.50, 0.030},
+          {0.51, 0.027}, {0.50, 0.030}},
+         0.51},
+        {"the first false",
+         {{1.50, 0.005}, {0.50, 0.030}, {0.51, 0.028}, {0.50, 0.026}}, 0.50},
+        {"the server stepped after the least delay",
+         {{0.50, 0.030}, {0.50, 0.028}, {0.50, 0.024}, {0.50, 0.030}, {0.50, 0.029},
+          {0.60, 0.030}, {0.60, 0.031}},
+         0.60},
+        {"one late answer apart is not a step",
+         {{0.50, 0.030}, {0.50, 0.024}, {0.50, 0.030}, {0.60, 0.030}}, 0.50},
+        {"two that disagree, of equal delay", {{0.30, 0.005}, {0.25, 0.005}}, 0.30},
+        {"two that disagree, the later faster", {{0.30, 0.020}, {0.25, 0.004}}, 0.30},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        std::vector<SyncSample> samples;
+        for (const auto& [offset, delay] : row.samples) {
+            samples.push_back(Answer(world, offset, delay));
+        }
+        Sync(keeper, world, samples);
+        EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), row.offset);
     }
 }
 
