@@ -389,7 +389,7 @@ private:
         // Arming again replaces both timers; only timers left unarmed are
         // stopped.
         if (!m_oneShotArmed || m_oneShotId != fired) {
-            KillTimer(m_window, fired);  // a USER timer repeats until killed
+            ::KillTimer(m_window, fired);  // a USER timer repeats until killed
         }
         if (!m_oneShotArmed) {
             m_timer.Cancel();
