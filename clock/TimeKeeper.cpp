@@ -25,6 +25,13 @@ double StepThreshold(double passed)
     return kStepThresholdSeconds + kSlewAllowance * std::fabs(passed);
 }
 
+// How far UTC moved against the steady clock between two readings, in
+// either order.
+double MoveBetween(const ClockReadings& earlier, const ClockReadings& later)
+{
+    return later.utc.Diff(earlier.utc) - Seconds(later.steady.sinceBoot - earlier.steady.sinceBoot);
+}
+
 // How far UTC was set between two readings: 0 when it only ran (or slewed),
 // or when the readings' own uncertainty could explain the move.
 double StepBetween(const ClockReadings& earlier, const ClockReadings& later)
@@ -82,6 +89,14 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         const double awake = Seconds(now.steady.awake - m_lastTick->steady.awake);
         seen.resumed = passed - awake > kSuspendThresholdSeconds;
         seen.step = StepBetween(*m_lastTick, now);
+        // A slew under way goes on below the step threshold too, to its
+        // end: each piece of it (and of a step within it) is kept off the face.
+        const double moved = MoveBetween(*m_lastTick, now);
+        const double noise = kSlewAllowance * std::fabs(passed) + kSlewFloorSeconds
+            + Seconds(now.uncertainty + m_lastTick->uncertainty);
+        if (seen.step == 0.0 && m_lastMoveRate != 0.0 && std::fabs(moved) > noise) {
+            seen.step = moved;
+        }
         seen.stepped = seen.step != 0.0;
         const double rate = passed > 0.0 ? seen.step / passed : 0.0;
         seen.slewing = seen.stepped && std::fabs(rate) <= kMaxSlewRate
@@ -138,14 +153,19 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
 
 TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& now)
 {
-    using std::chrono::hours;
-    using std::chrono::minutes;
-    while (!m_requests.empty() && now.sinceBoot - m_requests.front() >= hours(1)) {
+    // The minute and the hour as the server counts them: the boot-time
+    // clock may run kMaxRate fast.
+    const auto stretched = [](std::chrono::nanoseconds span) {
+        return span + std::chrono::duration_cast<std::chrono::nanoseconds>(span * kMaxRate);
+    };
+    const std::chrono::nanoseconds hour = stretched(std::chrono::hours(1));
+    const std::chrono::nanoseconds minute = stretched(std::chrono::minutes(1));
+    while (!m_requests.empty() && now.sinceBoot - m_requests.front() >= hour) {
         m_requests.pop_front();
     }
     const auto sinceOneMinute =
         std::find_if(m_requests.begin(), m_requests.end(),
-                     [&now](std::chrono::nanoseconds at) { return now.sinceBoot - at < minutes(1); });
+                     [&now, minute](std::chrono::nanoseconds at) { return now.sinceBoot - at < minute; });
     const auto inMinute = static_cast<unsigned>(m_requests.end() - sinceOneMinute);
     const auto inHour = static_cast<unsigned>(m_requests.size());
     RequestAllowance allowed;
@@ -155,10 +175,10 @@ TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& n
         // Until the oldest request that holds a bound leaves its window.
         std::chrono::nanoseconds until{0};
         if (inMinute >= kMaxRequestsPerMinute) {
-            until = std::max(until, *(m_requests.end() - kMaxRequestsPerMinute) + minutes(1));
+            until = std::max(until, *(m_requests.end() - kMaxRequestsPerMinute) + minute);
         }
         if (inHour >= kMaxRequestsPerHour) {
-            until = std::max(until, *(m_requests.end() - kMaxRequestsPerHour) + hours(1));
+            until = std::max(until, *(m_requests.end() - kMaxRequestsPerHour) + hour);
         }
         allowed.wait = std::chrono::ceil<std::chrono::milliseconds>(until - now.sinceBoot);
     }
@@ -223,18 +243,28 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         }
         return verdict;
     }
-    // A step since the last tick is seen here first: what is kept moves
-    // onto now's scale, once, and the next tick compares with now.
-    if (m_lastTick) {
-        const double unseen = StepBetween(*m_lastTick, now);
-        if (unseen != 0.0) {
-            MoveToNewScale(unseen);
-            m_lastTick = now;
+    Answer answer{sample.at.utc, measured.offset, measured.delay};
+    if (m_lastTick && m_lastMoveRate != 0.0) {
+        // In a slew: on the scale of the last tick, by the slew's part since
+        // it, so that the next tick moves it with the rest.
+        const double moved = MoveBetween(*m_lastTick, sample.at);
+        answer.utc = answer.utc.Plus(-moved);
+        answer.offset += moved;
+    } else {
+        // A step since the last tick is seen here first: what is kept
+        // moves onto now's scale, once, and the next tick compares with now.
+        if (m_lastTick) {
+            const double unseen = StepBetween(*m_lastTick, now);
+            if (unseen != 0.0) {
+                MoveToNewScale(unseen);
+                m_lastTick = now;
+            }
         }
+        // On the UTC scale of now: a step since the query moved it.
+        const double step = StepBetween(sample.at, now);
+        answer.utc = answer.utc.Plus(step);
+        answer.offset -= step;
     }
-    // On the UTC scale of now: a step since the query moved it.
-    const double step = StepBetween(sample.at, now);
-    const Answer answer{sample.at.utc.Plus(step), measured.offset - step, measured.delay};
     m_syncAnswers.push_back(answer);
     const std::optional<std::size_t> chosen = BurstChoice();
     Replacement replacement = Replacement::kNo;

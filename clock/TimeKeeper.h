@@ -36,6 +36,9 @@ constexpr double kSlewAllowance = 500e-6;
 // slewing the clock (chronyd slews at up to 83 ms/s): kept off the face as
 // a step is, but the sync it asked for at its first tick is enough.
 constexpr double kMaxSlewRate = 0.100;
+// Below the step threshold a slew under way is followed to its end: a move
+// the same way beyond this, and kSlewAllowance of the time passed.
+constexpr double kSlewFloorSeconds = 0.001;
 // The clock that stops in suspend falling this far behind the one that
 // does not, between two ticks, is a resume.
 constexpr double kSuspendThresholdSeconds = 1.0;

@@ -2,10 +2,11 @@
 openbox, synchronised with a real NTP server at its built-in address that
 runs 2.5 s ahead of the system clock.
 
-Usage: clock_e2e_test.py CLOCK QUICK_RESYNC FACE_RENDER CHRONYD, inside
-tests/in-netns --address 162.159.200.1 --host time.test=::1 --host
+Usage: clock_e2e_test.py CLOCK QUICK_RESYNC SHIFTED_UTC FACE_RENDER CHRONYD,
+inside tests/in-netns --address 162.159.200.1 --host time.test=::1 --host
 time.test=127.0.0.1 and with-x-session; QUICK_RESYNC is the clock asking
-its server every 4 s."""
+its server every 4 s, SHIFTED_UTC the clock whose UTC clock runs the
+seconds ahead that the file CLOCK_UTC_SHIFT_FILE names."""
 import datetime
 import glob
 import os
@@ -24,7 +25,7 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpSe
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
 
-CLOCK = QUICK_RESYNC = FACE_RENDER = CHRONYD = None
+CLOCK = QUICK_RESYNC = SHIFTED_UTC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
 # The server --server names: far enough from both clocks to tell them apart.
 SERVED_AHEAD = -7.25
@@ -344,6 +345,33 @@ class ClockTest(unittest.TestCase):
             time.sleep(3.0)
             self.assert_face_shows_corrected_time(f"step{step}-later")
 
+    def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
+        # The start-up burst's first two replies held back half a second; the
+        # UTC clock set an hour ahead just before the third, answered at once
+        # and taken before the next tick sees the step; then silence.
+        served = ScriptedSntpServer(SERVED_AHEAD, addresses=("127.0.0.1",),
+                                    replies=[0.5, 0.5, 0.0] + [None] * 5)
+        shift = os.path.join(self.shots, "utc-shift")
+        with open(shift, "w") as out:
+            out.write("+0\n")
+        try:
+            self.clock = Clock(SHIFTED_UTC, ZONE, env={"CLOCK_UTC_SHIFT_FILE": shift},
+                               arguments=("--server", f"127.0.0.1:{served.port}"))
+            self.window = self.clock.window(timeout=20)
+            self.assertTrue(wait_for(lambda: served.answered == 2, timeout=10))
+            # The third query goes 2 s after the second was sent.
+            time.sleep(1.1)
+            self.assertEqual(served.requests["127.0.0.1"], 2)
+            with open(shift, "w") as out:
+                out.write("+3600\n")
+            self.assertTrue(wait_for(lambda: served.answered == 3, timeout=5))
+            time.sleep(1.5)
+            self.assert_face_shows_corrected_time("step-before-tick", ahead=SERVED_AHEAD)
+            time.sleep(8.0)
+            self.assert_face_shows_corrected_time("step-before-tick-later", ahead=SERVED_AHEAD)
+        finally:
+            served.stop()
+
     def test_a_name_lookup_that_never_ends_holds_up_nothing(self):
         # The namespace's DNS server (127.0.0.53) takes the query and never answers.
         silent = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -407,6 +435,6 @@ class ClockTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    CLOCK, QUICK_RESYNC, FACE_RENDER, CHRONYD = sys.argv[1:5]
-    del sys.argv[1:5]
+    CLOCK, QUICK_RESYNC, SHIFTED_UTC, FACE_RENDER, CHRONYD = sys.argv[1:6]
+    del sys.argv[1:6]
     unittest.main(verbosity=2)

@@ -72,10 +72,15 @@ class ScriptedSntpServer:
     ahead of the system clock, on each of addresses at one port (a free one
     when none is given); counts the requests each address received."""
 
-    def __init__(self, offset, addresses=("127.0.0.1", "::1"), port=0, kiss=None):
-        """kiss: a kiss code (b"DENY") to answer with instead of the time."""
+    def __init__(self, offset, addresses=("127.0.0.1", "::1"), port=0, kiss=None, replies=()):
+        """kiss: a kiss code (b"DENY") to answer with instead of the time.
+        replies: for the first requests in turn, the seconds to hold the
+        reply back (stamped when it is sent), or None for no reply; those
+        after are answered at once."""
         self.offset = offset
         self.kiss = kiss
+        self.replies = list(replies)
+        self.answered = 0  # replies sent
         self.requests = {address: 0 for address in addresses}
         self.sockets = []
         for address in addresses:
@@ -103,16 +108,24 @@ class ScriptedSntpServer:
             if len(request) < 48:
                 continue
             self.requests[address] += 1
-            now = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET + self.offset
-            whole = int(now)
-            stamp = struct.pack(">II", whole, int((now - whole) * 2**32))
+            hold = self.replies.pop(0) if self.replies else 0.0
+            if hold is None:
+                continue
+            received = self._stamp()
+            time.sleep(hold)
             if self.kiss:
                 reply = (bytes([0xE4, 0, 6, 0xEC]) + bytes(8) + self.kiss + bytes(8)
                          + request[40:48] + bytes(16))
             else:
-                reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + b"TEST" + stamp
-                         + request[40:48] + stamp + stamp)
+                reply = (bytes([0x24, 2, 6, 0xEC]) + bytes(8) + b"TEST" + received
+                         + request[40:48] + received + self._stamp())
             server.sendto(reply, client)
+            self.answered += 1
+
+    def _stamp(self):
+        now = time.time_ns() / 1e9 + NTP_EPOCH_OFFSET + self.offset
+        whole = int(now)
+        return struct.pack(">II", whole, int((now - whole) * 2**32))
 
     def stop(self):
         self.stopping = True

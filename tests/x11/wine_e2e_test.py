@@ -107,12 +107,12 @@ class WineClockTest(unittest.TestCase):
     def style(self):
         return int(run("wine", os.path.join(BIN, "window_style.exe")).strip(), 16)
 
-    def assert_face_shows_the_corrected_time(self, window, name):
+    def assert_face_shows_the_corrected_time(self, window, name, ahead=SERVER_AHEAD):
         before = time.time()
         picture = capture(window, os.path.join(self.shots, f"{name}.png"))
         after = time.time()
         _, _, width, height, _ = geometry(window)
-        expected = texts_between(before + SERVER_AHEAD - 1.0, after + SERVER_AHEAD,
+        expected = texts_between(before + ahead - 1.0, after + ahead,
                                  self.zone_offset, "%H:%M:%S")
         uncorrected = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
         references = os.path.join(self.shots, f"{name}-reference.bmp")
@@ -126,7 +126,7 @@ class WineClockTest(unittest.TestCase):
             # The face's own text tells a clock that showed a wrong time
             # from pixels that were not brought up to date.
             text = self.face_text()
-            now = time.time() + SERVER_AHEAD
+            now = time.time() + ahead
             self.fail(f"{picture} matches {matches} of {texts} (the corrected: {expected}); "
                       f"the face's text is now {text}, the corrected time "
                       f"{texts_between(now, now, self.zone_offset, '%H:%M:%S')}")
@@ -155,6 +155,30 @@ class WineClockTest(unittest.TestCase):
             self.assert_face_shows_the_corrected_time(window, f"step{step}")
             time.sleep(3.0)
             self.assert_face_shows_the_corrected_time(window, f"step{step}-later")
+
+    def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
+        # The start-up burst's first two replies held back half a second; the
+        # UTC clock set an hour ahead just before the third, answered at once
+        # and taken before the next tick sees the step; then silence.
+        served = ScriptedSntpServer(SERVED_AHEAD, addresses=("127.0.0.1",),
+                                    replies=[0.5, 0.5, 0.0] + [None] * 5)
+        self.addCleanup(served.stop)
+        shift = os.path.join(self.shots, "utc-shift-between")
+        with open(shift, "w") as out:
+            out.write("+0\n")
+        _, window = self.start("clock_shifted_utc.exe", "--server", f"127.0.0.1:{served.port}",
+                               env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})
+        self.assertTrue(wait_for(lambda: served.answered == 2, timeout=10))
+        # The third query goes 2 s after the second was sent.
+        time.sleep(1.1)
+        self.assertEqual(served.requests["127.0.0.1"], 2)
+        with open(shift, "w") as out:
+            out.write("+3600\n")
+        self.assertTrue(wait_for(lambda: served.answered == 3, timeout=5))
+        time.sleep(1.5)
+        self.assert_face_shows_the_corrected_time(window, "step-before-tick", SERVED_AHEAD)
+        time.sleep(8.0)
+        self.assert_face_shows_the_corrected_time(window, "step-before-tick-later", SERVED_AHEAD)
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         _, window = self.start("clock_quick_resync.exe")
