@@ -55,6 +55,14 @@ milliseconds Sync(TimeKeeper& keeper, SimulatedClocks& world, const std::vector<
     return keeper.EndSync();
 }
 
+// A first tick, a sync answering 2.5 s with 10 ms, and the tick after.
+void AnsweredAndTicked(TimeKeeper& keeper, SimulatedClocks& world)
+{
+    keeper.Observe(Read(world));
+    Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+    keeper.Observe(Read(world));
+}
+
 TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
 {
     struct Row {
@@ -248,9 +256,7 @@ TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
         SCOPED_TRACE(row.name);
         SimulatedClocks world;
         TimeKeeper keeper(kHour);
-        keeper.Observe(Read(world));
-        Sync(keeper, world, {Answer(world, 2.5, 0.010)});
-        keeper.Observe(Read(world));
+        AnsweredAndTicked(keeper, world);
         const CNtpTime before = keeper.Corrected(world.Now());
         world.Advance(row.passed);
         world.StepUtc(row.step);
@@ -323,9 +329,7 @@ TEST(TimeKeeperTest, ASlewIsKeptOffTheFaceAndAsksForOneSync)
         SCOPED_TRACE(row.rate);
         SimulatedClocks world;
         TimeKeeper keeper(kHour);
-        keeper.Observe(Read(world));
-        Sync(keeper, world, {Answer(world, 2.5, 0.010)});
-        keeper.Observe(Read(world));
+        AnsweredAndTicked(keeper, world);
         const CNtpTime start = keeper.Corrected(world.Now());
         int syncs = 0;
         for (int tick = 1; tick <= 120; ++tick) {
@@ -391,9 +395,7 @@ TEST(TimeKeeperTest, AStepIsCountedOnceWhateverTheOrderOfAnswerAndTick)
             SCOPED_TRACE(std::string(row.what) + ", step " + std::to_string(step));
             SimulatedClocks world;
             TimeKeeper keeper(kHour);
-            keeper.Observe(Read(world));
-            Sync(keeper, world, {Answer(world, 2.5, 0.010)});
-            keeper.Observe(Read(world));
+            AnsweredAndTicked(keeper, world);
             keeper.BeginSync();
             world.Advance(0.5);
             std::optional<SyncSample> sample;
@@ -427,9 +429,7 @@ TEST(TimeKeeperTest, AnExchangeAcrossAStepIsDropped)
 {
     SimulatedClocks world;
     TimeKeeper keeper(kHour);
-    keeper.Observe(Read(world));
-    Sync(keeper, world, {Answer(world, 2.5, 0.010)});
-    keeper.Observe(Read(world));
+    AnsweredAndTicked(keeper, world);
     keeper.BeginSync();
     const ClockReadings sent = Read(world);
     world.Advance(0.02);

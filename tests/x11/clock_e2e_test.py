@@ -20,8 +20,9 @@ import unittest
 import zoneinfo
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
-                       differing_pixels, read, sntp_offset, standard_offset_seconds, sync_lines,
-                       texts_between, visible_tooltip)
+                       differing_pixels, read, sntp_offset, standard_offset_seconds,
+                       step_between_an_answer_and_the_next_tick, sync_lines, texts_between,
+                       visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
 
@@ -346,31 +347,15 @@ class ClockTest(unittest.TestCase):
             self.assert_face_shows_corrected_time(f"step{step}-later")
 
     def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
-        # The start-up burst's first two replies held back half a second; the
-        # UTC clock set an hour ahead just before the third, answered at once
-        # and taken before the next tick sees the step; then silence.
-        served = ScriptedSntpServer(SERVED_AHEAD, addresses=("127.0.0.1",),
-                                    replies=[0.5, 0.5, 0.0] + [None] * 5)
-        shift = os.path.join(self.shots, "utc-shift")
-        with open(shift, "w") as out:
-            out.write("+0\n")
-        try:
+        def start(port):
             self.clock = Clock(SHIFTED_UTC, ZONE, env={"CLOCK_UTC_SHIFT_FILE": shift},
-                               arguments=("--server", f"127.0.0.1:{served.port}"))
+                               arguments=("--server", f"127.0.0.1:{port}"))
             self.window = self.clock.window(timeout=20)
-            self.assertTrue(wait_for(lambda: served.answered == 2, timeout=10))
-            # The third query goes 2 s after the second was sent.
-            time.sleep(1.1)
-            self.assertEqual(served.requests["127.0.0.1"], 2)
-            with open(shift, "w") as out:
-                out.write("+3600\n")
-            self.assertTrue(wait_for(lambda: served.answered == 3, timeout=5))
-            time.sleep(1.5)
-            self.assert_face_shows_corrected_time("step-before-tick", ahead=SERVED_AHEAD)
-            time.sleep(8.0)
-            self.assert_face_shows_corrected_time("step-before-tick-later", ahead=SERVED_AHEAD)
-        finally:
-            served.stop()
+
+        shift = os.path.join(self.shots, "utc-shift")
+        step_between_an_answer_and_the_next_tick(
+            SERVED_AHEAD, shift, start,
+            lambda name: self.assert_face_shows_corrected_time(name, ahead=SERVED_AHEAD))
 
     def test_a_name_lookup_that_never_ends_holds_up_nothing(self):
         # The namespace's DNS server (127.0.0.53) takes the query and never answers.

@@ -135,6 +135,37 @@ class ScriptedSntpServer:
             server.close()
 
 
+def step_between_an_answer_and_the_next_tick(offset, shift, start, check):
+    """The start-up burst's first two replies (a server offset seconds
+    ahead) held back half a second; the UTC clock of the clock start(port)
+    starts set an hour ahead by writing the file shift just before the
+    third query, answered at once and taken before the next tick sees the
+    step; then silence. check(name) asserts the face 1.5 s and 9.5 s
+    after. Raises AssertionError when the burst does not go so."""
+    served = ScriptedSntpServer(offset, addresses=("127.0.0.1",),
+                                replies=[0.5, 0.5, 0.0] + [None] * 5)
+    try:
+        with open(shift, "w") as out:
+            out.write("+0\n")
+        start(served.port)
+        if not wait_for(lambda: served.answered == 2, timeout=10):
+            raise AssertionError("the first two queries were not answered")
+        # The third query goes 2 s after the second was sent.
+        time.sleep(1.1)
+        if served.requests["127.0.0.1"] != 2:
+            raise AssertionError(f"{served.requests} before the step")
+        with open(shift, "w") as out:
+            out.write("+3600\n")
+        if not wait_for(lambda: served.answered == 3, timeout=5):
+            raise AssertionError("the third query was not answered")
+        time.sleep(1.5)
+        check("step-before-tick")
+        time.sleep(8.0)
+        check("step-before-tick-later")
+    finally:
+        served.stop()
+
+
 def free_udp_port():
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
         probe.bind(("127.0.0.1", 0))

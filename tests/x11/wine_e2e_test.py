@@ -18,7 +18,8 @@ import time
 import unittest
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capture, read,
-                       sntp_offset, standard_offset_seconds, sync_lines, texts_between,
+                       sntp_offset, standard_offset_seconds,
+                       step_between_an_answer_and_the_next_tick, sync_lines, texts_between,
                        write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, run,
@@ -157,28 +158,16 @@ class WineClockTest(unittest.TestCase):
             self.assert_face_shows_the_corrected_time(window, f"step{step}-later")
 
     def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
-        # The start-up burst's first two replies held back half a second; the
-        # UTC clock set an hour ahead just before the third, answered at once
-        # and taken before the next tick sees the step; then silence.
-        served = ScriptedSntpServer(SERVED_AHEAD, addresses=("127.0.0.1",),
-                                    replies=[0.5, 0.5, 0.0] + [None] * 5)
-        self.addCleanup(served.stop)
         shift = os.path.join(self.shots, "utc-shift-between")
-        with open(shift, "w") as out:
-            out.write("+0\n")
-        _, window = self.start("clock_shifted_utc.exe", "--server", f"127.0.0.1:{served.port}",
-                               env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})
-        self.assertTrue(wait_for(lambda: served.answered == 2, timeout=10))
-        # The third query goes 2 s after the second was sent.
-        time.sleep(1.1)
-        self.assertEqual(served.requests["127.0.0.1"], 2)
-        with open(shift, "w") as out:
-            out.write("+3600\n")
-        self.assertTrue(wait_for(lambda: served.answered == 3, timeout=5))
-        time.sleep(1.5)
-        self.assert_face_shows_the_corrected_time(window, "step-before-tick", SERVED_AHEAD)
-        time.sleep(8.0)
-        self.assert_face_shows_the_corrected_time(window, "step-before-tick-later", SERVED_AHEAD)
+        started = []
+
+        def start(port):
+            started.append(self.start("clock_shifted_utc.exe", "--server", f"127.0.0.1:{port}",
+                                      env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})[1])
+
+        step_between_an_answer_and_the_next_tick(
+            SERVED_AHEAD, shift, start,
+            lambda name: self.assert_face_shows_the_corrected_time(started[0], name, SERVED_AHEAD))
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         _, window = self.start("clock_quick_resync.exe")
