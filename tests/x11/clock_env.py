@@ -81,6 +81,7 @@ class ScriptedSntpServer:
         self.kiss = kiss
         self.replies = list(replies)
         self.answered = 0  # replies sent
+        self.arrivals = []  # time.monotonic() of each request
         self.requests = {address: 0 for address in addresses}
         self.sockets = []
         for address in addresses:
@@ -108,6 +109,7 @@ class ScriptedSntpServer:
             if len(request) < 48:
                 continue
             self.requests[address] += 1
+            self.arrivals.append(time.monotonic())
             hold = self.replies.pop(0) if self.replies else 0.0
             if hold is None:
                 continue
@@ -150,8 +152,9 @@ def step_between_an_answer_and_the_next_tick(offset, shift, start, check):
         start(served.port)
         if not wait_for(lambda: served.answered == 2, timeout=10):
             raise AssertionError("the first two queries were not answered")
-        # The third query goes 2 s after the second was sent.
-        time.sleep(1.1)
+        # The third query goes 2 s after the second: the step 50 ms before,
+        # so that no tick is likely to see it before the answer is taken.
+        time.sleep(max(0.0, served.arrivals[1] + 1.95 - time.monotonic()))
         if served.requests["127.0.0.1"] != 2:
             raise AssertionError(f"{served.requests} before the step")
         with open(shift, "w") as out:
