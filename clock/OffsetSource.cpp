@@ -14,9 +14,13 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
     client.m_timeout = m_timeout;
     client.m_abandon = &abandon;
     client.m_clock = m_utcNow;
+    client.m_refusing = m_refusing;
+    client.m_refusedCode = m_refusedCode;
     CSntpResponse response;
     Measurement measured;
     const BOOL answered = client.Query(m_host.c_str(), response, m_port);
+    m_refusing = client.m_refusing;
+    m_refusedCode = client.m_refusedCode;
     measured.packets = client.m_sent;
     if (answered) {
         measured.result = Measurement::Result::kAnswered;

@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "clock/Measurement.h"
+#include "time/ServerAddresses.h"
 
 class OffsetSource {
 public:
@@ -25,6 +27,9 @@ public:
     Measurement Measure(const std::atomic<bool>& abandon) override;
 
 private:
+    // The name's addresses that told the clock to stop: never asked again.
+    std::vector<SocketAddress> m_refusing;
+    std::uint32_t m_refusedCode = 0;
     const std::string m_host;
     const std::uint16_t m_port;
     const std::uint32_t m_timeout;

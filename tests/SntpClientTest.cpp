@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/Descriptors.h"
@@ -68,7 +69,15 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         {"100 bytes", sized(100), TRUE, 0},
         {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), FALSE, EBADMSG},
         {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), FALSE, ENODATA},
-        {"stratum 0, a kiss-o'-death", changed([](Datagram& p) { p[1] = 0; }), FALSE, EACCES},
+        {"stratum 0, a kiss-o'-death", changed([](Datagram& p) {
+             p[1] = 0;
+             std::copy_n("DENY", 4, p.begin() + 12);
+         }), FALSE, EACCES},
+        // A server starting: not ready, no word to stop.
+        {"stratum 0, INIT", changed([](Datagram& p) {
+             p[1] = 0;
+             std::copy_n("INIT", 4, p.begin() + 12);
+         }), FALSE, ENODATA},
         {"stratum 16", changed([](Datagram& p) { p[1] = 16; }), FALSE, ENODATA},
         {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), FALSE, EBADMSG},
         {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), FALSE, EBADMSG},
@@ -344,6 +353,52 @@ TEST(SntpClientTest, HostForms)
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
+// A name's server that says DENY is not asked again, while the name's other
+// address answers (later: the kiss is read first); once every address of a
+// name has said so, a query sends nothing and fails as the kiss.
+TEST(SntpClientTest, ADenyStopsOnlyTheAddressThatSentIt)
+{
+    SntpTestServer denying([](const Datagram& request) {
+        return Changed(request, [](Datagram& p) {
+            p[1] = 0;
+            std::copy_n("DENY", 4, p.begin() + 12);
+        });
+    }, "::1");
+    SntpTestServer answering([](const Datagram& request) {
+        std::this_thread::sleep_for(milliseconds(100));
+        return GoodReply(request, -2.0);
+    }, "127.0.0.1", denying.Port());
+    std::vector<SocketAddress> refusing;
+    const auto query = [&refusing](const char* host, std::uint16_t port, CSntpResponse& response) {
+        CSntpClient client;
+        client.m_timeout = 1000;
+        client.m_refusing = refusing;
+        client.m_refusedCode = kKissDeny;
+        const BOOL answered = client.Query(host, response, port);
+        refusing = client.m_refusing;
+        return std::make_pair(answered, client.m_sent);
+    };
+    CSntpResponse response;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(query("both.test", denying.Port(), response).first) << i;
+        // Half the 100 ms the reply is held, on the way back.
+        EXPECT_NEAR(response.offset, -1.95, 0.01);
+    }
+    EXPECT_EQ(denying.Requests().size(), 1u);
+    EXPECT_EQ(answering.Requests().size(), 3u);
+
+    refusing.clear();
+    EXPECT_FALSE(query("v6.test", denying.Port(), response).first);
+    EXPECT_EQ(errno, EACCES);
+    errno = 0;
+    const auto [answered, sent] = query("v6.test", denying.Port(), response);
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(response.referenceId, kKissDeny);
+    EXPECT_EQ(sent, 0u);
+    EXPECT_EQ(denying.Requests().size(), 2u);
+}
+
 TEST(SntpClientTest, IPv6AndNamesOfBothFamilies)
 {
     SntpTestServer server6([](const Datagram& request) { return GoodReply(request, 1.5); }, "::1");
@@ -442,7 +497,9 @@ TEST(SntpClientTest, NoDescriptorLeftOpenOnAnyPath)
     CSntpResponse response;
     EXPECT_FALSE(client.Query("no-such-host.invalid", response, 123));
     EXPECT_EQ(succeeded, 334);
-    EXPECT_EQ(OpenDescriptorCount(), before);
+    // A lookup of an earlier test left to finish alone may close its socket
+    // meanwhile; a leak would leave hundreds open.
+    EXPECT_LE(OpenDescriptorCount(), before);
 }
 
 }  // namespace

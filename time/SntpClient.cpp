@@ -51,6 +51,19 @@ BOOL CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
 
 namespace {
 
+bool SameAddress(const SocketAddress& a, const SocketAddress& b)
+{
+    return a.family == b.family && a.length == b.length
+        && std::equal(a.bytes.begin(), a.bytes.begin() + a.length, b.bytes.begin());
+}
+
+// Whether a kiss's code is the server's word to stop (DENY, RSTR) or to
+// slow down (RATE), rather than that it is not ready (INIT).
+bool IsStopOrSlowDown(std::uint32_t code)
+{
+    return code == kKissDeny || code == kKissRestricted || code == kKissRate;
+}
+
 CSntpClient::Failure FailureOf(int error)
 {
     switch (error) {
@@ -78,6 +91,19 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
     std::vector<SocketAddress> addresses;
     if (!ResolveServerWithin(host, port, addresses, m_timeout, m_abandon)) {
         m_failure = FailureOf(LastSocketError());
+        return FALSE;
+    }
+    // A server that told the clock to stop is not asked again; the others
+    // of the name still are.
+    const auto refused = [this](const SocketAddress& address) {
+        return std::any_of(m_refusing.begin(), m_refusing.end(),
+                           [&address](const SocketAddress& r) { return SameAddress(r, address); });
+    };
+    addresses.erase(std::remove_if(addresses.begin(), addresses.end(), refused), addresses.end());
+    if (addresses.empty()) {
+        response.referenceId = m_refusedCode;
+        m_failure = Failure::kKissOfDeath;
+        SetLastSocketError(kErrorKissOfDeath);
         return FALSE;
     }
 
@@ -119,6 +145,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeout);
     bool refusedOne = false;
+    std::uint32_t kiss = 0;  // the strongest word of the servers that kissed
     bool onlyUnsynchronized = true;  // of the replies refused
     // What replies that all failed the checks say, beside the silence after them.
     const auto refusal = [&refusedOne, &onlyUnsynchronized](int otherwise) {
@@ -153,7 +180,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             continue;
         }
         // An empty datagram is a reply too short to use, refused here.
-        const SntpReplyVerdict verdict =
+        SntpReplyVerdict verdict =
             CheckSntpReply(reply, static_cast<std::size_t>(received), exchange.sent, destination);
         if (verdict == SntpReplyVerdict::kAccepted) {
             ReadSntpReply(reply, destination, response);
@@ -161,9 +188,26 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             return TRUE;
         }
         if (verdict == SntpReplyVerdict::kKissOfDeath) {
-            // The server's word ends the query: waiting on would ask again.
-            response.referenceId = ReadReferenceId(reply);
-            return fail(kErrorKissOfDeath);
+            const std::uint32_t code = ReadReferenceId(reply);
+            if (IsStopOrSlowDown(code)) {
+                // That server's word: it is not waited on, nor (DENY, RSTR)
+                // asked again; the name's others may still answer.
+                if (code != kKissRate) {
+                    m_refusing.push_back(addresses[live[ready]]);
+                    m_refusedCode = code;
+                }
+                if (kiss != kKissDeny && kiss != kKissRestricted) {
+                    kiss = code;
+                }
+                exchange.socket.Close();
+                live[ready] = live[--liveCount];
+                if (liveCount == 0) {
+                    response.referenceId = kiss;
+                    return fail(kErrorKissOfDeath);
+                }
+                continue;
+            }
+            verdict = SntpReplyVerdict::kUnsynchronized;  // INIT: not ready yet
         }
         refusedOne = true;
         onlyUnsynchronized = onlyUnsynchronized

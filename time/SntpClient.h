@@ -14,8 +14,10 @@
 //     or the name's lookup takes longer than that;
 //   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
 //     the reply was awaited;
-//   - EACCES (WSAEACCES on Windows) at once when a kiss-o'-death answers
-//     the request, with its code in the response's referenceId;
+//   - EACCES (WSAEACCES on Windows) once every address asked has answered
+//     with a kiss-o'-death that stops or slows the clock (DENY, RSTR, RATE),
+//     or every address of the name has told it to stop before, with the
+//     code in the response's referenceId (a stop's ahead of a RATE);
 //   - ENODATA (ERROR_NOT_READY on Windows) when replies came within
 //     m_timeout and every one said the server is not synchronised yet
 //     (leap indicator 3, stratum 16 or more);
@@ -31,12 +33,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
+#include "time/ServerAddresses.h"
 #include "time/SntpPacket.h"
 #include "time/SystemTime.h"
 
 class CUdpSocket;
-struct SocketAddress;
 
 class CSntpClient {
 public:
@@ -63,6 +66,13 @@ public:
     static constexpr std::uint32_t kAbandonLatencyMilliseconds = 50;
     // The local clock the exchange is stamped by: the one the offset corrects.
     CNtpTime (*m_clock)() = &CNtpTime::Now;
+    // The addresses whose server told the clock to stop asking (DENY,
+    // RSTR), never asked again: a query adds those that say so, and when
+    // every address of the name is among them, it sends nothing and fails
+    // as a kiss-o'-death with the last code in m_refusedCode. A server's
+    // kiss ends only the wait for it; another address may still answer.
+    std::vector<SocketAddress> m_refusing;
+    std::uint32_t m_refusedCode = 0;
 
 private:
     // Whether one of count sockets became readable before the deadline,
