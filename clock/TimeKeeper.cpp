@@ -90,18 +90,21 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         seen.resumed = passed - awake > kSuspendThresholdSeconds;
         seen.step = StepBetween(*m_lastTick, now);
         // A slew under way goes on below the step threshold too, to its
-        // end: each piece of it (and of a step within it) is kept off the face.
+        // end: each piece of it the same way beyond kSlewFloorSeconds (more
+        // than a steady clock's tick of noise) is kept off the face.
         const double moved = MoveBetween(*m_lastTick, now);
         const double noise = kSlewAllowance * std::fabs(passed) + kSlewFloorSeconds
             + Seconds(now.uncertainty + m_lastTick->uncertainty);
-        if (seen.step == 0.0 && m_lastMoveRate != 0.0 && std::fabs(moved) > noise) {
+        if (seen.step == 0.0 && moved * m_slewRate > 0.0 && std::fabs(moved) > noise) {
             seen.step = moved;
         }
         seen.stepped = seen.step != 0.0;
         const double rate = passed > 0.0 ? seen.step / passed : 0.0;
-        seen.slewing = seen.stepped && std::fabs(rate) <= kMaxSlewRate
-            && std::fabs(m_lastMoveRate) <= kMaxSlewRate && rate * m_lastMoveRate > 0.0;
+        const bool slewRate = seen.stepped && std::fabs(rate) <= kMaxSlewRate;
+        seen.slewing = slewRate && rate * m_lastMoveRate > 0.0
+            && std::fabs(m_lastMoveRate) <= kMaxSlewRate;
         m_lastMoveRate = rate;
+        m_slewRate = slewRate ? rate : 0.0;
     }
     m_lastTick = now;
     if (seen.stepped) {
@@ -244,7 +247,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         return verdict;
     }
     Answer answer{sample.at.utc, measured.offset, measured.delay};
-    if (m_lastTick && m_lastMoveRate != 0.0) {
+    if (m_lastTick && m_slewRate != 0.0) {
         // In a slew: on the scale of the last tick, by the slew's part since
         // it, so that the next tick moves it with the rest.
         const double moved = MoveBetween(*m_lastTick, sample.at);

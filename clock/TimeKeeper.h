@@ -37,8 +37,9 @@ constexpr double kSlewAllowance = 500e-6;
 // a step is, but the sync it asked for at its first tick is enough.
 constexpr double kMaxSlewRate = 0.100;
 // Below the step threshold a slew under way is followed to its end: a move
-// the same way beyond this, and kSlewAllowance of the time passed.
-constexpr double kSlewFloorSeconds = 0.001;
+// the same way beyond this (Windows' steady clock ticks in 15.6 ms), and
+// kSlewAllowance of the time passed.
+constexpr double kSlewFloorSeconds = 0.010;
 // The clock that stops in suspend falling this far behind the one that
 // does not, between two ticks, is a resume.
 constexpr double kSuspendThresholdSeconds = 1.0;
@@ -186,6 +187,7 @@ private:
     std::deque<double> m_recentSpreads;
     std::optional<ClockReadings> m_lastTick;
     double m_lastMoveRate = 0.0;  // of UTC against the steady clock, at the last tick
+    double m_slewRate = 0.0;      // the same, when that was a slew's
     // When each request of the last hour was taken, on the boot-time clock:
     // no earlier than it was sent, so the bounds err on the side of fewer.
     std::deque<std::chrono::nanoseconds> m_requests;

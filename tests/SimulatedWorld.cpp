@@ -11,7 +11,8 @@
 //   - the shown time is within the answer's error bound (half its round
 //     trip, and 1000 ppm of its age: the drift and a rate fitted the other
 //     way) plus 1 ms, but for the first tick after a step, which must be
-//     right by the next;
+//     right by the next, and but for the step threshold after a slew (its
+//     start and end pieces below it are taken for the clock running);
 //   - a false reply never reaches the face;
 // and over the run no more than 8 requests go in any minute, nor 32 in any
 // hour. A failing scenario prints its seed and what it held.
@@ -304,9 +305,9 @@ std::optional<std::string> Run(const Scenario& s)
             stepSeen = true;
             continue;  // the first tick after a step may be off
         }
-        // Below the step threshold, the start of a slew is taken for the
-        // clock running, until a sync.
-        const bool slewedSince = s.slew && s.slew->from < t && s.slew->from + 1.0 > *answeredAt;
+        // Below the step threshold the start of a slew, and below the slew's
+        // floor its end, are taken for the clock running, until a sync.
+        const bool slewedSince = s.slew && s.slew->from < t && s.slew->to + 1.0 > *answeredAt;
         const double bound = answerBound + 0.001 + 1000e-6 * (t - *answeredAt)
             + (slewedSince ? timekeeping::kStepThresholdSeconds : 0.0);
         const double error = world.ShownError(keeper, t);
