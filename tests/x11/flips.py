@@ -4,7 +4,6 @@ arrives. A clock's flip to a new second is the first repaint after the
 second begins, on the clock's own time scale (the system clock plus the
 offset it shows)."""
 import math
-import os
 import select
 import sys
 import time
@@ -23,28 +22,6 @@ def record_repaints(windows, seconds, watch_offsets=()):
     watch_offsets (seconds ahead of the system clock) the X connection is
     polled without sleeping, so that a report is stamped when it arrives,
     not when this process wakes; elsewhere it sleeps."""
-    # Ahead of normal processes while it records, where the user may
-    # (root): a watcher starved by a busy machine stamps two seconds'
-    # reports together.
-    raised = _raise_priority()
-    try:
-        return _record(windows, seconds, watch_offsets)
-    finally:
-        if raised:
-            os.setpriority(os.PRIO_PROCESS, 0, raised[0])
-
-
-def _raise_priority():
-    """(the niceness before,) when it could be lowered; () otherwise."""
-    before = os.getpriority(os.PRIO_PROCESS, 0)
-    try:
-        os.setpriority(os.PRIO_PROCESS, 0, before - 10)
-    except OSError:
-        return ()
-    return (before,)
-
-
-def _record(windows, seconds, watch_offsets):
     connection = xdisplay.Display()
     if not connection.has_extension("DAMAGE"):
         raise AssertionError("the X server has no DAMAGE extension")
