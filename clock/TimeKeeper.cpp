@@ -90,8 +90,8 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         seen.resumed = passed - awake > kSuspendThresholdSeconds;
         seen.step = StepBetween(*m_lastTick, now);
         // A slew under way goes on below the step threshold too, to its
-        // end: each piece of it the same way beyond kSlewFloorSeconds (more
-        // than a steady clock's tick of noise) is kept off the face.
+        // end: each piece of it the same way beyond kSlewFloorSeconds is
+        // kept off the face.
         const double moved = MoveBetween(*m_lastTick, now);
         const double noise = kSlewAllowance * std::fabs(passed) + kSlewFloorSeconds
             + Seconds(now.uncertainty + m_lastTick->uncertainty);

@@ -37,8 +37,9 @@ constexpr double kSlewAllowance = 500e-6;
 // a step is, but the sync it asked for at its first tick is enough.
 constexpr double kMaxSlewRate = 0.100;
 // Below the step threshold a slew under way is followed to its end: a move
-// the same way beyond this (Windows' steady clock ticks in 15.6 ms), and
-// kSlewAllowance of the time passed.
+// the same way beyond this, and kSlewAllowance of the time passed. Only a
+// tick that moved at a slew's rate starts it, so that the steady clock's
+// noise after a step (Windows' ticks in 15.6 ms) is not taken for a slew.
 constexpr double kSlewFloorSeconds = 0.010;
 // The clock that stops in suspend falling this far behind the one that
 // does not, between two ticks, is a resume.
