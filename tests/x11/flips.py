@@ -79,10 +79,14 @@ class Flips:
 
     def __init__(self, stamps, offset):
         seconds = {}
+        # Every repaint, by second: whether a missing second's drawing came
+        # with the next one's (stamped together) or never came.
+        self.repaints = {}
         for stamp in stamps:
             shown = stamp / 1e9 + offset
             second = math.floor(shown)
             seconds.setdefault(second, shown - second)
+            self.repaints.setdefault(second, []).append(shown - second)
         covered = sorted(seconds)[1:-1]
         self.lags = [seconds[s] for s in covered]
         self.missing = [s for s in range(covered[0], covered[-1] + 1)
@@ -116,7 +120,10 @@ def steady_face_faults(flips, at_least):
     if len(flips.lags) < at_least:
         faults.append(f"fewer than {at_least} flips")
     if flips.missing:
-        faults.append(f"seconds without a flip: {flips.missing}")
+        around = {s: [round(lag * 1000, 3) for lag in flips.repaints.get(s, [])][:6]
+                  for missing in flips.missing for s in (missing - 1, missing + 1)}
+        faults.append(f"seconds without a flip: {flips.missing}; the repaints of the seconds"
+                      f" around, ms into each: {around}")
     if flips.longest_gap >= 1.5:
         faults.append("a gap of 1.5 s or more")
     # A face that lost the offset flips half a second or more late.
