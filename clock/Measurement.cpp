@@ -1,12 +1,5 @@
 #include "clock/Measurement.h"
 
-#include "time/SntpPacket.h"
-
-bool IsStoppingKiss(std::uint32_t kissCode)
-{
-    return kissCode == kKissDeny || kissCode == kKissRestricted || kissCode == kKissRate;
-}
-
 ClockReadings ReadClocksTogether(const std::function<CNtpTime()>& utc,
                                  const std::function<SteadyReadings()>& steady)
 {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "time/NtpTime.h"
+#include "time/SntpPacket.h"
 #include "time/SteadyClock.h"
 
 struct Measurement {
@@ -36,17 +37,13 @@ enum class SyncFailure {
     kSlowedDown,  // the server asked for fewer queries (RATE)
 };
 
-// Whether a kiss-o'-death's code asks the clock to stop or slow down; any
-// other (INIT, a server starting) says only that it has no time yet.
-bool IsStoppingKiss(std::uint32_t kissCode);
-
 // Whether the burst asks no more after this: the server's word to stop or
 // slow down ends it at once, and so does a query that could send nothing
 // (no route, no such host), having no answer to wait for.
 inline bool EndsBurst(const Measurement& measured)
 {
     return (measured.result == Measurement::Result::kKissOfDeath
-            && IsStoppingKiss(measured.kissCode))
+            && IsStopOrSlowDownKiss(measured.kissCode))
         || measured.packets == 0;
 }
 

@@ -222,7 +222,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         m_syncUnsynchronized = true;
         return verdict;
     case Measurement::Result::kKissOfDeath:
-        if (measured.kissCode == kKissDeny || measured.kissCode == kKissRestricted) {
+        if (IsStopKiss(measured.kissCode)) {
             m_stopped = true;
             m_stopCode = measured.kissCode;
             m_syncFailure = SyncFailure::kStopped;

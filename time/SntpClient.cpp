@@ -57,13 +57,6 @@ bool SameAddress(const SocketAddress& a, const SocketAddress& b)
         && std::equal(a.bytes.begin(), a.bytes.begin() + a.length, b.bytes.begin());
 }
 
-// Whether a kiss's code is the server's word to stop (DENY, RSTR) or to
-// slow down (RATE), rather than that it is not ready (INIT).
-bool IsStopOrSlowDown(std::uint32_t code)
-{
-    return code == kKissDeny || code == kKissRestricted || code == kKissRate;
-}
-
 CSntpClient::Failure FailureOf(int error)
 {
     switch (error) {
@@ -189,14 +182,14 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         }
         if (verdict == SntpReplyVerdict::kKissOfDeath) {
             const std::uint32_t code = ReadReferenceId(reply);
-            if (IsStopOrSlowDown(code)) {
+            if (IsStopOrSlowDownKiss(code)) {
                 // That server's word: it is not waited on, nor (DENY, RSTR)
                 // asked again; the name's others may still answer.
-                if (code != kKissRate) {
+                if (IsStopKiss(code)) {
                     m_refusing.push_back(addresses[live[ready]]);
                     m_refusedCode = code;
                 }
-                if (kiss != kKissDeny && kiss != kKissRestricted) {
+                if (!IsStopKiss(kiss)) {
                     kiss = code;
                 }
                 exchange.socket.Close();

@@ -77,5 +77,17 @@ constexpr std::uint32_t kKissDeny = KissCode("DENY");
 constexpr std::uint32_t kKissRestricted = KissCode("RSTR");
 constexpr std::uint32_t kKissRate = KissCode("RATE");
 
+// Whether a kiss's code tells the client to stop asking (DENY, RSTR).
+constexpr bool IsStopKiss(std::uint32_t code)
+{
+    return code == kKissDeny || code == kKissRestricted;
+}
+// Whether it tells the client to stop or to slow down (RATE); any other
+// code (INIT, a server starting) says only that it has no time yet.
+constexpr bool IsStopOrSlowDownKiss(std::uint32_t code)
+{
+    return IsStopKiss(code) || code == kKissRate;
+}
+
 // The reference identifier of a reply of at least 16 bytes.
 std::uint32_t ReadReferenceId(const std::uint8_t* reply);
