@@ -101,9 +101,7 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         seen.stepped = seen.step != 0.0;
         const double rate = passed > 0.0 ? seen.step / passed : 0.0;
         const bool slewRate = seen.stepped && std::fabs(rate) <= kMaxSlewRate;
-        seen.slewing = slewRate && rate * m_lastMoveRate > 0.0
-            && std::fabs(m_lastMoveRate) <= kMaxSlewRate;
-        m_lastMoveRate = rate;
+        seen.slewing = slewRate && rate * m_slewRate > 0.0;
         m_slewRate = slewRate ? rate : 0.0;
     }
     m_lastTick = now;

@@ -187,8 +187,9 @@ private:
     // does not show.
     std::deque<double> m_recentSpreads;
     std::optional<ClockReadings> m_lastTick;
-    double m_lastMoveRate = 0.0;  // of UTC against the steady clock, at the last tick
-    double m_slewRate = 0.0;      // the same, when that was a slew's
+    // How fast UTC moved against the steady clock at the last tick, when that
+    // was at a slew's rate; 0 otherwise.
+    double m_slewRate = 0.0;
     // When each request of the last hour was taken, on the boot-time clock:
     // no earlier than it was sent, so the bounds err on the side of fewer.
     std::deque<std::chrono::nanoseconds> m_requests;
