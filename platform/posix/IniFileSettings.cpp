@@ -12,7 +12,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/Files.h"
 #include "platform/IniText.h"
@@ -69,20 +71,6 @@ std::string SaveTarget(const std::string& path)
         return {};
     }
     return resolved;
-}
-
-// path and the folders above it, as far as they are missing.
-bool MakeFolders(const std::string& path)
-{
-    for (std::size_t slash = path.find('/', 1);; slash = path.find('/', slash + 1)) {
-        const std::string folder = path.substr(0, slash);
-        if (mkdir(folder.c_str(), 0755) != 0 && errno != EEXIST) {
-            return false;
-        }
-        if (slash == std::string::npos) {
-            return true;
-        }
-    }
 }
 
 class ClosedFile {
@@ -177,7 +165,9 @@ public:
         for (const auto& [key, value] : values) {
             m_values[key] = value;
         }
-        if (!MakeFolders(m_folder)) {
+        std::error_code error;
+        std::filesystem::create_directories(m_folder, error);
+        if (error) {
             return FALSE;
         }
         const std::string target = SaveTarget(m_path);
