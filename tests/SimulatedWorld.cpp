@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "clock/TimeKeeper.h"
+#include "tests/support/RequestSpans.h"
 
 namespace {
 
@@ -319,16 +320,13 @@ std::optional<std::string> Run(const Scenario& s)
         }
         stepSeen = false;
     }
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        const auto within = [&sent, i](double span) {
-            return std::count_if(sent.begin() + static_cast<std::ptrdiff_t>(i), sent.end(),
-                                 [&](double at) { return at < sent[i] + span; });
-        };
-        if (within(60.0) > 8 || within(kHour) > 32) {
-            std::snprintf(failure, sizeof failure, "%ld requests in the minute, %ld in the hour from %.1f s",
-                          static_cast<long>(within(60.0)), static_cast<long>(within(kHour)), sent[i]);
-            return std::string(failure);
-        }
+    const FullestSpan minute = FullestSpanOf(sent, 60.0);
+    const FullestSpan hour = FullestSpanOf(sent, kHour);
+    if (minute.requests > 8 || hour.requests > 32) {
+        std::snprintf(failure, sizeof failure,
+                      "%ld requests in the minute from %.1f s, %ld in the hour from %.1f s",
+                      minute.requests, minute.from, hour.requests, hour.from);
+        return std::string(failure);
     }
     return std::nullopt;
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "clock/TimeKeeper.h"
+#include "tests/support/RequestSpans.h"
 #include "tests/support/SimulatedClocks.h"
 #include "time/SntpPacket.h"
 
@@ -661,14 +662,10 @@ TEST(TimeKeeperTest, RequestsStayWithinTheBoundsHoweverOftenSyncsAreAsked)
             keeper.EndSync();
         }
         ASSERT_GT(sent.size(), 300u);
-        for (std::size_t i = 0; i < sent.size(); ++i) {
-            const auto within = [&sent, i](double span) {
-                return std::count_if(sent.begin() + static_cast<std::ptrdiff_t>(i), sent.end(),
-                                     [&](double at) { return at < sent[i] + span; });
-            };
-            ASSERT_LE(within(60.0), 8) << "from " << sent[i] << " s";
-            ASSERT_LE(within(3600.0), 32) << "from " << sent[i] << " s";
-        }
+        const FullestSpan minute = FullestSpanOf(sent, 60.0);
+        const FullestSpan hour = FullestSpanOf(sent, 3600.0);
+        EXPECT_LE(minute.requests, 8) << "from " << minute.from << " s";
+        EXPECT_LE(hour.requests, 32) << "from " << hour.from << " s";
     }
 }
 
