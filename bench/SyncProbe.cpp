@@ -1,5 +1,5 @@
 // The clock's sync alone, for bench/sync_accuracy.py: syncs of a burst of
-// SNTP queries each, through the clock's own burst and time rules, as if
+// SNTP queries each, through the clock's own burst and sync engine, as if
 // an hour passed between them. Prints one line a sync:
 //   OFFSET_SECONDS ANSWERED PACKETS FIRST_ANSWER_MS LEAST_DELAY_MS
 // the offset the clock applies after the sync (that of the last answer in
@@ -17,7 +17,7 @@
 
 #include "clock/OffsetSource.h"
 #include "clock/SyncBurst.h"
-#include "clock/TimeKeeper.h"
+#include "clock/SyncEngine.h"
 #include "time/NtpTime.h"
 #include "time/SteadyClock.h"
 
@@ -85,23 +85,31 @@ int main(int argc, char** argv)
                             timekeeping::kQueryLimitMilliseconds);
     HourlyClocks clocks;
     ShiftedSource shifted(server, clocks);
-    TimeKeeper keeper(std::chrono::hours(1));
+    // UTC as the zone: the bench reads offsets, not the face.
+    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
+    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
     SyncBurst burst(shifted, [&clocks] { return clocks.Read(); });
     for (int sync = 0; sync < syncs; ++sync) {
         clocks.NextHour();
-        keeper.Observe(clocks.Read());
-        keeper.BeginSync();
+        engine.OnTick(clocks.Read());
+        const SyncEngine::SyncStart start = engine.RequestSync(clocks.Read().steady, false, plan.packets);
+        if (start.kind != SyncEngine::SyncStart::Kind::kStart) {
+            std::fprintf(stderr, "sync %d could not start\n", sync);
+            return 1;
+        }
+        BurstPlan allowed = plan;
+        allowed.packets = start.packets;
         const auto started = steady_clock::now();
         long firstMs = -1;
         bool answered = false;
         unsigned packets = 0;
         double least = -1.0;
-        burst.Start(plan, [] {});
+        burst.Start(allowed, [] {});
         for (bool ended = false; !ended;) {
             if (answered) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             } else {
-                burst.WaitForAnswer(steady_clock::now() + std::chrono::milliseconds(20));
+                burst.WaitForAnswer(std::chrono::milliseconds(20));
             }
             SyncBurst::Taken taken = burst.Take();
             for (const SyncSample& sample : taken.samples) {
@@ -116,13 +124,12 @@ int main(int argc, char** argv)
                     && (least < 0 || sample.measured.delay < least)) {
                     least = sample.measured.delay;
                 }
-                keeper.Take(sample, clocks.Read());
             }
+            engine.Take(taken.samples, taken.ended, clocks.Read());
             ended = taken.ended;
         }
-        keeper.EndSync();
         const ClockReadings now = clocks.Read();
-        std::printf("%.9f %d %u %ld %.3f\n", keeper.Offset(now.utc) + clocks.Shift(),
+        std::printf("%.9f %d %u %ld %.3f\n", engine.Keeper().Offset(now.utc) + clocks.Shift(),
                     answered ? 1 : 0, packets, firstMs, least < 0 ? -1.0 : least * 1e3);
         std::fflush(stdout);
     }

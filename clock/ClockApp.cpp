@@ -13,6 +13,7 @@ ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds)
     sources.offsets = &server;
     sources.schedule = &LoadScheduleReportingSkips;
     sources.sound = &platform::SystemSoundPlayer();
+    sources.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
     sources.resyncMilliseconds = resyncMilliseconds;
     return sources;
 }

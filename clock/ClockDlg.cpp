@@ -12,13 +12,12 @@
 
 namespace {
 constexpr int kIdCancel = 2;
-// After the date while a sound plays.
-constexpr char kPlayingNote[] = "　再生中 (スペースキーで停止)";
 }  // namespace
 
 CClockDlg::CClockDlg(ClockSources sources)
     : m_sources(std::move(sources)),
-      m_keeper(std::chrono::milliseconds(m_sources.resyncMilliseconds)),
+      m_engine(std::chrono::milliseconds(m_sources.resyncMilliseconds), m_sources.zone,
+               m_sources.daylightSaving),
       m_burst(*m_sources.offsets, [this] { return ReadClocks(); })
 {
 }
@@ -28,7 +27,6 @@ CClockDlg::~CClockDlg() = default;
 int CClockDlg::DoModal()
 {
     m_closing = false;
-    m_lastShown.reset();
     m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
     const int result = m_dialog->DoModal();
     m_burst.Stop();
@@ -43,11 +41,10 @@ BOOL CClockDlg::OnInitDialog()
     m_dialog->SetIcon(IDR_MAINFRAME);
     RestoreWindow();
     LoadAlarms();
-    m_zoneBias = std::int64_t{platform::ZoneStandardBiasMinutes()} * 60;
     // The window is not shown yet: it opens on the first answer, or when
     // the wait is over; the rest of the burst goes on behind it.
     SynchronizeInBackground();
-    m_burst.WaitForAnswer(std::chrono::steady_clock::now() + kStartUpWait);
+    m_burst.WaitForAnswer(kStartUpWait);
     TakeSamples();
     const platform::Size client = m_dialog->ClientSize();
     m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
@@ -83,30 +80,19 @@ ClockReadings CClockDlg::ReadClocks() const
 
 double CClockDlg::Offset() const
 {
-    return m_keeper.Offset(m_sources.now());
+    return m_engine.Keeper().Offset(m_sources.now());
 }
 
 void CClockDlg::ShowTime()
 {
     const ClockReadings now = ReadClocks();
-    if (m_keeper.Observe(now).syncNow) {
+    const SyncEngine::Tick tick = m_engine.OnTick(now);
+    if (tick.seen.syncNow) {
         SynchronizeInBackground();
     }
-    const CNtpTime corrected = m_keeper.Corrected(now.utc);
-    const TickPlan plan = PlanTick(corrected, ZoneBiasAt(corrected), m_lastShown);
+    const TickPlan& plan = tick.plan;
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
-    m_lastShown = plan.second;
-    if (m_answerUntold) {
-        // Its time is that of this tick, the first to show it.
-        m_lastAnswer = LastAnswer{plan.second, m_keeper.Offset(now.utc)};
-        m_lastFailed.reset();
-        m_answerUntold = false;
-        UpdateSyncText(plan.second);
-    } else if (plan.date != m_date) {
-        // A line of yesterday's now carries its date.
-        UpdateSyncText(plan.second);
-    }
     m_date = plan.date;
     m_clock.SetText(plan.text);
     if (m_soundEnds && now.steady.sinceBoot >= *m_soundEnds) {
@@ -127,24 +113,11 @@ void CClockDlg::ShowTime()
 
 void CClockDlg::UpdateTipText()
 {
-    const bool playing = m_soundEnds.has_value();
-    m_tipText = m_date + (playing ? kPlayingNote : "") + "\n" + m_syncText;
-    m_dialog->UpdateTipText(m_tipText);
-}
-
-LocalTimeValue CClockDlg::ShownSecond(const ClockReadings& now) const
-{
-    const CNtpTime corrected = m_keeper.Corrected(now.utc);
-    return CorrectedLocalTime(corrected, 0.0, ZoneBiasAt(corrected));
-}
-
-std::int64_t CClockDlg::ZoneBiasAt(const CNtpTime& corrected) const
-{
-    if (!m_sources.daylightSaving) {
-        return m_zoneBias;
+    std::string text = ::TipText(m_date, m_soundEnds.has_value(), m_engine.SyncText());
+    if (text != m_tipText) {
+        m_tipText = std::move(text);
+        m_dialog->UpdateTipText(m_tipText);
     }
-    const LocalTimeValue unixSeconds = CorrectedLocalTime(corrected, 0.0, 0);
-    return std::int64_t{platform::ZoneBiasMinutesAt(unixSeconds)} * 60;
 }
 
 void CClockDlg::StopSound()
@@ -159,88 +132,49 @@ void CClockDlg::StopSound()
 
 void CClockDlg::SynchronizeInBackground()
 {
-    if (m_burst.Pending()) {
-        // After the pending one: its answers may predate what asked for this.
-        m_syncWanted = true;
-        return;
-    }
-    m_syncWanted = false;
-    if (!m_keeper.MaySync()) {
-        return;
-    }
+    const SyncEngine::SyncStart start =
+        m_engine.RequestSync(ReadClocks().steady, m_burst.Pending(), m_sources.burst.packets);
     platform::Dialog* dialog = m_dialog.get();
+    switch (start.kind) {
+    case SyncEngine::SyncStart::Kind::kLater:
+    case SyncEngine::SyncStart::Kind::kNever:
+        return;
+    case SyncEngine::SyncStart::Kind::kWait:
+        // The server has had its share: the sync waits for the next request it may send.
+        dialog->KillTimer(ID_TIMER_RESYNC);
+        dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(start.wait.count()) + 1);
+        return;
+    case SyncEngine::SyncStart::Kind::kStart:
+        break;
+    }
     // A sync started for a step or a resume replaces the one that was due.
     dialog->KillTimer(ID_TIMER_RESYNC);
-    const TimeKeeper::RequestAllowance allowed = m_keeper.AllowedRequests(ReadClocks().steady);
-    if (allowed.requests == 0) {
-        // The server has had its share: the sync waits for the next request it may send.
-        dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(allowed.wait.count()) + 1);
-        return;
-    }
     BurstPlan plan = m_sources.burst;
-    plan.packets = std::min(plan.packets, allowed.requests);
-    m_keeper.BeginSync();
+    plan.packets = start.packets;
     m_burst.Start(plan, [dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
 }
 
 BOOL CClockDlg::TakeSamples()
 {
     const SyncBurst::Taken taken = m_burst.Take();
-    BOOL applied = FALSE;
-    for (const SyncSample& sample : taken.samples) {
-        if (m_keeper.Take(sample, ReadClocks()).applied) {
-            applied = TRUE;
-        }
+    const SyncEngine::Progress progress = m_engine.Take(taken.samples, taken.ended, ReadClocks());
+    if (!progress.ended) {
+        return progress.faceFollows;
     }
-    // The line tells a sync's first answer at once, and what the rest of
-    // its burst refined when it ends: a visible tip changes twice a sync.
-    if (applied && !m_syncAnswered) {
-        m_answerUntold = true;
-        m_syncAnswered = true;
-    } else if (applied) {
-        m_refinedUntold = true;
+    if (progress.noSuchHostFirst) {
+        // A mistyped name is no silent server: said once, where it was typed.
+        platform::ReportDiagnostic("time server " + m_sources.serverName
+                                   + ": no such host (the name does not resolve)");
     }
-    if (taken.ended) {
-        if (m_refinedUntold) {
-            m_answerUntold = true;
-            applied = TRUE;  // the line follows now
-        }
-        m_refinedUntold = false;
-        m_syncAnswered = false;
-        const std::chrono::milliseconds next = m_keeper.EndSync();
-        const LocalTimeValue shown = ShownSecond(ReadClocks());
-        if (m_keeper.LastFailure() == SyncFailure::kNone) {
-            m_lastFailed.reset();
-        } else {
-            m_lastFailed = FailedSync{shown, m_keeper.LastFailure()};
-        }
-        if (m_keeper.LastFailure() == SyncFailure::kNoSuchHost && !m_toldNoSuchHost) {
-            // A mistyped name is no silent server: said once, where it was typed.
-            platform::ReportDiagnostic("time server " + m_sources.serverName
-                                       + ": no such host (the name does not resolve)");
-            m_toldNoSuchHost = true;
-        }
-        UpdateSyncText(shown);
-        if (!m_date.empty()) {
-            UpdateTipText();
-        }
-        // Again from the end of this sync; a failure keeps the offset in force.
-        m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(next.count()));
-        if (m_syncWanted) {
-            SynchronizeInBackground();
-        }
+    if (!m_date.empty()) {
+        UpdateTipText();
     }
-    return applied;
-}
-
-void CClockDlg::UpdateSyncText(LocalTimeValue now)
-{
-    m_syncText = SyncStatusText(m_lastAnswer, now);
-    if (!m_keeper.MaySync()) {
-        m_syncText += "\n" + ServerStoppedText(m_keeper.StopCode());
-    } else if (m_lastFailed) {
-        m_syncText += "\n" + SyncFailureText(*m_lastFailed, now);
+    // Again from the end of this sync; a failure keeps the offset in force.
+    m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(progress.next.count()));
+    if (progress.syncAgain) {
+        SynchronizeInBackground();
     }
+    return progress.faceFollows;
 }
 
 void CClockDlg::OnSize(int width, int height)

@@ -4,8 +4,8 @@
 // on the clock face at each second's boundary with the date and the
 // server's last answer in a tooltip, plays the alarms of the schedule,
 // toggles its caption on a double-click, ignores Enter and closes on Escape.
-// The time rules (which answer counts, steps, drift, resume) are
-// TimeKeeper's; this class wires them to the window.
+// What a sync is and what the face and the tip show are SyncEngine's;
+// this class wires it to the window, the burst and the alarms.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,7 @@
 #include "clock/OffsetSource.h"
 #include "clock/StaticClock.h"
 #include "clock/SyncBurst.h"
-#include "clock/SyncStatus.h"
+#include "clock/SyncEngine.h"
 #include "clock/TimeKeeper.h"
 #include "clock/TimeServer.h"
 #include "platform/Settings.h"
@@ -47,6 +47,7 @@ struct ClockSources {
     platform::SoundPlayer* sound = nullptr;
     unsigned resyncMilliseconds = 0;
     BurstPlan burst;
+    ZoneSource zone;
     // The zone's wall-clock time, daylight saving included, instead of its
     // standard time.
     bool daylightSaving = false;
@@ -80,7 +81,7 @@ public:
     // Seconds added to the system clock for display, now.
     double Offset() const;
     // The rules' view of the time, for tests.
-    const TimeKeeper& Keeper() const { return m_keeper; }
+    const TimeKeeper& Keeper() const { return m_engine.Keeper(); }
     // The text on the face.
     const std::string& ShownText() const { return m_clock.Text(); }
     // The tooltip's text: the date (and while a sound plays, that Space
@@ -95,16 +96,8 @@ private:
     // Takes what the sync's burst handed over; TRUE when the face must
     // follow a new offset, or the sync line a refined one.
     BOOL TakeSamples();
-    // The tip's sync lines, from the last answer told, the latest sync's
-    // failure and whether the server stopped the clock, dated against now;
-    // made again only when one of them or the day changes.
-    void UpdateSyncText(LocalTimeValue now);
+    // Hands the tip to the window when its text changed.
     void UpdateTipText();
-    // The second the face shows at now.
-    LocalTimeValue ShownSecond(const ClockReadings& now) const;
-    // Seconds, local = corrected UTC - bias: the standard bias of the day
-    // the clock started, or the wall clock's in force at corrected.
-    std::int64_t ZoneBiasAt(const CNtpTime& corrected) const;
     void StopSound();
     // The clocks read together, UTC between two readings of the steady
     // clocks close enough in time.
@@ -119,18 +112,8 @@ private:
     ClockSources m_sources;
     std::unique_ptr<platform::Dialog> m_dialog;  // the window, while it runs
     CStaticClock m_clock;
-    TimeKeeper m_keeper;
-    std::int64_t m_zoneBias = 0;  // seconds, UTC = local standard time + bias
+    SyncEngine m_engine;
     AlarmMap m_alarms;
-    std::optional<LocalTimeValue> m_lastShown;  // the second on the face
-    bool m_syncWanted = false;    // a sync was asked for while one was pending
-    bool m_answerUntold = false;  // an answer applied that the sync line does not tell yet
-    bool m_syncAnswered = false;  // the running sync has applied an answer
-    bool m_refinedUntold = false;  // and a later one, told when the sync ends
-    bool m_toldNoSuchHost = false;  // a name that does not resolve is told on stderr once
-    std::optional<LastAnswer> m_lastAnswer;
-    std::optional<FailedSync> m_lastFailed;  // when the latest sync had no answer
-    std::string m_syncText;
     std::string m_date;  // the tip's first line, of the second shown
     std::string m_tipText;
     // When the sound playing ends, on the boot clock; none while none plays.

@@ -11,13 +11,11 @@ const std::int32_t kDayNumber1970 = DayNumber(1970, 1, 1);
 
 }  // namespace
 
-// Plain arithmetic on the corrected UTC fields: no conversion through the
+// Plain arithmetic on the corrected UTC seconds: no conversion through the
 // system's local time, which would add daylight saving around its changes.
 LocalTimeValue CorrectedLocalTime(const CNtpTime& utcNow, double offset, std::int64_t zoneBias)
 {
-    const SYSTEMTIME st = utcNow.Plus(offset).ToSystemTime();
-    const std::int64_t days = DayNumber(st.wYear, st.wMonth, st.wDay) - kDayNumber1970;
-    return days * kSecondsPerDay + st.wHour * 3600 + st.wMinute * 60 + st.wSecond - zoneBias;
+    return utcNow.Plus(offset).UnixSeconds() - zoneBias;
 }
 
 LocalTimeValue LocalDay(LocalTimeValue value)

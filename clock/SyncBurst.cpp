@@ -25,19 +25,27 @@ BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> arrived)
     return TRUE;
 }
 
+template <typename Done>
+void SyncBurst::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds deadline,
+                          Done done)
+{
+    for (;;) {
+        const std::chrono::nanoseconds left = deadline - m_readings().steady.awake;
+        if (done() || left.count() <= 0) {
+            return;
+        }
+        m_changed.wait_for(lock, left, done);
+    }
+}
+
 void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
 {
-    const auto started = std::chrono::steady_clock::now();
-    unsigned sent = 0;
-    unsigned last = 0;
-    for (unsigned i = 0; i < plan.queries && !m_abandon; ++i) {
-        // A query to as many addresses as the last would pass the bound.
-        if (i > 0 && sent + last > plan.packets) {
-            break;
-        }
+    const std::chrono::nanoseconds started = m_readings().steady.awake;
+    BurstQueries queries(plan);
+    for (unsigned i = 0; queries.MayAsk() && !m_abandon; ++i) {
         if (i > 0) {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_changed.wait_until(lock, started + plan.spacing * i, [this] { return m_abandon.load(); });
+            WaitUntil(lock, started + plan.spacing * i, [this] { return m_abandon.load(); });
             if (m_abandon) {
                 break;
             }
@@ -48,8 +56,7 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
             break;
         }
         const SyncSample sample{measured, m_readings(), before};
-        sent += measured.packets;
-        last = measured.packets;
+        queries.Asked(measured);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_samples.push_back(sample);
@@ -57,9 +64,6 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
         }
         m_changed.notify_all();
         arrived();
-        if (EndsBurst(measured)) {
-            break;
-        }
     }
     if (m_abandon) {
         return;
@@ -84,10 +88,11 @@ SyncBurst::Taken SyncBurst::Take()
     return taken;
 }
 
-void SyncBurst::WaitForAnswer(std::chrono::steady_clock::time_point deadline)
+void SyncBurst::WaitForAnswer(std::chrono::nanoseconds limit)
 {
+    const std::chrono::nanoseconds deadline = m_readings().steady.awake + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
-    m_changed.wait_until(lock, deadline, [this] { return m_answered || m_ended; });
+    WaitUntil(lock, deadline, [this] { return m_answered || m_ended; });
 }
 
 void SyncBurst::Stop()

@@ -2,7 +2,8 @@
 // own so that the window goes on showing the time while the server is
 // awaited. Each sample is handed over as it arrives; the window's thread
 // starts the burst and takes the samples. A kiss-o'-death ends the burst,
-// as does a query that could send no request.
+// as does a query that could send no request. Its waits are measured on
+// the clocks it is given, the awake clock.
 #pragma once
 
 #include <atomic>
@@ -13,19 +14,15 @@
 #include <thread>
 #include <vector>
 
+#include "clock/BurstPlan.h"
 #include "clock/Measurement.h"
 #include "clock/OffsetSource.h"
 #include "clock/TimeKeeper.h"
 
-struct BurstPlan {
-    unsigned queries = timekeeping::kBurstQueries;
-    unsigned packets = timekeeping::kBurstPackets;  // requests sent, at most
-    std::chrono::milliseconds spacing = timekeeping::kBurstSpacing;
-};
-
 class SyncBurst {
 public:
-    // readings: the clocks, read on the burst's thread after each query.
+    // readings: the clocks, read on the burst's thread around each query
+    // and for its waits.
     SyncBurst(OffsetSource& source, std::function<ClockReadings()> readings);
     // Abandons a burst still running and waits for its thread.
     ~SyncBurst() { Stop(); }
@@ -43,14 +40,18 @@ public:
         bool ended = false;               // the last of this burst's samples
     };
     Taken Take();
-    // Blocks until an answered sample came, the burst ended, or deadline.
-    void WaitForAnswer(std::chrono::steady_clock::time_point deadline);
+    // Blocks until an answered sample came, the burst ended, or for at
+    // most limit of the awake clock.
+    void WaitForAnswer(std::chrono::nanoseconds limit);
     // Abandons a running burst (what it has not handed over is dropped) and
     // waits for its thread, which ends within the source's abandon latency.
     void Stop();
 
 private:
     void Run(BurstPlan plan, const std::function<void()>& arrived);
+    // Waits under lock until done() or the awake clock reaches deadline.
+    template <typename Done>
+    void WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds deadline, Done done);
 
     OffsetSource& m_source;
     const std::function<ClockReadings()> m_readings;

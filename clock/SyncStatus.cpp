@@ -68,3 +68,8 @@ std::string ServerStoppedText(std::uint32_t kissCode)
     }
     return "時刻サーバーに拒否されました (" + code + "): 再起動まで問い合わせません";
 }
+
+std::string TipText(const std::string& date, bool playing, const std::string& syncLines)
+{
+    return date + (playing ? "　再生中 (スペースキーで停止)" : "") + "\n" + syncLines;
+}

@@ -38,3 +38,9 @@ std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now);
 //
 //   ServerStoppedText(KissCode("DENY")) == "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません"
 std::string ServerStoppedText(std::uint32_t kissCode);
+
+// The whole tooltip: the date of the second shown, while a sound plays the
+// note that Space stops it, then the sync lines.
+//
+//   TipText("2026年12月24日", false, "同期 ...") == "2026年12月24日\n同期 ..."
+std::string TipText(const std::string& date, bool playing, const std::string& syncLines);

@@ -54,5 +54,8 @@ struct TickPlan {
 TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
                   std::optional<LocalTimeValue> lastShown);
 
+// The date of value as "YYYY年MM月DD日", as the "%Y年%m月%d日" format gives
+// it from 1000 to 9999, with plain arithmetic: each tick makes one.
+std::string DateText(LocalTimeValue value);
 // The time of day of value as "HH:MM:SS", as the "%H:%M:%S" format gives it.
 std::string TimeOfDayText(LocalTimeValue value);

@@ -25,10 +25,9 @@ BOOL StartSockets();
 // same words).
 void ShowMessageBox(int stringId, const std::string& text);
 
-// The zone's standard-time bias in minutes, daylight saving left out:
-// UTC = local standard time + bias (-540 nine hours east of UTC), now.
-std::int32_t ZoneStandardBiasMinutes();
-// The same at unixSeconds. On POSIX systems it is the standard offset in
+// The zone's standard-time bias in minutes at unixSeconds, daylight saving
+// left out: UTC = local standard time + bias (-540 nine hours east of
+// UTC). On POSIX systems it is the standard offset in
 // force that day, from the zone database's periods and their daylight
 // flags: of the nearest period of the other flag before that day and the
 // nearest after it (within a year), the one whose offset is nearer the

@@ -21,7 +21,7 @@
 
 #include "clock/OffsetSource.h"
 #include "clock/SyncBurst.h"
-#include "clock/TimeKeeper.h"
+#include "clock/SyncEngine.h"
 #include "tests/support/TemporaryFolder.h"
 #include "time/SntpClient.h"
 
@@ -137,20 +137,22 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
     SntpOffsetSource server("127.0.0.1", chrony.Port(), timekeeping::kQueryLimitMilliseconds);
     const auto readings = [] { return ClockReadings{CNtpTime::Now(), ReadSteadyClocks()}; };
     SyncBurst burst(server, readings);
-    TimeKeeper keeper(std::chrono::hours(1));
-    keeper.BeginSync();
-    ASSERT_TRUE(burst.Start(BurstPlan(), [] {}));
+    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
+    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
+    const SyncEngine::SyncStart start =
+        engine.RequestSync(readings().steady, false, timekeeping::kBurstPackets);
+    ASSERT_EQ(start.kind, SyncEngine::SyncStart::Kind::kStart);
+    BurstPlan plan;
+    plan.packets = start.packets;
+    ASSERT_TRUE(burst.Start(plan, [] {}));
     std::vector<SyncSample> samples;
     for (bool ended = false; !ended;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        SyncBurst::Taken taken = burst.Take();
-        for (const SyncSample& sample : taken.samples) {
-            keeper.Take(sample, readings());
-            samples.push_back(sample);
-        }
+        const SyncBurst::Taken taken = burst.Take();
+        engine.Take(taken.samples, taken.ended, readings());
+        samples.insert(samples.end(), taken.samples.begin(), taken.samples.end());
         ended = taken.ended;
     }
-    keeper.EndSync();
     ASSERT_EQ(samples.size(), timekeeping::kBurstQueries);
     double least = 1.0;
     for (const SyncSample& sample : samples) {
@@ -161,7 +163,8 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
             EXPECT_LT(std::fabs(sample.measured.offset), 0.001);
         }
     }
-    EXPECT_LT(std::fabs(keeper.Offset(CNtpTime::Now())), 0.001);
+    EXPECT_LT(std::fabs(engine.Keeper().Offset(CNtpTime::Now())), 0.001);
+    EXPECT_EQ(engine.Keeper().LastFailure(), SyncFailure::kNone);
 }
 
 }  // namespace

@@ -19,15 +19,20 @@
 //
 //   simulated_world [COUNT [FIRST_SEED]]    COUNT scenarios (10,000 unless given)
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "clock/TimeKeeper.h"
+#include "clock/BurstPlan.h"
+#include "clock/SyncEngine.h"
 #include "tests/support/RequestSpans.h"
 
 namespace {
@@ -202,13 +207,16 @@ private:
 std::optional<std::string> Run(const Scenario& s)
 {
     World world(s);
-    TimeKeeper keeper(std::chrono::hours(1));
+    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
+    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
+    const TimeKeeper& keeper = engine.Keeper();
+    BurstPlan plan;
+    std::optional<BurstQueries> queries;
     std::vector<double> sent;
     char failure[256] = {};
     double nextSync = 0.0;
     bool syncing = false;
     int query = 0;
-    unsigned allowance = 0;
     double nextQuery = 0.0;
     std::optional<double> answeredAt;  // true time of the answer that counts
     double answerBound = 0.0;
@@ -251,34 +259,39 @@ std::optional<std::string> Run(const Scenario& s)
             sample.at = world.Read(arrived);
             sample.sent = before;
             const double taken = arrived + 0.002;
-            const TimeKeeper::Verdict verdict = keeper.Take(sample, world.Read(taken));
-            if (verdict.applied) {
+            queries->Asked(measured);
+            const bool ended = !queries->MayAsk();
+            const SyncEngine::Progress progress = engine.Take({sample}, ended, world.Read(taken));
+            if (progress.newOffset) {
                 answeredAt = arrived;
                 answerBound = measured.delay / 2.0;
             }
             ++query;
             nextQuery = at + 2.0;
-            if (query >= 8 || static_cast<unsigned>(query) >= allowance || verdict.endBurst) {
+            if (ended) {
                 syncing = false;
                 firstSyncEnded = true;
-                nextSync = taken + keeper.EndSync().count() / 1000.0;
+                nextSync = taken + std::chrono::duration<double>(progress.next).count();
                 serverStepAsked = serverStepAsked
                     || (s.serverStep && burstStarted >= s.serverStep->at);
                 world.NextBurst();
 
             }
         }
-        const TimeKeeper::Observation seen = keeper.Observe(world.Read(t));
+        const SyncEngine::Tick tick = engine.OnTick(world.Read(t));
+        const TimeKeeper::Observation& seen = tick.seen;
         if ((seen.syncNow && !syncing) || (!syncing && t >= nextSync)) {
-            const TimeKeeper::RequestAllowance allowed = keeper.AllowedRequests(world.Read(t).steady);
-            if (allowed.requests == 0) {
-                nextSync = t + std::chrono::duration<double>(allowed.wait).count();
-            } else if (keeper.MaySync()) {
-                keeper.BeginSync();
+            const SyncEngine::SyncStart start =
+                engine.RequestSync(world.Read(t).steady, false, plan.packets);
+            if (start.kind == SyncEngine::SyncStart::Kind::kWait) {
+                nextSync = t + std::chrono::duration<double>(start.wait).count();
+            } else if (start.kind == SyncEngine::SyncStart::Kind::kStart) {
+                BurstPlan allowed = plan;
+                allowed.packets = start.packets;
+                queries.emplace(allowed);
                 burstStarted = t;
                 syncing = true;
                 query = 0;
-                allowance = allowed.requests;
                 nextQuery = t + 0.25;
             }
         }
@@ -337,15 +350,33 @@ int main(int argc, char** argv)
 {
     const unsigned count = argc > 1 ? static_cast<unsigned>(std::strtoul(argv[1], nullptr, 10)) : 10000;
     const unsigned first = argc > 2 ? static_cast<unsigned>(std::strtoul(argv[2], nullptr, 10)) : 1;
-    unsigned failed = 0;
-    for (unsigned seed = first; seed < first + count; ++seed) {
-        const Scenario scenario = Draw(seed);
-        if (const std::optional<std::string> failure = Run(scenario)) {
-            if (++failed <= 20) {
-                std::printf("FAILED %s\n  %s\n", scenario.Describe().c_str(), failure->c_str());
+    // The scenarios are independent: spread over the machine's cores.
+    std::atomic<unsigned> next{first};
+    std::mutex mutex;
+    std::map<unsigned, std::string> failures;  // by seed, to print in order
+    const auto work = [&] {
+        for (unsigned seed = next++; seed < first + count; seed = next++) {
+            const Scenario scenario = Draw(seed);
+            if (const std::optional<std::string> failure = Run(scenario)) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failures[seed] = "FAILED " + scenario.Describe() + "\n  " + *failure;
             }
         }
+    };
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < std::max(1u, std::thread::hardware_concurrency()); ++i) {
+        workers.emplace_back(work);
     }
-    std::printf("%u of %u scenarios failed\n", failed, count);
-    return failed == 0 ? 0 : 1;
+    work();
+    for (std::thread& worker : workers) {
+        worker.join();
+    }
+    unsigned printed = 0;
+    for (const auto& [seed, text] : failures) {
+        if (++printed <= 20) {
+            std::printf("%s\n", text.c_str());
+        }
+    }
+    std::printf("%zu of %u scenarios failed\n", failures.size(), count);
+    return failures.empty() ? 0 : 1;
 }

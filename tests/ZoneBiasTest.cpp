@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -16,7 +17,7 @@ namespace {
 std::int32_t BiasOf(const char* zone)
 {
     setenv("TZ", zone, 1);
-    return platform::ZoneStandardBiasMinutes();
+    return platform::ZoneStandardBiasMinutesAt(static_cast<std::int64_t>(std::time(nullptr)));
 }
 
 struct ZoneRow {

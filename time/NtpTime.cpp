@@ -19,6 +19,12 @@ constexpr std::uint64_t kIntervalsPerSecond = 10000000;  // FILETIME counts 100 
 constexpr std::int64_t kUnixEpochNtpSeconds = 2208988800;
 constexpr std::uint64_t kNtpEpochFileTimeSeconds = 9435484800;
 
+// A seconds word as seconds since 1900, in the era it belongs to.
+std::uint64_t SecondsSince1900(std::uint32_t word)
+{
+    return word >= kEraPivot ? word : word + kEraLength;
+}
+
 std::uint32_t ReadBigEndian32(const std::uint8_t* bytes)
 {
     return (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16)
@@ -86,10 +92,14 @@ CNtpTime CNtpTime::FromNetwork(const std::uint8_t bytes[8])
     return CNtpTime((std::uint64_t{ReadBigEndian32(bytes)} << 32) | ReadBigEndian32(bytes + 4));
 }
 
+std::int64_t CNtpTime::UnixSeconds() const
+{
+    return static_cast<std::int64_t>(SecondsSince1900(Seconds())) - kUnixEpochNtpSeconds;
+}
+
 SYSTEMTIME CNtpTime::ToSystemTime() const
 {
-    const std::uint32_t word = Seconds();
-    std::uint64_t s = word >= kEraPivot ? word : word + kEraLength;  // since 1900
+    std::uint64_t s = SecondsSince1900(Seconds());
     SYSTEMTIME st{};
     st.wSecond = static_cast<std::uint16_t>(s % 60);
     s /= 60;

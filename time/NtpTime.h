@@ -38,6 +38,9 @@ public:
     static CNtpTime FromNetwork(const std::uint8_t bytes[8]);
 
     SYSTEMTIME ToSystemTime() const;
+    // Whole seconds since 1970-01-01 UTC, of the era ToSystemTime reads
+    // (1968-01-20 to 2104-02-26).
+    std::int64_t UnixSeconds() const;
     std::array<std::uint8_t, 8> ToNetwork() const;
 
     std::uint32_t Seconds() const { return static_cast<std::uint32_t>(m_value >> 32); }

@@ -17,11 +17,6 @@ BOOL StartSockets()
     return TRUE;
 }
 
-std::int32_t ZoneStandardBiasMinutes()
-{
-    return ZoneStandardBiasMinutesAt(static_cast<std::int64_t>(std::time(nullptr)));
-}
-
 std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)
 {
     const std::time_t at = static_cast<std::time_t>(unixSeconds);

@@ -103,16 +103,11 @@ void ShowMessageBox(int stringId, const std::string&)
     MessageBoxW(nullptr, text, BoxTitle().c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
-std::int32_t ZoneStandardBiasMinutes()
+std::int32_t ZoneStandardBiasMinutesAt(std::int64_t)
 {
     TIME_ZONE_INFORMATION zone{};
     GetTimeZoneInformation(&zone);
     return zone.Bias;
-}
-
-std::int32_t ZoneStandardBiasMinutesAt(std::int64_t)
-{
-    return ZoneStandardBiasMinutes();
 }
 
 std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)
@@ -129,7 +124,7 @@ std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)
     if (!FileTimeToSystemTime(&utcFile, &utc)
         || !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)
         || !SystemTimeToFileTime(&local, &localFile)) {
-        return ZoneStandardBiasMinutes();
+        return ZoneStandardBiasMinutesAt(unixSeconds);
     }
     ULARGE_INTEGER localIntervals{};
     localIntervals.LowPart = localFile.dwLowDateTime;

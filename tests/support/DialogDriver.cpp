@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include "clock/ClockApp.h"
+#include "platform/Application.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
 ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
@@ -17,6 +18,7 @@ ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
     // No schedule, so nothing plays.
     static RecordingSoundPlayer silent(false);
     sources.sound = &silent;
+    sources.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
     sources.resyncMilliseconds = kResyncMilliseconds;
     sources.burst.queries = queriesPerSync;
     sources.burst.spacing = std::chrono::milliseconds(0);

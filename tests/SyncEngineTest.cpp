@@ -1,0 +1,159 @@
+// What the sync engine decides from readings and samples alone: the zone
+// read at the clock's own time, a sync asked for while one runs, and the
+// tip's sync lines through a sync's answers and failures.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "clock/SyncEngine.h"
+#include "tests/support/SimulatedClocks.h"
+
+namespace {
+
+using std::chrono::milliseconds;
+using Kind = SyncEngine::SyncStart::Kind;
+
+ClockReadings Read(const SimulatedClocks& world)
+{
+    return ClockReadings{world.Now(), world.Steady()};
+}
+
+SyncSample Sample(const SimulatedClocks& world, Measurement::Result result, double offset = 0.0)
+{
+    Measurement measured;
+    measured.result = result;
+    measured.offset = offset;
+    measured.delay = 0.010;
+    measured.packets = 1;
+    return SyncSample{measured, Read(world), std::nullopt};
+}
+
+// A zone 9 hours east in standard time, 10 in its summer from June to
+// August 2027, that records each second it was asked at.
+struct RecordingZone {
+    std::vector<std::int64_t> standardAsked;
+    std::vector<std::int64_t> wallAsked;
+
+    ZoneSource Source()
+    {
+        return ZoneSource{[this](std::int64_t at) {
+                              standardAsked.push_back(at);
+                              return std::int32_t{-540};
+                          },
+                          [this](std::int64_t at) {
+                              wallAsked.push_back(at);
+                              constexpr std::int64_t kJune2027 = 1811808000;
+                              constexpr std::int64_t kSeptember2027 = 1819756800;
+                              return std::int32_t{at >= kJune2027 && at < kSeptember2027 ? -600 : -540};
+                          }};
+    }
+};
+
+// 2027-07-01 00:00:00 UTC, months after the real clock of any test run.
+constexpr std::int64_t kJuly2027 = 1814400000;
+
+// The world's UTC moved to a quarter second into kJuly2027.
+void ToJuly2027(SimulatedClocks& world)
+{
+    world.StepUtc(static_cast<double>(kJuly2027 - world.Now().UnixSeconds()));
+}
+
+// The zone is the simulated time's, never the real clock's: standard time
+// is read once, at the first tick's corrected second; the wall clock's at
+// every tick.
+TEST(SyncEngineTest, TheZoneIsReadAtTheClocksOwnTime)
+{
+    SimulatedClocks world;
+    ToJuly2027(world);
+    {
+        RecordingZone zone;
+        SyncEngine engine(milliseconds(3600000), zone.Source(), false);
+        EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "09:00:00");
+        world.Advance(1.0);
+        EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "09:00:01");
+        EXPECT_EQ(zone.standardAsked, std::vector<std::int64_t>{kJuly2027});
+        EXPECT_TRUE(zone.wallAsked.empty());
+    }
+    {
+        RecordingZone zone;
+        SyncEngine engine(milliseconds(3600000), zone.Source(), true);
+        EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "10:00:01");
+        EXPECT_EQ(engine.OnTick(Read(world)).plan.date, "2027年07月01日");
+        EXPECT_EQ(zone.wallAsked, (std::vector<std::int64_t>{kJuly2027 + 1, kJuly2027 + 1}));
+        EXPECT_TRUE(zone.standardAsked.empty());
+    }
+}
+
+// A sync asked for while a burst is pending starts none: it is remembered
+// and handed back when that burst ends, so that two never run at once.
+TEST(SyncEngineTest, ASyncAskedForDuringABurstFollowsItsEnd)
+{
+    SimulatedClocks world;
+    ToJuly2027(world);
+    RecordingZone zone;
+    SyncEngine engine(milliseconds(3600000), zone.Source(), false);
+    const SyncEngine::SyncStart first = engine.RequestSync(world.Steady(), false, 8);
+    ASSERT_EQ(first.kind, Kind::kStart);
+    EXPECT_EQ(first.packets, 8u);
+    EXPECT_EQ(engine.RequestSync(world.Steady(), true, 8).kind, Kind::kLater);
+
+    world.Advance(0.1);
+    const SyncEngine::Progress answered =
+        engine.Take({Sample(world, Measurement::Result::kAnswered, 2.5)}, false, Read(world));
+    EXPECT_TRUE(answered.newOffset);
+    EXPECT_FALSE(answered.ended);
+    const SyncEngine::Progress ended = engine.Take({}, true, Read(world));
+    EXPECT_TRUE(ended.ended);
+    EXPECT_TRUE(ended.syncAgain);
+    EXPECT_EQ(ended.next, milliseconds(3600000));
+
+    // The one remembered starts now, with what the bounds leave of a burst.
+    const SyncEngine::SyncStart second = engine.RequestSync(world.Steady(), false, 8);
+    ASSERT_EQ(second.kind, Kind::kStart);
+    EXPECT_EQ(second.packets, 7u);
+    EXPECT_FALSE(engine.Take({}, true, Read(world)).syncAgain);
+}
+
+// The sync line: none yet, then the answer dated at the first tick that
+// shows it, then a failure under it, which the next answer clears; a name
+// that does not resolve is handed back to be told once.
+TEST(SyncEngineTest, TheSyncLinesFollowAnswersAndFailures)
+{
+    SimulatedClocks world;
+    ToJuly2027(world);
+    RecordingZone zone;
+    SyncEngine engine(milliseconds(3600000), zone.Source(), false);
+    engine.OnTick(Read(world));
+    EXPECT_EQ(engine.SyncText(), "時刻サーバーからの応答はまだありません");
+
+    const auto sync = [&](const std::vector<Measurement::Result>& results) {
+        EXPECT_EQ(engine.RequestSync(world.Steady(), false, 8).kind, Kind::kStart);
+        for (const Measurement::Result result : results) {
+            world.Advance(2.0);
+            engine.Take({Sample(world, result, 2.5)}, false, Read(world));
+        }
+        return engine.Take({}, true, Read(world));
+    };
+    EXPECT_EQ(sync({Measurement::Result::kAnswered}).next, milliseconds(3600000));
+    // Told from the tick that shows it first, on the face's time.
+    EXPECT_EQ(engine.SyncText(), "時刻サーバーからの応答はまだありません");
+    world.Advance(0.5);
+    engine.OnTick(Read(world));
+    EXPECT_EQ(engine.SyncText(), "同期 09:00:05 +2.500 秒");
+
+    world.Advance(3600.0);
+    const SyncEngine::Progress unresolved =
+        sync({Measurement::Result::kNoSuchHost, Measurement::Result::kNoSuchHost});
+    EXPECT_TRUE(unresolved.noSuchHostFirst);
+    EXPECT_EQ(engine.SyncText(), "同期 09:00:05 +2.500 秒\n同期失敗 10:00:09 サーバー名を解決できず");
+    world.Advance(3600.0);
+    EXPECT_FALSE(sync({Measurement::Result::kNoSuchHost}).noSuchHostFirst);
+
+    world.Advance(3600.0);
+    sync({Measurement::Result::kAnswered});
+    engine.OnTick(Read(world));
+    EXPECT_EQ(engine.SyncText(), "同期 12:00:13 +2.500 秒");
+}
+
+}  // namespace
