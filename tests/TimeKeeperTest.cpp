@@ -77,6 +77,7 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
         {"least delay", {{0.258, 0.020}, {0.251, 0.005}, {0.262, 0.030}, {0.249, 0.006}}, true,
          0.251},
         {"least delay last", {{0.258, 0.020}, {0.256, 0.019}, {0.250, 0.004}}, true, 0.250},
+        {"of equal delays the earlier", {{0.300, 0.005}, {0.301, 0.005}}, true, 0.300},
         {"a partial burst", {{0, -1}, {0.5, 0.010}, {0, -1}}, true, 0.5},
         {"no answer at all", {{0, -1}, {0, -1}}, false, 0.0},
         {"one answer among silence", {{0, -1}, {0, -1}, {0, -1}, {-1.5, 0.300}}, true, -1.5},
@@ -225,6 +226,20 @@ TEST(TimeKeeperTest, EachRateKissDoublesThePeriodUpToADay)
     }
     EXPECT_EQ(periods, (std::vector<milliseconds>{2 * kHour, 4 * kHour, 8 * kHour, 16 * kHour,
                                                   24 * kHour, 24 * kHour}));
+}
+
+// After a resume the failed syncs are retried soon, but a server that asked
+// for fewer queries is asked after the doubled period even then.
+TEST(TimeKeeperTest, ARateKissAfterAResumeIsHeededToo)
+{
+    SimulatedClocks world;
+    TimeKeeper keeper(kHour);
+    Sync(keeper, world, {Answer(world, 1.0, 0.010)});
+    keeper.Observe(Read(world));
+    world.Suspend(600.0);
+    ASSERT_TRUE(keeper.Observe(Read(world)).resumed);
+    EXPECT_EQ(Sync(keeper, world, {Failed(world, Measurement::Result::kKissOfDeath, kKissRate)}),
+              2 * kHour);
 }
 
 TEST(TimeKeeperTest, StepsAreToldFromSlewsSuspendsAndLateTicks)
@@ -532,6 +547,52 @@ TEST(TimeKeeperTest, NoiseAloneGivesNoRate)
     DriftRun run;
     run.Hours(8, 0.0, 0.0005);
     EXPECT_LT(std::fabs(run.keeper.Rate() * 3600.0), 0.0001);
+}
+
+// A rate counts only where the answers show it beyond their errors: three
+// standard errors of the slope, each answer's error including a share of
+// how much the path's delays vary, and over at least half an hour.
+TEST(TimeKeeperTest, ARateCountsOnlyBeyondTheAnswersErrors)
+{
+    {
+        // Two exact answers of equal delay an hour apart, 0.3 ms apart:
+        // 0.083 ppm is within three standard errors (0.12 ppm).
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        Sync(keeper, world, {Answer(world, 0.7500, 0.010)});
+        world.Advance(3600.0);
+        Sync(keeper, world, {Answer(world, 0.7503, 0.010)});
+        EXPECT_EQ(keeper.Rate(), 0.0);
+    }
+    {
+        // Bursts over a path whose delays vary by 20 ms, the best answer of
+        // each off by -0.4, 0 and +0.4 ms: well within what that variation
+        // allows, so no rate; by the stamps' error alone it would be one.
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        for (const double error : {-0.0004, 0.0, 0.0004}) {
+            Sync(keeper, world, {Answer(world, 0.75 + error, 0.010), Answer(world, 0.75, 0.030),
+                                 Answer(world, 0.75, 0.050)});
+            world.Advance(3600.0 - 6.0);
+        }
+        EXPECT_EQ(keeper.Rate(), 0.0);
+    }
+    {
+        // Exact answers of a 50 ppm drift: 20 minutes apart give no rate, a
+        // span of 40 minutes does.
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        double offset = 0.75;
+        std::vector<double> rates;
+        for (int sync = 0; sync < 3; ++sync) {
+            Sync(keeper, world, {Answer(world, offset, 0.010)});
+            rates.push_back(keeper.Rate());
+            world.Advance(1200.0 - 2.0);
+            offset += 50e-6 * 1200.0;
+        }
+        EXPECT_EQ(rates[1], 0.0);
+        EXPECT_NEAR(rates[2], 50e-6, 0.1e-6);
+    }
 }
 
 TEST(TimeKeeperTest, ARateThatChangesIsFollowedAndAStepKeepsIt)
