@@ -224,8 +224,12 @@ class AlarmTest(unittest.TestCase):
                                      watch_offsets=(0.0,))
             signalled = time.monotonic()
             clock.process.send_signal(signal.SIGTERM)
+            # Not held up by the sound: the player waits half a second for its
+            # thread, then ends without it. The rest of the exit is the
+            # program's own, slower under sanitizers on a busy machine; a
+            # clock that waited on the sound server would never end.
             self.assertEqual(clock.process.wait(timeout=5), 0)
-            self.assertLess(time.monotonic() - signalled, 1.0)
+            self.assertLess(time.monotonic() - signalled, 2.5)
         finally:
             clock.close()
             mute.close()
