@@ -92,7 +92,7 @@ int main(int argc, char** argv)
     for (int sync = 0; sync < syncs; ++sync) {
         clocks.NextHour();
         engine.OnTick(clocks.Read());
-        const SyncEngine::SyncStart start = engine.RequestSync(clocks.Read().steady, false, plan.packets);
+        const SyncEngine::SyncStart start = engine.RequestSync(0, clocks.Read().steady, false, plan.packets);
         if (start.kind != SyncEngine::SyncStart::Kind::kStart) {
             std::fprintf(stderr, "sync %d could not start\n", sync);
             return 1;
@@ -125,11 +125,11 @@ int main(int argc, char** argv)
                     least = sample.measured.delay;
                 }
             }
-            engine.Take(taken.samples, taken.ended, clocks.Read());
+            engine.Take(0, taken.samples, taken.ended, clocks.Read());
             ended = taken.ended;
         }
         const ClockReadings now = clocks.Read();
-        std::printf("%.9f %d %u %ld %.3f\n", engine.Keeper().Offset(now.utc) + clocks.Shift(),
+        std::printf("%.9f %d %u %ld %.3f\n", engine.Offset(now.utc) + clocks.Shift(),
                     answered ? 1 : 0, packets, firstMs, least < 0 ? -1.0 : least * 1e3);
         std::fflush(stdout);
     }

@@ -1,5 +1,8 @@
 #include "clock/ClockApp.h"
 
+#include <memory>
+#include <vector>
+
 #include "clock/AlarmSchedule.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
@@ -10,7 +13,8 @@ ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds)
     ClockSources sources;
     sources.now = &CNtpTime::Now;
     sources.steady = &ReadSteadyClocks;
-    sources.offsets = &server;
+    sources.offsets = {&server};
+    sources.serverNames = {kTimeServer};
     sources.schedule = &LoadScheduleReportingSkips;
     sources.sound = &platform::SystemSoundPlayer();
     sources.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
@@ -34,11 +38,19 @@ BOOL CClockApp::InitInstance()
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT);
         return FALSE;
     }
-    SntpOffsetSource server(m_options.host, m_options.port, timekeeping::kQueryLimitMilliseconds,
-                            m_utcNow);
-    ClockSources sources = ProgramSources(server, m_resyncMilliseconds);
+    std::vector<std::unique_ptr<SntpOffsetSource>> servers;
+    for (const ServerOption& option : m_options.servers) {
+        servers.push_back(std::make_unique<SntpOffsetSource>(
+            option.host, option.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
+    }
+    ClockSources sources = ProgramSources(*servers.front(), m_resyncMilliseconds);
+    sources.offsets.clear();
+    sources.serverNames.clear();
+    for (std::size_t i = 0; i < servers.size(); ++i) {
+        sources.offsets.push_back(servers[i].get());
+        sources.serverNames.push_back(ServerOptionText(m_options.servers[i]));
+    }
     sources.now = m_utcNow;
-    sources.serverName = m_options.host;
     sources.daylightSaving = m_options.daylightSaving;
     const std::unique_ptr<platform::Settings> settings =
         platform::OpenSettings([](const std::string& problem) {

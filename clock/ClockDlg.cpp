@@ -12,14 +12,24 @@
 
 namespace {
 constexpr int kIdCancel = 2;
+
+// A name for each server, none where the sources give none.
+std::vector<std::string> ServerNamesOf(const ClockSources& sources)
+{
+    std::vector<std::string> names = sources.serverNames;
+    names.resize(sources.offsets.size());
+    return names;
+}
 }  // namespace
 
 CClockDlg::CClockDlg(ClockSources sources)
     : m_sources(std::move(sources)),
       m_engine(std::chrono::milliseconds(m_sources.resyncMilliseconds), m_sources.zone,
-               m_sources.daylightSaving),
-      m_burst(*m_sources.offsets, [this] { return ReadClocks(); })
+               m_sources.daylightSaving, ServerNamesOf(m_sources))
 {
+    for (OffsetSource* server : m_sources.offsets) {
+        m_bursts.push_back(std::make_unique<SyncBurst>(*server, [this] { return ReadClocks(); }));
+    }
 }
 
 CClockDlg::~CClockDlg() = default;
@@ -29,7 +39,9 @@ int CClockDlg::DoModal()
     m_closing = false;
     m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
     const int result = m_dialog->DoModal();
-    m_burst.Stop();
+    for (const std::unique_ptr<SyncBurst>& burst : m_bursts) {
+        burst->Stop();
+    }
     m_clock.UnsubclassWindow();
     m_dialog.reset();
     return result;
@@ -41,11 +53,17 @@ BOOL CClockDlg::OnInitDialog()
     m_dialog->SetIcon(IDR_MAINFRAME);
     RestoreWindow();
     LoadAlarms();
-    // The window is not shown yet: it opens on the first answer, or when
-    // the wait is over; the rest of the burst goes on behind it.
+    // The window is not shown yet: it opens once every server answered, or
+    // when the wait is over, so that the first choice among them has them
+    // all; the rest of the bursts go on behind it.
     SynchronizeInBackground();
-    m_burst.WaitForAnswer(kStartUpWait);
-    TakeSamples();
+    const SteadyReadings started = m_sources.steady();
+    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
+        m_bursts[server]->WaitForAnswer(kStartUpWait - (m_sources.steady().awake - started.awake));
+    }
+    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
+        TakeSamples(server);
+    }
     const platform::Size client = m_dialog->ClientSize();
     m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
     m_dialog->CreateToolTip(IDC_CLOCK);
@@ -58,19 +76,26 @@ void CClockDlg::OnTimer(unsigned id)
 {
     if (id == ID_TIMER_TICK) {
         ShowTime();
-    } else if (id == ID_TIMER_RESYNC) {
+    } else if (id >= ID_TIMER_RESYNC && id - ID_TIMER_RESYNC < m_bursts.size()) {
         // Once: the next is armed when the sync it starts ends.
-        m_dialog->KillTimer(ID_TIMER_RESYNC);
-        SynchronizeInBackground();
+        m_dialog->KillTimer(id);
+        SynchronizeServer(id - ID_TIMER_RESYNC);
     }
 }
 
 void CClockDlg::OnNotify(unsigned id)
 {
-    if (id == ID_NOTIFY_SYNCHRONIZED && !m_closing && TakeSamples()) {
+    if (id >= ID_NOTIFY_SYNCHRONIZED && id - ID_NOTIFY_SYNCHRONIZED < m_bursts.size()
+        && !m_closing && TakeSamples(id - ID_NOTIFY_SYNCHRONIZED)) {
         // The face follows the new offset now, and the tick its new boundary.
         ShowTime();
     }
+}
+
+BOOL CClockDlg::SynchronizationPending() const
+{
+    return std::any_of(m_bursts.begin(), m_bursts.end(),
+                       [](const std::unique_ptr<SyncBurst>& burst) { return burst->Pending(); });
 }
 
 ClockReadings CClockDlg::ReadClocks() const
@@ -80,7 +105,7 @@ ClockReadings CClockDlg::ReadClocks() const
 
 double CClockDlg::Offset() const
 {
-    return m_engine.Keeper().Offset(m_sources.now());
+    return m_engine.Offset(m_sources.now());
 }
 
 void CClockDlg::ShowTime()
@@ -132,47 +157,59 @@ void CClockDlg::StopSound()
 
 void CClockDlg::SynchronizeInBackground()
 {
-    const SyncEngine::SyncStart start =
-        m_engine.RequestSync(ReadClocks().steady, m_burst.Pending(), m_sources.burst.packets);
+    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
+        SynchronizeServer(server);
+    }
+}
+
+void CClockDlg::SynchronizeServer(std::size_t server)
+{
+    SyncBurst& burst = *m_bursts[server];
+    const SyncEngine::SyncStart start = m_engine.RequestSync(
+        server, ReadClocks().steady, burst.Pending(), m_sources.burst.packets);
     platform::Dialog* dialog = m_dialog.get();
+    const unsigned timer = ID_TIMER_RESYNC + static_cast<unsigned>(server);
     switch (start.kind) {
     case SyncEngine::SyncStart::Kind::kLater:
     case SyncEngine::SyncStart::Kind::kNever:
         return;
     case SyncEngine::SyncStart::Kind::kWait:
         // The server has had its share: the sync waits for the next request it may send.
-        dialog->KillTimer(ID_TIMER_RESYNC);
-        dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(start.wait.count()) + 1);
+        dialog->KillTimer(timer);
+        dialog->SetTimer(timer, static_cast<unsigned>(start.wait.count()) + 1);
         return;
     case SyncEngine::SyncStart::Kind::kStart:
         break;
     }
     // A sync started for a step or a resume replaces the one that was due.
-    dialog->KillTimer(ID_TIMER_RESYNC);
+    dialog->KillTimer(timer);
     BurstPlan plan = m_sources.burst;
     plan.packets = start.packets;
-    m_burst.Start(plan, [dialog] { dialog->PostNotify(ID_NOTIFY_SYNCHRONIZED); });
+    const unsigned notify = ID_NOTIFY_SYNCHRONIZED + static_cast<unsigned>(server);
+    burst.Start(plan, [dialog, notify] { dialog->PostNotify(notify); });
 }
 
-BOOL CClockDlg::TakeSamples()
+BOOL CClockDlg::TakeSamples(std::size_t server)
 {
-    const SyncBurst::Taken taken = m_burst.Take();
-    const SyncEngine::Progress progress = m_engine.Take(taken.samples, taken.ended, ReadClocks());
+    const SyncBurst::Taken taken = m_bursts[server]->Take();
+    const SyncEngine::Progress progress =
+        m_engine.Take(server, taken.samples, taken.ended, ReadClocks());
     if (!progress.ended) {
         return progress.faceFollows;
     }
     if (progress.noSuchHostFirst) {
         // A mistyped name is no silent server: said once, where it was typed.
-        platform::ReportDiagnostic("time server " + m_sources.serverName
+        platform::ReportDiagnostic("time server " + ServerNamesOf(m_sources)[server]
                                    + ": no such host (the name does not resolve)");
     }
     if (!m_date.empty()) {
         UpdateTipText();
     }
     // Again from the end of this sync; a failure keeps the offset in force.
-    m_dialog->SetTimer(ID_TIMER_RESYNC, static_cast<unsigned>(progress.next.count()));
+    m_dialog->SetTimer(ID_TIMER_RESYNC + static_cast<unsigned>(server),
+                       static_cast<unsigned>(progress.next.count()));
     if (progress.syncAgain) {
-        SynchronizeInBackground();
+        SynchronizeServer(server);
     }
     return progress.faceFollows;
 }
@@ -250,8 +287,10 @@ void CClockDlg::OnCancel()
 {
     m_closing = true;
     SaveWindow();
-    // No post from the sync's thread may come once the window ends.
-    m_burst.Stop();
+    // No post from a sync's thread may come once the window ends.
+    for (const std::unique_ptr<SyncBurst>& burst : m_bursts) {
+        burst->Stop();
+    }
     ReleaseAlarms();
     m_dialog->EndDialog(kIdCancel);
 }

@@ -1,4 +1,4 @@
-// CClockDlg: the clock's main window. It synchronises with the time server
+// CClockDlg: the clock's main window. It synchronises with each time server
 // at start-up and every hour, a burst of queries each time on a thread of
 // its own so that the face goes on, shows the corrected local standard time
 // on the clock face at each second's boundary with the date and the
@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clock/AlarmEntry.h"
 #include "clock/LocalTime.h"
@@ -29,8 +30,9 @@
 #include "time/SteadyClock.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
+// The first server's; the others' follow it, one each.
 constexpr unsigned ID_TIMER_RESYNC = 1026;
-constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // a sync's sample or end arrived
+constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // a sync's sample or end arrived, the same
 constexpr unsigned kResyncMilliseconds = 3600000;
 // At start-up the window waits this long at most for the first answer.
 constexpr std::chrono::milliseconds kStartUpWait{5000};
@@ -41,8 +43,10 @@ constexpr std::chrono::milliseconds kStartUpWait{5000};
 struct ClockSources {
     std::function<CNtpTime()> now;  // the UTC clock
     std::function<SteadyReadings()> steady;
-    OffsetSource* offsets = nullptr;
-    std::string serverName;  // what offsets asks, as the user named it
+    // The time servers, 1 to kMaxTimeServers of them, and each one's name
+    // as the user gave it.
+    std::vector<OffsetSource*> offsets;
+    std::vector<std::string> serverNames;
     std::function<AlarmMap()> schedule;
     platform::SoundPlayer* sound = nullptr;
     unsigned resyncMilliseconds = 0;
@@ -72,12 +76,12 @@ public:
     BOOL PreTranslateKey(platform::Key key) override;
     void OnCancel() override;
 
-    // Starts a sync's burst on its own thread: the offset follows each
-    // better answer as it comes. Asked while a sync is pending, it starts
-    // one when that ends; once the server told the clock to stop asking, it
-    // does nothing.
+    // Starts a sync of every server, each burst on its own thread: the
+    // offset follows each better answer as it comes. A server's sync asked
+    // for while its last is pending starts when that ends; once the server
+    // told the clock to stop asking, it does nothing.
     void SynchronizeInBackground();
-    BOOL SynchronizationPending() const { return m_burst.Pending(); }
+    BOOL SynchronizationPending() const;
     // Seconds added to the system clock for display, now.
     double Offset() const;
     // The rules' view of the time, for tests.
@@ -93,9 +97,11 @@ private:
     // One tick: shows the second, sounds and re-arms alarms, and arms the
     // next tick for just after the next second's boundary.
     void ShowTime();
-    // Takes what the sync's burst handed over; TRUE when the face must
+    // The same for one server.
+    void SynchronizeServer(std::size_t server);
+    // Takes what a server's burst handed over; TRUE when the face must
     // follow a new offset, or the sync line a refined one.
-    BOOL TakeSamples();
+    BOOL TakeSamples(std::size_t server);
     // Hands the tip to the window when its text changed.
     void UpdateTipText();
     void StopSound();
@@ -118,6 +124,6 @@ private:
     std::string m_tipText;
     // When the sound playing ends, on the boot clock; none while none plays.
     std::optional<std::chrono::nanoseconds> m_soundEnds;
-    SyncBurst m_burst;
+    std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
     bool m_closing = false;
 };

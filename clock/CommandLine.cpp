@@ -72,10 +72,19 @@ BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t
     return TRUE;
 }
 
+std::string ServerOptionText(const ServerOption& server)
+{
+    if (server.port == kNtpPort) {
+        return server.host;
+    }
+    const bool ipv6 = server.host.find(':') != std::string::npos;
+    return (ipv6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port);
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 {
     CommandLine result;
-    bool serverGiven = false;
+    std::vector<ServerOption> servers;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         if (argument == "--help" || argument == "-h") {
@@ -106,20 +115,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         } else {
             return UsageError("unknown option: " + argument);
         }
-        if (serverGiven) {
-            return UsageError("--server given twice");
+        if (servers.size() == kMaxTimeServers) {
+            return UsageError("--server given more than " + std::to_string(kMaxTimeServers)
+                              + " times");
         }
-        if (!ParseServerOption(value, result.host, result.port)) {
+        ServerOption server;
+        if (!ParseServerOption(value, server.host, server.port)) {
             return UsageError("not a server: " + value);
         }
-        serverGiven = true;
+        servers.push_back(server);
+    }
+    if (!servers.empty()) {
+        result.servers = servers;
     }
     return result;
 }
 
 std::string UsageText(const std::string& program)
 {
-    return "Usage: " + program + " [--server HOST[:PORT]] [--daylight-saving] [--on-top]\n"
+    return "Usage: " + program + " [--server HOST[:PORT]]... [--daylight-saving] [--on-top]\n"
         "       " + program + " --help | --version\n"
         "\n"
         "Shows the time of day in the zone's standard time (daylight saving is\n"
@@ -129,7 +143,9 @@ std::string UsageText(const std::string& program)
         "\n"
         "  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or\n"
         "                        an [IPv6] address; port 123 if none is given)\n"
-        "                        instead of " + std::string(kTimeServer) + "\n"
+        "                        instead of " + std::string(kTimeServer) + "; given up\n"
+        "                        to " + std::to_string(kMaxTimeServers) + " times, the time shown is what most\n"
+        "                        of them agree on\n"
         "  --daylight-saving     show the zone's time with daylight saving, as\n"
         "                        the desktop does\n"
         "  --on-top              keep the window above others\n"

@@ -1,10 +1,11 @@
 // The clock's command line, read before any window exists:
 //
-//   sntp-clock [--server HOST[:PORT]] [--daylight-saving] [--on-top]
+//   sntp-clock [--server HOST[:PORT]]... [--daylight-saving] [--on-top]
 //   sntp-clock --help | --version
 //
 // HOST is a name, an IPv4 address, or an IPv6 address in brackets
 // ("[2001:db8::1]:123"); an IPv6 address without a port may go bare.
+// --server may be given up to kMaxTimeServers times.
 #pragma once
 
 #include <cstdint>
@@ -14,11 +15,17 @@
 #include "clock/TimeServer.h"
 #include "time/SystemTime.h"
 
+struct ServerOption {
+    std::string host = kTimeServer;
+    std::uint16_t port = kNtpPort;
+};
+
 struct CommandLine {
     enum class Action { kRun, kHelp, kVersion, kUsageError };
     Action action = Action::kRun;
-    std::string host = kTimeServer;
-    std::uint16_t port = kNtpPort;
+    // The servers asked, in the order given; the built-in one alone when
+    // none is.
+    std::vector<ServerOption> servers{ServerOption()};
     bool daylightSaving = false;  // the zone's wall-clock time, not its standard time
     bool onTop = false;           // the window kept above others
     std::string error;            // what was wrong, for kUsageError
@@ -30,6 +37,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 // "HOST", "HOST:PORT", "[IPV6]", "[IPV6]:PORT" or a bare IPv6 address;
 // FALSE when text is none of them or the port is not 1 to 65535.
 BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port);
+
+// The server as the user would write it: "HOST", or with its port when
+// not 123 ("HOST:PORT", "[IPV6]:PORT").
+std::string ServerOptionText(const ServerOption& server);
 
 // The usage, for --help and after a usage error.
 std::string UsageText(const std::string& program);

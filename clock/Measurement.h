@@ -23,6 +23,9 @@ struct Measurement {
     Result result = Result::kNoAnswer;
     double offset = 0.0;  // seconds to add to the system clock to get the server's
     double delay = 0.0;   // the round trip, seconds
+    // How far the server's own time may be from true: half its root delay
+    // plus its root dispersion, seconds.
+    double rootDistance = 0.0;
     std::uint32_t kissCode = 0;
     unsigned packets = 0;  // requests sent
 };

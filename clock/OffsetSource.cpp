@@ -26,6 +26,7 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
         measured.result = Measurement::Result::kAnswered;
         measured.offset = response.offset;
         measured.delay = response.delay;
+        measured.rootDistance = response.rootDelay / 2.0 + response.rootDispersion;
         return measured;
     }
     switch (client.m_failure) {

@@ -3,9 +3,13 @@
 #include <algorithm>
 
 SyncEngine::SyncEngine(std::chrono::milliseconds period, ZoneSource zone, bool daylightSaving,
-                       bool followDrift)
-    : m_keeper(period, followDrift), m_zone(std::move(zone)), m_daylightSaving(daylightSaving)
+                       std::vector<std::string> sourceNames, bool followDrift)
+    : m_zone(std::move(zone)), m_daylightSaving(daylightSaving)
 {
+    m_sources.reserve(sourceNames.size());
+    for (std::string& name : sourceNames) {
+        m_sources.emplace_back(period, followDrift, std::move(name));
+    }
 }
 
 std::int64_t SyncEngine::ZoneBiasAt(const CNtpTime& corrected)
@@ -19,23 +23,83 @@ std::int64_t SyncEngine::ZoneBiasAt(const CNtpTime& corrected)
     return *m_standardBias;
 }
 
+double SyncEngine::Offset(const CNtpTime& utc) const
+{
+    if (m_held) {
+        return m_held->Offset(utc);
+    }
+    return m_chosen ? m_sources[*m_chosen].keeper.Offset(utc) : 0.0;
+}
+
 LocalTimeValue SyncEngine::ShownSecond(const ClockReadings& now)
 {
-    const CNtpTime corrected = m_keeper.Corrected(now.utc);
+    const CNtpTime corrected = now.utc.Plus(Offset(now.utc));
     return CorrectedLocalTime(corrected, 0.0, ZoneBiasAt(corrected));
+}
+
+bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before)
+{
+    const bool allHeard = std::all_of(m_sources.begin(), m_sources.end(), [](const Source& source) {
+        return source.keeper.Answered() || source.firstSyncEnded;
+    });
+    if (!m_ticked && !allHeard) {
+        return false;
+    }
+    std::vector<std::optional<SourceInterval>> intervals;
+    intervals.reserve(m_sources.size());
+    for (const Source& source : m_sources) {
+        intervals.push_back(source.keeper.Interval(utc));
+    }
+    m_choice = SelectSource(intervals);
+    if (!m_choice.majority) {
+        // A split: the face keeps what it had. (With none answered there is
+        // no split, and the face goes on with its source.)
+        if (m_choice.answered > 1 && m_chosen && !m_held) {
+            m_held.emplace(before != nullptr ? *before : m_sources[*m_chosen].keeper);
+        }
+        return false;
+    }
+    const bool held = m_held.has_value();
+    m_held.reset();
+    if (m_choice.chosen == m_chosen && !held) {
+        return false;
+    }
+    m_chosen = m_choice.chosen;
+    return true;
 }
 
 SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
 {
     Tick tick;
-    tick.seen = m_keeper.Observe(now);
-    const CNtpTime corrected = m_keeper.Corrected(now.utc);
+    for (Source& source : m_sources) {
+        // Each source's answers on the scale of now; they see the same
+        // clocks, so a step or resume one sees, the others see too (or saw
+        // first, when taking an answer).
+        const TimeKeeper::Observation seen = source.keeper.Observe(now);
+        if (m_held && &source == &m_sources[*m_chosen]) {
+            m_held->Observe(now);
+        }
+        if (seen.stepped && !tick.seen.stepped) {
+            tick.seen.stepped = true;
+            tick.seen.step = seen.step;
+            tick.seen.slewing = seen.slewing;
+        }
+        tick.seen.resumed = tick.seen.resumed || seen.resumed;
+        tick.seen.syncNow = tick.seen.syncNow || seen.syncNow;
+    }
+    if (!m_ticked) {
+        m_ticked = true;
+        if (Choose(now.utc)) {
+            // The start-up's wait ended before every source was heard.
+            m_answerUntold = true;
+        }
+    }
+    const CNtpTime corrected = now.utc.Plus(Offset(now.utc));
     tick.plan = PlanTick(corrected, ZoneBiasAt(corrected), m_lastShown);
     m_lastShown = tick.plan.second;
     if (m_answerUntold) {
         // Its time is that of this tick, the first to show it.
-        m_lastAnswer = LastAnswer{tick.plan.second, m_keeper.Offset(now.utc)};
-        m_lastFailed.reset();
+        m_lastAnswer = LastAnswer{tick.plan.second, Offset(now.utc)};
         m_answerUntold = false;
         UpdateSyncText(tick.plan.second);
     } else if (tick.plan.date != m_date) {
@@ -46,21 +110,22 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
     return tick;
 }
 
-SyncEngine::SyncStart SyncEngine::RequestSync(const SteadyReadings& now, bool burstPending,
-                                              unsigned burstPackets)
+SyncEngine::SyncStart SyncEngine::RequestSync(std::size_t index, const SteadyReadings& now,
+                                              bool burstPending, unsigned burstPackets)
 {
+    Source& source = m_sources[index];
     SyncStart start;
     if (burstPending) {
         // After the pending one: its answers may predate what asked for this.
-        m_syncWanted = true;
+        source.syncWanted = true;
         start.kind = SyncStart::Kind::kLater;
         return start;
     }
-    m_syncWanted = false;
-    if (!m_keeper.MaySync()) {
+    source.syncWanted = false;
+    if (!source.keeper.MaySync()) {
         return start;
     }
-    const TimeKeeper::RequestAllowance allowed = m_keeper.AllowedRequests(now);
+    const TimeKeeper::RequestAllowance allowed = source.keeper.AllowedRequests(now);
     if (allowed.requests == 0) {
         start.kind = SyncStart::Kind::kWait;
         start.wait = allowed.wait;
@@ -68,60 +133,91 @@ SyncEngine::SyncStart SyncEngine::RequestSync(const SteadyReadings& now, bool bu
     }
     start.kind = SyncStart::Kind::kStart;
     start.packets = std::min(burstPackets, allowed.requests);
-    m_keeper.BeginSync();
+    source.keeper.BeginSync();
     return start;
 }
 
-SyncEngine::Progress SyncEngine::Take(const std::vector<SyncSample>& samples, bool ended,
-                                      const ClockReadings& now)
+SyncEngine::Progress SyncEngine::Take(std::size_t index, const std::vector<SyncSample>& samples,
+                                      bool ended, const ClockReadings& now)
 {
+    Source& source = m_sources[index];
     Progress progress;
-    bool applied = false;
+    // The face's source as it was, should its answers split the sources.
+    std::optional<TimeKeeper> before;
+    if (m_sources.size() > 1 && m_chosen == index && !m_held) {
+        before.emplace(source.keeper);
+    }
     for (const SyncSample& sample : samples) {
-        applied = m_keeper.Take(sample, now).applied || applied;
+        progress.newOffset = source.keeper.Take(sample, now).applied || progress.newOffset;
     }
-    progress.newOffset = applied;
-    // The line tells a sync's first answer at once, and what the rest of
-    // its burst refined when it ends: a visible tip changes twice a sync.
-    if (applied && !m_syncAnswered) {
+    bool faceMoved = false;
+    if (progress.newOffset) {
+        source.lastFailed.reset();
+        faceMoved = Choose(now.utc, before ? &*before : nullptr) || (m_chosen == index && !m_held);
+    }
+    // The line tells the face's first new offset of a sync at once, and
+    // what the rest of its burst refined when it ends: a visible tip
+    // changes twice a sync.
+    if (faceMoved && !source.syncAnswered) {
         m_answerUntold = true;
-        m_syncAnswered = true;
-    } else if (applied) {
-        m_refinedUntold = true;
+        source.syncAnswered = true;
+    } else if (faceMoved) {
+        source.refinedUntold = true;
     }
-    progress.faceFollows = applied;
+    progress.faceFollows = faceMoved;
     if (!ended) {
         return progress;
     }
     progress.ended = true;
-    if (m_refinedUntold) {
+    if (source.refinedUntold) {
         m_answerUntold = true;
         progress.faceFollows = true;  // the line follows now
     }
-    m_refinedUntold = false;
-    m_syncAnswered = false;
-    progress.next = m_keeper.EndSync();
-    const LocalTimeValue shown = ShownSecond(now);
-    if (m_keeper.LastFailure() == SyncFailure::kNone) {
-        m_lastFailed.reset();
-    } else {
-        m_lastFailed = FailedSync{shown, m_keeper.LastFailure()};
+    source.refinedUntold = false;
+    source.syncAnswered = false;
+    source.firstSyncEnded = true;
+    progress.next = source.keeper.EndSync();
+    // A source whose sync failed is left out, and the drift fitted at the
+    // end moves the intervals: the choice is made again.
+    if (Choose(now.utc)) {
+        m_answerUntold = true;
+        progress.faceFollows = true;
     }
-    if (m_keeper.LastFailure() == SyncFailure::kNoSuchHost && !m_toldNoSuchHost) {
+    const LocalTimeValue shown = ShownSecond(now);
+    const SyncFailure failure = source.keeper.LastFailure();
+    if (failure == SyncFailure::kNone) {
+        source.lastFailed.reset();
+    } else {
+        source.lastFailed = FailedSync{shown, failure};
+    }
+    if (failure == SyncFailure::kNoSuchHost && !source.toldNoSuchHost) {
         progress.noSuchHostFirst = true;
-        m_toldNoSuchHost = true;
+        source.toldNoSuchHost = true;
     }
     UpdateSyncText(shown);
-    progress.syncAgain = m_syncWanted;
+    progress.syncAgain = source.syncWanted;
     return progress;
+}
+
+std::string SyncEngine::Named(const Source& source) const
+{
+    return m_sources.size() > 1 ? " (" + source.name + ")" : std::string();
 }
 
 void SyncEngine::UpdateSyncText(LocalTimeValue now)
 {
     m_syncText = SyncStatusText(m_lastAnswer, now);
-    if (!m_keeper.MaySync()) {
-        m_syncText += "\n" + ServerStoppedText(m_keeper.StopCode());
-    } else if (m_lastFailed) {
-        m_syncText += "\n" + SyncFailureText(*m_lastFailed, now);
+    for (const Source& source : m_sources) {
+        if (!source.keeper.MaySync()) {
+            m_syncText += "\n" + ServerStoppedText(source.keeper.StopCode()) + Named(source);
+        } else if (source.lastFailed) {
+            m_syncText += "\n" + SyncFailureText(*source.lastFailed, now) + Named(source);
+        }
+    }
+    if (m_choice.answered > 1 && !m_choice.majority) {
+        m_syncText += "\n" + NoMajorityText();
+    }
+    for (const std::size_t falseticker : m_choice.falsetickers) {
+        m_syncText += "\n" + FalsetickerText(m_sources[falseticker].name);
     }
 }

@@ -1,13 +1,15 @@
 // SyncEngine: what the clock shows and when it asks, decided from readings
-// and samples alone. It holds the time rules (TimeKeeper), says when a sync
-// starts and how many requests its burst may send, takes the burst's
-// samples, plans each tick of the face, and keeps the tip's sync lines.
-// The window, the accuracy bench and the tests all drive this one unit; it
-// reads no clock and no zone of its own.
+// and samples alone. Each time server is a source with time rules of its
+// own (TimeKeeper): its syncs, kisses, request bounds and drift. The engine
+// says when each source's sync starts and how many requests its burst may
+// send, takes the bursts' samples, chooses among the sources (the majority
+// that agrees, SourceSelection.h), plans each tick of the face, and keeps
+// the tip's sync lines. The window, the accuracy bench and the tests all
+// drive this one unit; it reads no clock and no zone of its own.
 //
-//   engine.OnTick(readings)             -> the face's second, the next tick, sync now?
-//   engine.RequestSync(steady, pending) -> start a burst of n requests, wait, or nothing
-//   engine.Take(samples, ended, readings) -> the face follows? when the next sync is due
+//   engine.OnTick(readings)                -> the face's second, the next tick, sync now?
+//   engine.RequestSync(i, steady, pending) -> start source i's burst, wait, or nothing
+//   engine.Take(i, samples, ended, readings) -> the face follows? when i's next sync is due
 #pragma once
 
 #include <chrono>
@@ -19,6 +21,7 @@
 
 #include "clock/LocalTime.h"
 #include "clock/Measurement.h"
+#include "clock/SourceSelection.h"
 #include "clock/SyncStatus.h"
 #include "clock/TickPlan.h"
 #include "clock/TimeKeeper.h"
@@ -31,15 +34,18 @@ struct ZoneSource {
 
 class SyncEngine {
 public:
-    // period: from the end of one sync to the next. daylightSaving: the
-    // face shows the wall clock's time, not the standard time of the day
-    // of its first tick.
+    // period: from the end of one sync of a source to its next.
+    // daylightSaving: the face shows the wall clock's time, not the
+    // standard time of the day of its first tick. sourceNames: one per
+    // time server, as the user named it; with several, the tip names them.
     SyncEngine(std::chrono::milliseconds period, ZoneSource zone, bool daylightSaving,
-               bool followDrift = true);
+               std::vector<std::string> sourceNames = {std::string()}, bool followDrift = true);
+
+    std::size_t SourceCount() const { return m_sources.size(); }
 
     struct Tick {
         TickPlan plan;
-        TimeKeeper::Observation seen;  // a step or a resume; seen.syncNow: sync now
+        TimeKeeper::Observation seen;  // a step or a resume; seen.syncNow: sync every source now
     };
     // One tick of the face, at now.
     Tick OnTick(const ClockReadings& now);
@@ -48,49 +54,83 @@ public:
         enum class Kind {
             kStart,  // start a burst of at most packets requests
             kWait,   // the server has had its share: ask again after wait
-            kLater,  // a burst is pending: this one starts when it ends
+            kLater,  // its burst is pending: this one starts when it ends
             kNever,  // the server told the clock to stop asking
         };
         Kind kind = Kind::kNever;
         unsigned packets = 0;
         std::chrono::milliseconds wait{0};
     };
-    // A sync asked for at now; burstPending: the last burst has not ended.
-    SyncStart RequestSync(const SteadyReadings& now, bool burstPending, unsigned burstPackets);
+    // A sync of source asked for at now; burstPending: its last burst has
+    // not ended.
+    SyncStart RequestSync(std::size_t source, const SteadyReadings& now, bool burstPending,
+                          unsigned burstPackets);
 
     struct Progress {
-        bool newOffset = false;    // a sample's answer counts now
-        bool faceFollows = false;  // a new offset, or the sync line refined
+        bool newOffset = false;    // one of the samples' answers counts for its source now
+        bool faceFollows = false;  // the face's offset changed, or its sync line
         bool ended = false;        // the sync ended: what follows holds
-        std::chrono::milliseconds next{0};  // until the next sync
+        std::chrono::milliseconds next{0};  // until the source's next sync
         bool syncAgain = false;    // one was asked for while this ran
         bool noSuchHostFirst = false;  // the server's name did not resolve, the first time
     };
-    // What the running burst handed over, taken at now.
-    Progress Take(const std::vector<SyncSample>& samples, bool ended, const ClockReadings& now);
+    // What source's running burst handed over, taken at now.
+    Progress Take(std::size_t source, const std::vector<SyncSample>& samples, bool ended,
+                  const ClockReadings& now);
 
+    // Seconds added to the UTC clock for the face at utc: the chosen
+    // source's, or while they split with no majority, what the face had
+    // then; 0 before any.
+    double Offset(const CNtpTime& utc) const;
+    std::optional<std::size_t> Chosen() const { return m_chosen; }
     // The tip's sync lines as of the last tick or sync end.
     const std::string& SyncText() const { return m_syncText; }
-    const TimeKeeper& Keeper() const { return m_keeper; }
+    const TimeKeeper& Keeper(std::size_t source = 0) const { return m_sources[source].keeper; }
 
 private:
+    struct Source {
+        Source(std::chrono::milliseconds period, bool followDrift, std::string sourceName)
+            : keeper(period, followDrift), name(std::move(sourceName))
+        {
+        }
+        TimeKeeper keeper;
+        std::string name;
+        bool syncWanted = false;     // asked for while its burst was pending
+        bool syncAnswered = false;   // its running sync has applied an answer
+        bool refinedUntold = false;  // and a later one, told when the sync ends
+        bool toldNoSuchHost = false;
+        bool firstSyncEnded = false;
+        std::optional<FailedSync> lastFailed;  // when its latest sync had no answer
+    };
+
     // Seconds, UTC = local + bias, at corrected.
     std::int64_t ZoneBiasAt(const CNtpTime& corrected);
     LocalTimeValue ShownSecond(const ClockReadings& now);
+    // Chooses among the sources at utc; TRUE when the face's source changed.
+    // Before the first tick it waits until every source answered or ended
+    // its first sync, so that one answering first is not taken alone.
+    // When the sources that answered split with no majority, the face
+    // holds the rules of its source as they were (before: as they were
+    // before the samples being taken, when they are its source's).
+    bool Choose(const CNtpTime& utc, const TimeKeeper* before = nullptr);
     void UpdateSyncText(LocalTimeValue now);
+    // " (NAME)" after a line of one source's, when there are several.
+    std::string Named(const Source& source) const;
 
-    TimeKeeper m_keeper;
+    std::vector<Source> m_sources;
     const ZoneSource m_zone;
     const bool m_daylightSaving;
     std::optional<std::int64_t> m_standardBias;  // of the first tick's day
     std::optional<LocalTimeValue> m_lastShown;
+    bool m_ticked = false;  // the first tick came: the start-up's wait is over
     std::string m_date;  // of the second shown, to tell a new day
-    bool m_syncWanted = false;    // asked for while a burst was pending
-    bool m_answerUntold = false;  // an answer applied that the sync line does not tell yet
-    bool m_syncAnswered = false;  // the running sync has applied an answer
-    bool m_refinedUntold = false;  // and a later one, told when the sync ends
-    bool m_toldNoSuchHost = false;
+    std::optional<std::size_t> m_chosen;
+    // While the sources split with no majority: the chosen source's rules
+    // as they were when it began, which the face follows (steps included)
+    // until a majority agrees again.
+    std::optional<TimeKeeper> m_held;
+    SourceChoice m_choice;  // the last choice made
+    bool m_answerUntold = false;  // the face's offset changed and the sync line does not tell it yet
     std::optional<LastAnswer> m_lastAnswer;
-    std::optional<FailedSync> m_lastFailed;
     std::string m_syncText;
 };

@@ -69,6 +69,16 @@ std::string ServerStoppedText(std::uint32_t kissCode)
     return "時刻サーバーに拒否されました (" + code + "): 再起動まで問い合わせません";
 }
 
+std::string FalsetickerText(const std::string& server)
+{
+    return "時刻サーバー " + server + " の時刻は他と一致しません";
+}
+
+std::string NoMajorityText()
+{
+    return "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます";
+}
+
 std::string TipText(const std::string& date, bool playing, const std::string& syncLines)
 {
     return date + (playing ? "　再生中 (スペースキーで停止)" : "") + "\n" + syncLines;

@@ -39,6 +39,15 @@ std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now);
 //   ServerStoppedText(KissCode("DENY")) == "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません"
 std::string ServerStoppedText(std::uint32_t kissCode);
 
+// With several servers, the line of each whose time the others' majority
+// contradicts, and the line while the servers that answered disagree with
+// no majority (the face keeps the offset it had):
+//
+//   FalsetickerText("b.example") == "時刻サーバー b.example の時刻は他と一致しません"
+//   NoMajorityText() == "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます"
+std::string FalsetickerText(const std::string& server);
+std::string NoMajorityText();
+
 // The whole tooltip: the date of the second shown, while a sound plays the
 // note that Space stops it, then the sync lines.
 //

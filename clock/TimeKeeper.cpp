@@ -152,6 +152,18 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
     return m_estimate->answer.offset + m_rate * utc.Diff(m_estimate->answer.utc);
 }
 
+std::optional<SourceInterval> TimeKeeper::Interval(const CNtpTime& utc) const
+{
+    if (!m_estimate || m_estimate->stale || m_lastFailure != SyncFailure::kNone) {
+        return std::nullopt;
+    }
+    const Answer& answer = m_estimate->answer;
+    // The stamps' own error too: a server on loopback answers in microseconds.
+    return SourceInterval{Offset(utc), answer.delay / 2.0 + answer.rootDistance
+                                           + kAnswerErrorFloorSeconds
+                                           + kSourceDriftAllowance * std::fabs(utc.Diff(answer.utc))};
+}
+
 TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& now)
 {
     // The minute and the hour as the server counts them: the boot-time
@@ -244,7 +256,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         }
         return verdict;
     }
-    Answer answer{sample.at.utc, measured.offset, measured.delay};
+    Answer answer{sample.at.utc, measured.offset, measured.delay, measured.rootDistance};
     if (m_lastTick && m_slewRate != 0.0) {
         // In a slew: on the scale of the last tick, by the slew's part since
         // it, so that the next tick moves it with the rest.

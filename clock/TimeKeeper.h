@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "clock/Measurement.h"
+#include "clock/SourceSelection.h"
 
 namespace timekeeping {
 
@@ -77,6 +78,9 @@ constexpr std::chrono::milliseconds kFirstRetry{2000};
 // resumes, failures, kisses): in any minute, and in any hour.
 constexpr unsigned kMaxRequestsPerMinute = 8;
 constexpr unsigned kMaxRequestsPerHour = 32;
+// How fast the error of a source's offset grows with its age, in choosing
+// among sources: NTP's allowance for a clock's frequency error.
+constexpr double kSourceDriftAllowance = 15e-6;
 // A RATE kiss doubles the period, up to this.
 constexpr std::chrono::milliseconds kLongestPeriod{std::chrono::hours(24)};
 
@@ -107,6 +111,12 @@ public:
     double Offset(const CNtpTime& utc) const;
     double Rate() const { return m_rate; }
     bool Answered() const { return m_estimate.has_value(); }
+    // Where the server's time lies at utc, for the choice among servers:
+    // the offset in force, give or take half the answer's delay, the
+    // server's root distance, kAnswerErrorFloorSeconds and
+    // kSourceDriftAllowance of the answer's age. None before an answer, after a resume until the next, and
+    // while the last sync failed.
+    std::optional<SourceInterval> Interval(const CNtpTime& utc) const;
 
     // FALSE once the server told the clock to stop asking (DENY, RSTR).
     bool MaySync() const { return !m_stopped; }
@@ -138,6 +148,7 @@ private:
         CNtpTime utc;         // when it was measured, on today's UTC scale
         double offset = 0.0;  // on today's UTC scale
         double delay = 0.0;
+        double rootDistance = 0.0;
     };
     struct Estimate {
         Answer answer;

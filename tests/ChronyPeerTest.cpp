@@ -140,7 +140,7 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
     const auto utc = [](std::int64_t) { return std::int32_t{0}; };
     SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
     const SyncEngine::SyncStart start =
-        engine.RequestSync(readings().steady, false, timekeeping::kBurstPackets);
+        engine.RequestSync(0, readings().steady, false, timekeeping::kBurstPackets);
     ASSERT_EQ(start.kind, SyncEngine::SyncStart::Kind::kStart);
     BurstPlan plan;
     plan.packets = start.packets;
@@ -149,7 +149,7 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
     for (bool ended = false; !ended;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const SyncBurst::Taken taken = burst.Take();
-        engine.Take(taken.samples, taken.ended, readings());
+        engine.Take(0, taken.samples, taken.ended, readings());
         samples.insert(samples.end(), taken.samples.begin(), taken.samples.end());
         ended = taken.ended;
     }
@@ -163,7 +163,7 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
             EXPECT_LT(std::fabs(sample.measured.offset), 0.001);
         }
     }
-    EXPECT_LT(std::fabs(engine.Keeper().Offset(CNtpTime::Now())), 0.001);
+    EXPECT_LT(std::fabs(engine.Offset(CNtpTime::Now())), 0.001);
     EXPECT_EQ(engine.Keeper().LastFailure(), SyncFailure::kNone);
 }
 

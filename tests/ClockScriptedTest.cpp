@@ -257,7 +257,7 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
         }
         return now;
     };
-    sources.offsets = &server;
+    sources.offsets = {&server};
     sources.schedule = [] { return AlarmMap(); };
     sources.burst.queries = 1;
     CClockDlg clock(sources);

@@ -74,7 +74,8 @@ TEST(CommandLineTest, OptionsAndTheirErrors)
         {{"--server"}, Action::kUsageError, kTimeServer, kNtpPort},
         {{"--server", "a:0"}, Action::kUsageError, kTimeServer, kNtpPort},
         {{"--server="}, Action::kUsageError, kTimeServer, kNtpPort},
-        {{"--server", "a", "--server", "b"}, Action::kUsageError, kTimeServer, kNtpPort},
+        {{"--server", "a", "--server", "b", "--server", "c", "--server", "d", "--server", "e"},
+         Action::kUsageError, kTimeServer, kNtpPort},
         {{"--server", "--version"}, Action::kUsageError, kTimeServer, kNtpPort},
     };
     for (const auto& row : rows) {
@@ -87,10 +88,30 @@ TEST(CommandLineTest, OptionsAndTheirErrors)
         EXPECT_EQ(parsed.action, row.action);
         EXPECT_EQ(parsed.action == Action::kUsageError, !parsed.error.empty());
         if (parsed.action != Action::kUsageError) {
-            EXPECT_EQ(parsed.host, row.host);
-            EXPECT_EQ(parsed.port, row.port);
+            ASSERT_EQ(parsed.servers.size(), 1u);
+            EXPECT_EQ(parsed.servers[0].host, row.host);
+            EXPECT_EQ(parsed.servers[0].port, row.port);
         }
     }
+}
+
+// Up to four servers, in the order given, each named as the user would
+// write it.
+TEST(CommandLineTest, SeveralServersAreKeptInOrder)
+{
+    const CommandLine parsed =
+        ParseCommandLine({"--server", "a.example", "--server=[::1]:4123", "--server", "127.0.0.1:123",
+                          "--server", "b.example:1123"});
+    ASSERT_EQ(parsed.action, Action::kRun);
+    std::vector<std::string> names;
+    for (const ServerOption& server : parsed.servers) {
+        names.push_back(ServerOptionText(server));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.example", "[::1]:4123", "127.0.0.1",
+                                               "b.example:1123"}));
+    const CommandLine fifth = ParseCommandLine(
+        {"--server", "a", "--server", "b", "--server", "c", "--server", "d", "--server", "e"});
+    EXPECT_EQ(fifth.error, "--server given more than 4 times");
 }
 
 TEST(CommandLineTest, TheFlagsGoWithAnyServer)
@@ -124,7 +145,7 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
     EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
     EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
     EXPECT_EQ(UsageText("sntp-clock").rfind(
-                  "Usage: sntp-clock [--server HOST[:PORT]] [--daylight-saving] [--on-top]\n", 0),
+                  "Usage: sntp-clock [--server HOST[:PORT]]... [--daylight-saving] [--on-top]\n", 0),
               0u);
     EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
 }

@@ -175,9 +175,10 @@ public:
     }
     // The face against the server's time, which a single server's clock
     // follows: after the server stepped, only once a sync has asked it.
-    double ShownError(const TimeKeeper& keeper, double t) const
+    double ShownError(const SyncEngine& engine, double t) const
     {
-        return keeper.Corrected(Read(t).utc).Diff(CNtpTime().Plus(3.8e9)) - ServerTime(t, -1);
+        const CNtpTime utc = Read(t).utc;
+        return utc.Plus(engine.Offset(utc)).Diff(CNtpTime().Plus(3.8e9)) - ServerTime(t, -1);
     }
     double Way(double base)
     {
@@ -209,7 +210,6 @@ std::optional<std::string> Run(const Scenario& s)
     World world(s);
     const auto utc = [](std::int64_t) { return std::int32_t{0}; };
     SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
-    const TimeKeeper& keeper = engine.Keeper();
     BurstPlan plan;
     std::optional<BurstQueries> queries;
     std::vector<double> sent;
@@ -261,7 +261,7 @@ std::optional<std::string> Run(const Scenario& s)
             const double taken = arrived + 0.002;
             queries->Asked(measured);
             const bool ended = !queries->MayAsk();
-            const SyncEngine::Progress progress = engine.Take({sample}, ended, world.Read(taken));
+            const SyncEngine::Progress progress = engine.Take(0, {sample}, ended, world.Read(taken));
             if (progress.newOffset) {
                 answeredAt = arrived;
                 answerBound = measured.delay / 2.0;
@@ -282,7 +282,7 @@ std::optional<std::string> Run(const Scenario& s)
         const TimeKeeper::Observation& seen = tick.seen;
         if ((seen.syncNow && !syncing) || (!syncing && t >= nextSync)) {
             const SyncEngine::SyncStart start =
-                engine.RequestSync(world.Read(t).steady, false, plan.packets);
+                engine.RequestSync(0, world.Read(t).steady, false, plan.packets);
             if (start.kind == SyncEngine::SyncStart::Kind::kWait) {
                 nextSync = t + std::chrono::duration<double>(start.wait).count();
             } else if (start.kind == SyncEngine::SyncStart::Kind::kStart) {
@@ -302,7 +302,7 @@ std::optional<std::string> Run(const Scenario& s)
         if (s.falseReply >= 0 && !falseChecked && firstSyncEnded && answeredAt && !seen.stepped) {
             falseChecked = true;
             // Nearer the false time than the true one.
-            const double error = world.ShownError(keeper, t);
+            const double error = world.ShownError(engine, t);
             if (std::fabs(error - s.falseBy) < std::fabs(error)) {
                 std::snprintf(failure, sizeof failure,
                               "the false reply reached the face: %+.3f s off at %.1f s", error, t);
@@ -324,7 +324,7 @@ std::optional<std::string> Run(const Scenario& s)
         const bool slewedSince = s.slew && s.slew->from < t && s.slew->to + 1.0 > *answeredAt;
         const double bound = answerBound + 0.001 + 1000e-6 * (t - *answeredAt)
             + (slewedSince ? timekeeping::kStepThresholdSeconds : 0.0);
-        const double error = world.ShownError(keeper, t);
+        const double error = world.ShownError(engine, t);
         if (std::fabs(error) > bound) {
             std::snprintf(failure, sizeof failure,
                           "at %.1f s the face is %+.6f s off, beyond %.6f s%s", t, error, bound,

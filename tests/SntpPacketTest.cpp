@@ -131,15 +131,20 @@ TEST(SntpPacketTest, TheKissCodeIsTheReferenceIdentifier)
     EXPECT_EQ(KissCode("RSTR"), kKissRestricted);
 }
 
-TEST(SntpPacketTest, LeapAndStratumAreRead)
+TEST(SntpPacketTest, LeapStratumAndTheRootFieldsAreRead)
 {
     Packet reply = SntpReply(At(1.0), At(1.0), At(1.0));
     reply[0] = 0x64;  // LI 1, VN 4, mode 4
     reply[1] = 15;
+    const std::uint8_t rootFields[8] = {0x00, 0x01, 0x80, 0x00,   // 1.5 s
+                                        0x80, 0x00, 0x00, 0x01};  // 32768 s and 2^-16
+    std::copy_n(rootFields, 8, reply.begin() + 4);
     CSntpResponse response;
     ReadSntpReply(reply.data(), At(1.0), response);
     EXPECT_EQ(response.leap, 1);
     EXPECT_EQ(response.stratum, 15);
+    EXPECT_EQ(response.rootDelay, 1.5);
+    EXPECT_EQ(response.rootDispersion, 32768.0 + 1.0 / 65536.0);
     EXPECT_EQ(response.delay, 0.0);
     EXPECT_EQ(response.offset, 0.0);
 }

@@ -1,13 +1,16 @@
 // What the sync engine decides from readings and samples alone: the zone
-// read at the clock's own time, a sync asked for while one runs, and the
-// tip's sync lines through a sync's answers and failures.
+// read at the clock's own time, a sync asked for while one runs, the tip's
+// sync lines through a sync's answers and failures, and the choice among
+// several servers.
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "clock/SyncEngine.h"
 #include "tests/support/SimulatedClocks.h"
+#include "time/SntpPacket.h"
 
 namespace {
 
@@ -93,26 +96,26 @@ TEST(SyncEngineTest, ASyncAskedForDuringABurstFollowsItsEnd)
     ToJuly2027(world);
     RecordingZone zone;
     SyncEngine engine(milliseconds(3600000), zone.Source(), false);
-    const SyncEngine::SyncStart first = engine.RequestSync(world.Steady(), false, 8);
+    const SyncEngine::SyncStart first = engine.RequestSync(0, world.Steady(), false, 8);
     ASSERT_EQ(first.kind, Kind::kStart);
     EXPECT_EQ(first.packets, 8u);
-    EXPECT_EQ(engine.RequestSync(world.Steady(), true, 8).kind, Kind::kLater);
+    EXPECT_EQ(engine.RequestSync(0, world.Steady(), true, 8).kind, Kind::kLater);
 
     world.Advance(0.1);
     const SyncEngine::Progress answered =
-        engine.Take({Sample(world, Measurement::Result::kAnswered, 2.5)}, false, Read(world));
+        engine.Take(0, {Sample(world, Measurement::Result::kAnswered, 2.5)}, false, Read(world));
     EXPECT_TRUE(answered.newOffset);
     EXPECT_FALSE(answered.ended);
-    const SyncEngine::Progress ended = engine.Take({}, true, Read(world));
+    const SyncEngine::Progress ended = engine.Take(0, {}, true, Read(world));
     EXPECT_TRUE(ended.ended);
     EXPECT_TRUE(ended.syncAgain);
     EXPECT_EQ(ended.next, milliseconds(3600000));
 
     // The one remembered starts now, with what the bounds leave of a burst.
-    const SyncEngine::SyncStart second = engine.RequestSync(world.Steady(), false, 8);
+    const SyncEngine::SyncStart second = engine.RequestSync(0, world.Steady(), false, 8);
     ASSERT_EQ(second.kind, Kind::kStart);
     EXPECT_EQ(second.packets, 7u);
-    EXPECT_FALSE(engine.Take({}, true, Read(world)).syncAgain);
+    EXPECT_FALSE(engine.Take(0, {}, true, Read(world)).syncAgain);
 }
 
 // The sync line: none yet, then the answer dated at the first tick that
@@ -128,12 +131,12 @@ TEST(SyncEngineTest, TheSyncLinesFollowAnswersAndFailures)
     EXPECT_EQ(engine.SyncText(), "時刻サーバーからの応答はまだありません");
 
     const auto sync = [&](const std::vector<Measurement::Result>& results) {
-        EXPECT_EQ(engine.RequestSync(world.Steady(), false, 8).kind, Kind::kStart);
+        EXPECT_EQ(engine.RequestSync(0, world.Steady(), false, 8).kind, Kind::kStart);
         for (const Measurement::Result result : results) {
             world.Advance(2.0);
-            engine.Take({Sample(world, result, 2.5)}, false, Read(world));
+            engine.Take(0, {Sample(world, result, 2.5)}, false, Read(world));
         }
-        return engine.Take({}, true, Read(world));
+        return engine.Take(0, {}, true, Read(world));
     };
     EXPECT_EQ(sync({Measurement::Result::kAnswered}).next, milliseconds(3600000));
     // Told from the tick that shows it first, on the face's time.
@@ -154,6 +157,111 @@ TEST(SyncEngineTest, TheSyncLinesFollowAnswersAndFailures)
     sync({Measurement::Result::kAnswered});
     engine.OnTick(Read(world));
     EXPECT_EQ(engine.SyncText(), "同期 12:00:13 +2.500 秒");
+}
+
+// Several servers: each sync of each, its samples taken as they come.
+struct Servers {
+    SimulatedClocks world;
+    RecordingZone zone;
+    SyncEngine engine;
+
+    explicit Servers(std::vector<std::string> names)
+        : engine(milliseconds(3600000), zone.Source(), false, std::move(names))
+    {
+        ToJuly2027(world);
+    }
+    // One sync of server with one sample of result, offset and delay.
+    SyncEngine::Progress Sync(std::size_t server, Measurement::Result result, double offset = 0.0,
+                              double delay = 0.010, std::uint32_t kiss = 0)
+    {
+        EXPECT_EQ(engine.RequestSync(server, world.Steady(), false, 8).kind, Kind::kStart);
+        world.Advance(0.05);
+        SyncSample sample = Sample(world, result, offset);
+        sample.measured.delay = delay;
+        sample.measured.kissCode = kiss;
+        engine.Take(server, {sample}, false, Read(world));
+        return engine.Take(server, {}, true, Read(world));
+    }
+    double Shown() const { return engine.Offset(world.Now()); }
+};
+
+// Three servers, the first to answer false by a second and with the least
+// delay: until all three are heard none is chosen, then of the two that
+// agree the one with the lesser error carries the face, and the tip names
+// the third.
+TEST(SyncEngineTest, TheMajorityCarriesTheFaceAndAFalsetickerIsNamed)
+{
+    Servers servers({"a.example", "b.example", "c.example"});
+    servers.Sync(0, Measurement::Result::kAnswered, 3.5, 0.001);
+    EXPECT_EQ(servers.engine.Chosen(), std::nullopt);
+    servers.Sync(1, Measurement::Result::kAnswered, 2.5, 0.002);
+    EXPECT_EQ(servers.engine.Chosen(), std::nullopt);
+    servers.Sync(2, Measurement::Result::kAnswered, 2.502, 0.010);
+    EXPECT_EQ(servers.engine.Chosen(), 1u);
+    EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
+    servers.world.Advance(0.5);
+    EXPECT_EQ(servers.engine.OnTick(Read(servers.world)).plan.text, "09:00:03");
+    EXPECT_EQ(servers.engine.SyncText(),
+              "同期 09:00:03 +2.500 秒\n時刻サーバー a.example の時刻は他と一致しません");
+}
+
+// Two that disagree: no majority, and the face keeps what it had; a server
+// that stops answering is left out, and the others carry the face.
+TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
+{
+    Servers servers({"a.example", "b.example", "c.example"});
+    for (std::size_t server = 0; server < 3; ++server) {
+        servers.Sync(server, Measurement::Result::kAnswered, 2.5 + 0.001 * server,
+                     server == 0 ? 0.002 : 0.010);
+    }
+    servers.engine.OnTick(Read(servers.world));
+    EXPECT_EQ(servers.engine.Chosen(), 0u);
+
+    // a silent: left out, b and c carry the face, c's answer the younger.
+    servers.world.Advance(3600.0);
+    servers.Sync(0, Measurement::Result::kNoAnswer);
+    EXPECT_EQ(servers.engine.Chosen(), 2u);
+    EXPECT_NEAR(servers.Shown(), 2.502, 1e-9);
+    // c a second off: b and c apart, no majority; the face keeps 2.502.
+    servers.Sync(2, Measurement::Result::kAnswered, 3.5);
+    EXPECT_NEAR(servers.Shown(), 2.502, 1e-9);
+    servers.engine.OnTick(Read(servers.world));
+    EXPECT_NE(servers.engine.SyncText().find("\n時刻サーバーの時刻が一致しません: 表示中のずれを保ちます"),
+              std::string::npos)
+        << servers.engine.SyncText();
+    EXPECT_NE(servers.engine.SyncText().find(" 応答なし (a.example)"), std::string::npos)
+        << servers.engine.SyncText();
+    // What the face holds moves with a step of the system clock.
+    servers.world.Advance(1.0);
+    servers.world.StepUtc(10.0);
+    EXPECT_TRUE(servers.engine.OnTick(Read(servers.world)).seen.stepped);
+    EXPECT_NEAR(servers.Shown(), 2.502 - 10.0, 1e-6);
+
+    // c back with b: a is still left out, b and c carry the face.
+    servers.Sync(2, Measurement::Result::kAnswered, 2.5015 - 10.0);
+    servers.Sync(1, Measurement::Result::kAnswered, 2.5012 - 10.0);
+    EXPECT_NE(servers.engine.Chosen(), 0u);
+    EXPECT_NEAR(servers.Shown(), 2.5012 - 10.0, 0.001);
+}
+
+// A server's kiss is its own: DENY stops asking that one, RATE doubles
+// that one's period; the others are asked as before.
+TEST(SyncEngineTest, AKissStopsOrSlowsOnlyItsServer)
+{
+    Servers servers({"a.example", "b.example", "c.example"});
+    servers.Sync(0, Measurement::Result::kAnswered, 2.5);
+    EXPECT_EQ(servers.Sync(1, Measurement::Result::kKissOfDeath, 0.0, 0.0, kKissDeny).next,
+              milliseconds(3600000));
+    EXPECT_EQ(servers.Sync(2, Measurement::Result::kKissOfDeath, 0.0, 0.0, kKissRate).next,
+              milliseconds(7200000));
+    EXPECT_EQ(servers.engine.RequestSync(1, servers.world.Steady(), false, 8).kind, Kind::kNever);
+    EXPECT_EQ(servers.Sync(0, Measurement::Result::kAnswered, 2.5).next, milliseconds(3600000));
+    EXPECT_EQ(servers.Sync(2, Measurement::Result::kAnswered, 2.5).next, milliseconds(7200000));
+    servers.engine.OnTick(Read(servers.world));
+    EXPECT_NE(servers.engine.SyncText().find("(DENY): 再起動まで問い合わせません (b.example)"),
+              std::string::npos)
+        << servers.engine.SyncText();
+    EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 namespace {
 
 constexpr std::size_t kHeaderSize = 48;
+constexpr std::size_t kRootDelayAt = 4;
+constexpr std::size_t kRootDispersionAt = 8;
 constexpr std::size_t kReferenceIdAt = 12;
 constexpr std::size_t kOriginateAt = 24;
 constexpr std::size_t kReceiveAt = 32;
@@ -24,6 +26,14 @@ bool IsZero(const std::uint8_t* bytes)
         }
     }
     return true;
+}
+
+// An unsigned 16.16 fixed-point field, in seconds.
+double ReadShortFormat(const std::uint8_t* field)
+{
+    const std::uint32_t word = (std::uint32_t{field[0]} << 24) | (std::uint32_t{field[1]} << 16)
+        | (std::uint32_t{field[2]} << 8) | std::uint32_t{field[3]};
+    return word / 65536.0;
 }
 
 }  // namespace
@@ -105,6 +115,8 @@ void ReadSntpReply(const std::uint8_t* reply, const CNtpTime& destination,
     response.transmit = CNtpTime::FromNetwork(reply + kTransmitAt);
     response.destination = destination;
     response.referenceId = ReadReferenceId(reply);
+    response.rootDelay = ReadShortFormat(reply + kRootDelayAt);
+    response.rootDispersion = ReadShortFormat(reply + kRootDispersionAt);
     response.delay = response.destination.Diff(response.originate)
         - response.transmit.Diff(response.receive);
     response.offset = (response.receive.Diff(response.originate)

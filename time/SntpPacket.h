@@ -25,6 +25,10 @@ struct CSntpResponse {
     double offset = 0.0;       // seconds to add to our clock to get the server's
     // Bytes 12..15, big-endian; in a kiss-o'-death, its four ASCII letters.
     std::uint32_t referenceId = 0;
+    // The server's own round trip to its reference and its error bound
+    // beside it, seconds (bytes 4..7 and 8..11, unsigned 16.16).
+    double rootDelay = 0.0;
+    double rootDispersion = 0.0;
 };
 
 // Leap indicator 0, version 3, mode 3 (client); zeros; our transmit time in

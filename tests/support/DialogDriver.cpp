@@ -13,7 +13,7 @@ ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
     ClockSources sources;
     sources.now = [&clocks] { return clocks.Now(); };
     sources.steady = [&clocks] { return clocks.Steady(); };
-    sources.offsets = &source;
+    sources.offsets = {&source};
     sources.schedule = [] { return AlarmMap(); };
     // No schedule, so nothing plays.
     static RecordingSoundPlayer silent(false);

@@ -179,6 +179,31 @@ class ClockTest(unittest.TestCase):
             self.chrony.resume_server()
             served.stop()
 
+    def test_the_face_follows_the_servers_that_agree(self):
+        """Three servers, the third a second ahead of the other two: the face
+        shows the two's time, and the tip names the third."""
+        falseticker = "127.0.0.3"
+        others = [ChronyChain(CHRONYD, SERVER_AHEAD, "127.0.0.2"),
+                  ChronyChain(CHRONYD, SERVER_AHEAD + 1.0, falseticker)]
+        try:
+            served = round(sntp_offset(TIME_SERVER, 123) * 1000)
+            self.start(arguments=("--server", TIME_SERVER, "--server", "127.0.0.2",
+                                  "--server", falseticker))
+            self.assert_face_shows_corrected_time("majority")
+            picture = self.hovered_tip()
+            now = time.time() + SERVER_AHEAD
+            dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+            offsets_ms = sorted(range(served - 5, served + 6), key=lambda offset: abs(offset - served))
+            tips = [f"{date}\n{line}\n時刻サーバー {falseticker} の時刻は他と一致しません"
+                    for date in dates
+                    for line in sync_lines(self.started_at, time.time(), SERVER_AHEAD,
+                                           self.zone_offset, offsets_ms)]
+            self.assertIn(0, [differing_pixels(picture, self.renderer.tip(tip)) for tip in tips],
+                          f"{picture} shows none of {tips[:3]}...")
+        finally:
+            for chain in others:
+                chain.stop()
+
     def test_enter_is_ignored_and_escape_closes_with_exit_code_0(self):
         self.start()
         run("xdotool", "windowactivate", "--sync", self.window)

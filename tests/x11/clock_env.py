@@ -212,18 +212,20 @@ class LocalChrony:
 
 
 class ChronyChain:
-    """chronyd 'local' on 127.0.0.1:N, and chronyd on TIME_SERVER:123 taking
-    its time from the first with an offset, serving the system's time plus
-    offset. Neither touches the system clock (-x)."""
+    """chronyd 'local' on 127.0.0.1:N, and chronyd on address:123 (the
+    built-in server's unless given) taking its time from the first with an
+    offset, serving the system's time plus offset. Neither touches the
+    system clock (-x)."""
 
-    def __init__(self, chronyd, offset):
+    def __init__(self, chronyd, offset, address=TIME_SERVER):
         self.folder = tempfile.mkdtemp(prefix="clock-chrony-")
+        self.address = address
         local_port = free_udp_port()
         self.local = local_chronyd(chronyd, self.folder, local_port)
         self.server = start_chronyd(chronyd, self.folder, "server", [
             f"server 127.0.0.1 port {local_port} iburst minpoll -4 maxpoll -4 offset {offset}",
-            "port 123", f"bindaddress {TIME_SERVER}", f"allow {TIME_SERVER}", "allow 127.0.0.1"])
-        ready = wait_for(lambda: sntp_leap(TIME_SERVER, 123) in (0, 1, 2), timeout=20)
+            "port 123", f"bindaddress {address}", f"allow {address}", "allow 127.0.0.0/8"])
+        ready = wait_for(lambda: sntp_leap(address, 123) in (0, 1, 2), timeout=20)
         if not ready:
             self.stop()
             raise AssertionError("the time server did not synchronise")
@@ -235,7 +237,7 @@ class ChronyChain:
         """Wakes the server and waits until it answers synchronised again:
         after a long stop it first answers that it is not."""
         self.server.send_signal(signal.SIGCONT)
-        if not wait_for(lambda: sntp_leap(TIME_SERVER, 123) in (0, 1, 2), timeout=20):
+        if not wait_for(lambda: sntp_leap(self.address, 123) in (0, 1, 2), timeout=20):
             raise AssertionError("the time server did not come back")
 
     def stop(self):

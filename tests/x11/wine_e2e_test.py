@@ -278,6 +278,26 @@ class WineClockTest(unittest.TestCase):
             self.chrony.resume_server()
             served.stop()
 
+    def test_the_face_follows_the_servers_that_agree(self):
+        # Three servers, the first to be asked a second ahead of the others.
+        served = [ScriptedSntpServer(SERVED_AHEAD + 1.0, ("127.0.0.1",)),
+                  ScriptedSntpServer(SERVED_AHEAD, ("127.0.0.1",)),
+                  ScriptedSntpServer(SERVED_AHEAD, ("127.0.0.1",))]
+        try:
+            arguments = [argument for server in served
+                         for argument in ("--server", f"127.0.0.1:{server.port}")]
+            self.start("clock.exe", *arguments)
+            before = time.time()
+            text = self.face_text()
+            after = time.time()
+            self.assertIn(text, texts_between(before + SERVED_AHEAD - 1.0, after + SERVED_AHEAD,
+                                              self.zone_offset, "%H:%M:%S"))
+            self.assertTrue(all(server.answered > 0 for server in served),
+                            [server.answered for server in served])
+        finally:
+            for server in served:
+                server.stop()
+
     def test_enter_is_ignored_and_escape_ends_the_program(self):
         clock, window = self.start()
         run("xdotool", "windowactivate", "--sync", window)

@@ -1,0 +1,31 @@
+// Which of several time sources to believe, as NTP chooses (RFC 5905,
+// 11.2.1): each answered source's offset lies within its interval of
+// offset ± halfWidth if it tells the truth; the largest set of intervals
+// that share a point are the truechimers, accepted only as more than half
+// of the sources that answered; of them the one with the least error
+// counts. The others are falsetickers.
+//
+//   SelectSource({{2.0, 0.01}, {2.005, 0.01}, {3.0, 0.01}}) ==
+//       {chosen 0, falsetickers {2}, majority}
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+struct SourceInterval {
+    double offset = 0.0;     // seconds to add to the system clock
+    double halfWidth = 0.0;  // how far from offset the truth may lie
+};
+
+struct SourceChoice {
+    // The truechimer with the least halfWidth, the earliest of equal ones;
+    // none when no majority agrees.
+    std::optional<std::size_t> chosen;
+    std::vector<std::size_t> falsetickers;  // ascending; empty without a majority
+    bool majority = false;
+    std::size_t answered = 0;  // the sources with an interval
+};
+
+// sources: one entry per source, none for a source without an answer.
+SourceChoice SelectSource(const std::vector<std::optional<SourceInterval>>& sources);

@@ -1,0 +1,60 @@
+// The choice among several sources: the largest set whose intervals share
+// a point, if more than half of those that answered; its least error.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+#include "clock/SourceSelection.h"
+
+namespace {
+
+TEST(SourceSelectionTest, TheMajorityThatSharesAPointCounts)
+{
+    const std::optional<SourceInterval> none;
+    struct Row {
+        const char* name;
+        std::vector<std::optional<SourceInterval>> sources;
+        std::optional<std::size_t> chosen;
+        std::vector<std::size_t> falsetickers;
+        bool majority;
+    };
+    const Row rows[] = {
+        {"nothing answered", {none, none}, std::nullopt, {}, false},
+        {"one source", {SourceInterval{2.0, 0.05}}, 0, {}, true},
+        {"one answered of two", {none, SourceInterval{2.0, 0.05}}, 1, {}, true},
+        {"two that agree: the lesser error", {SourceInterval{2.0, 0.05}, SourceInterval{2.01, 0.02}},
+         1, {}, true},
+        {"two that disagree: no majority", {SourceInterval{2.0, 0.01}, SourceInterval{3.0, 0.01}},
+         std::nullopt, {}, false},
+        {"three, one false by a second",
+         {SourceInterval{2.0, 0.01}, SourceInterval{3.0, 0.001}, SourceInterval{2.005, 0.01}}, 0,
+         {1}, true},
+        {"three truthful and one false",
+         {SourceInterval{3.0, 0.001}, SourceInterval{2.0, 0.02}, SourceInterval{2.01, 0.02},
+          SourceInterval{1.99, 0.015}},
+         3, {0}, true},
+        {"two truthful, one silent", {SourceInterval{2.0, 0.02}, none, SourceInterval{2.01, 0.02}}, 0,
+         {}, true},
+        {"intervals that only touch share their end",
+         {SourceInterval{2.0, 0.25}, SourceInterval{2.5, 0.25}}, 0, {}, true},
+        {"a chain that never shares one point: two of three",
+         {SourceInterval{2.0, 0.015}, SourceInterval{2.02, 0.015}, SourceInterval{2.04, 0.015}}, 0,
+         {2}, true},
+        {"two against two: no majority",
+         {SourceInterval{2.0, 0.01}, SourceInterval{2.0, 0.01}, SourceInterval{3.0, 0.01},
+          SourceInterval{3.0, 0.01}},
+         std::nullopt, {}, false},
+        {"of equal errors the earlier", {SourceInterval{2.0, 0.02}, SourceInterval{2.001, 0.02}}, 0,
+         {}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SourceChoice choice = SelectSource(row.sources);
+        EXPECT_EQ(choice.chosen, row.chosen);
+        EXPECT_EQ(choice.falsetickers, row.falsetickers);
+        EXPECT_EQ(choice.majority, row.majority);
+    }
+}
+
+}  // namespace
