@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <utility>
 
-SourceChoice SelectSource(const std::vector<std::optional<SourceInterval>>& sources)
+SourceChoice SelectSource(const std::vector<std::optional<SourceInterval>>& sources,
+                          std::size_t answered)
 {
     // The intervals' ends, a lower end before an upper one at the same
     // point, so that intervals that touch share it.
     std::vector<std::pair<double, int>> ends;
-    std::size_t answered = 0;
     for (const std::optional<SourceInterval>& source : sources) {
         if (source) {
             ends.emplace_back(source->offset - source->halfWidth, -1);
             ends.emplace_back(source->offset + source->halfWidth, +1);
-            ++answered;
         }
     }
+    answered = std::max(answered, ends.size() / 2);
     std::sort(ends.begin(), ends.end());
     std::size_t most = 0;
     double point = 0.0;

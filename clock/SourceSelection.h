@@ -2,10 +2,11 @@
 // 11.2.1): each answered source's offset lies within its interval of
 // offset ± halfWidth if it tells the truth; the largest set of intervals
 // that share a point are the truechimers, accepted only as more than half
-// of the sources that answered; of them the one with the least error
-// counts. The others are falsetickers.
+// of the sources that answered (some may have answered too long ago for
+// an interval); of them the one with the least error counts. The others
+// with an interval are falsetickers.
 //
-//   SelectSource({{2.0, 0.01}, {2.005, 0.01}, {3.0, 0.01}}) ==
+//   SelectSource({{2.0, 0.01}, {2.005, 0.01}, {3.0, 0.01}}, 3) ==
 //       {chosen 0, falsetickers {2}, majority}
 #pragma once
 
@@ -24,8 +25,10 @@ struct SourceChoice {
     std::optional<std::size_t> chosen;
     std::vector<std::size_t> falsetickers;  // ascending; empty without a majority
     bool majority = false;
-    std::size_t answered = 0;  // the sources with an interval
+    std::size_t answered = 0;  // the sources that answered
 };
 
-// sources: one entry per source, none for a source without an answer.
-SourceChoice SelectSource(const std::vector<std::optional<SourceInterval>>& sources);
+// sources: one entry per source, none for a source without an interval;
+// answered: how many answered, at least those with an interval.
+SourceChoice SelectSource(const std::vector<std::optional<SourceInterval>>& sources,
+                          std::size_t answered);

@@ -37,20 +37,25 @@ LocalTimeValue SyncEngine::ShownSecond(const ClockReadings& now)
     return CorrectedLocalTime(corrected, 0.0, ZoneBiasAt(corrected));
 }
 
-bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before)
+bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool now)
 {
-    const bool allHeard = std::all_of(m_sources.begin(), m_sources.end(), [](const Source& source) {
-        return source.keeper.Answered() || source.firstSyncEnded;
-    });
-    if (!m_ticked && !allHeard) {
+    const bool starting = !m_lastShown;
+    const bool waiting =
+        std::any_of(m_sources.begin(), m_sources.end(), [starting](const Source& source) {
+            return (source.syncing && !source.heard)
+                || (starting && !source.keeper.Answered() && !source.firstSyncEnded);
+        });
+    if (waiting && !now) {
         return false;
     }
     std::vector<std::optional<SourceInterval>> intervals;
     intervals.reserve(m_sources.size());
+    std::size_t answered = 0;
     for (const Source& source : m_sources) {
         intervals.push_back(source.keeper.Interval(utc));
+        answered += source.keeper.InForce() ? 1 : 0;
     }
-    m_choice = SelectSource(intervals);
+    m_choice = SelectSource(intervals, answered);
     if (!m_choice.majority) {
         // A split: the face keeps what it had. (With none answered there is
         // no split, and the face goes on with its source.)
@@ -87,12 +92,9 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
         tick.seen.resumed = tick.seen.resumed || seen.resumed;
         tick.seen.syncNow = tick.seen.syncNow || seen.syncNow;
     }
-    if (!m_ticked) {
-        m_ticked = true;
-        if (Choose(now.utc)) {
-            // The start-up's wait ended before every source was heard.
-            m_answerUntold = true;
-        }
+    if (!m_lastShown && Choose(now.utc, nullptr, true)) {
+        // The start-up's wait ended before every source was heard.
+        m_answerUntold = true;
     }
     const CNtpTime corrected = now.utc.Plus(Offset(now.utc));
     tick.plan = PlanTick(corrected, ZoneBiasAt(corrected), m_lastShown);
@@ -134,6 +136,8 @@ SyncEngine::SyncStart SyncEngine::RequestSync(std::size_t index, const SteadyRea
     start.kind = SyncStart::Kind::kStart;
     start.packets = std::min(burstPackets, allowed.requests);
     source.keeper.BeginSync();
+    source.syncing = true;
+    source.heard = false;
     return start;
 }
 
@@ -152,6 +156,7 @@ SyncEngine::Progress SyncEngine::Take(std::size_t index, const std::vector<SyncS
     }
     bool faceMoved = false;
     if (progress.newOffset) {
+        source.heard = true;
         source.lastFailed.reset();
         faceMoved = Choose(now.utc, before ? &*before : nullptr) || (m_chosen == index && !m_held);
     }
@@ -175,6 +180,7 @@ SyncEngine::Progress SyncEngine::Take(std::size_t index, const std::vector<SyncS
     }
     source.refinedUntold = false;
     source.syncAnswered = false;
+    source.syncing = false;
     source.firstSyncEnded = true;
     progress.next = source.keeper.EndSync();
     // A source whose sync failed is left out, and the drift fitted at the

@@ -83,6 +83,8 @@ public:
     // then; 0 before any.
     double Offset(const CNtpTime& utc) const;
     std::optional<std::size_t> Chosen() const { return m_chosen; }
+    // The sources that answered split with no majority: the face holds.
+    bool Split() const { return m_held.has_value(); }
     // The tip's sync lines as of the last tick or sync end.
     const std::string& SyncText() const { return m_syncText; }
     const TimeKeeper& Keeper(std::size_t source = 0) const { return m_sources[source].keeper; }
@@ -99,6 +101,8 @@ private:
         bool syncAnswered = false;   // its running sync has applied an answer
         bool refinedUntold = false;  // and a later one, told when the sync ends
         bool toldNoSuchHost = false;
+        bool syncing = false;  // a sync runs
+        bool heard = false;    // and an answer of it counted
         bool firstSyncEnded = false;
         std::optional<FailedSync> lastFailed;  // when its latest sync had no answer
     };
@@ -107,12 +111,14 @@ private:
     std::int64_t ZoneBiasAt(const CNtpTime& corrected);
     LocalTimeValue ShownSecond(const ClockReadings& now);
     // Chooses among the sources at utc; TRUE when the face's source changed.
-    // Before the first tick it waits until every source answered or ended
-    // its first sync, so that one answering first is not taken alone.
-    // When the sources that answered split with no majority, the face
-    // holds the rules of its source as they were (before: as they were
-    // before the samples being taken, when they are its source's).
-    bool Choose(const CNtpTime& utc, const TimeKeeper* before = nullptr);
+    // While a source's sync runs without an answer yet, the choice waits,
+    // and before the first tick also until every source answered or ended
+    // its first sync; at the first tick (now) the start-up's wait is over.
+    // So a source that answers first is taken neither alone nor against
+    // the others' answers of an hour ago. When the sources that answered split with no majority,
+    // the face holds the rules of its source as they were (before: as they
+    // were before the samples being taken, when they are its source's).
+    bool Choose(const CNtpTime& utc, const TimeKeeper* before = nullptr, bool now = false);
     void UpdateSyncText(LocalTimeValue now);
     // " (NAME)" after a line of one source's, when there are several.
     std::string Named(const Source& source) const;
@@ -121,8 +127,7 @@ private:
     const ZoneSource m_zone;
     const bool m_daylightSaving;
     std::optional<std::int64_t> m_standardBias;  // of the first tick's day
-    std::optional<LocalTimeValue> m_lastShown;
-    bool m_ticked = false;  // the first tick came: the start-up's wait is over
+    std::optional<LocalTimeValue> m_lastShown;  // none before the first tick
     std::string m_date;  // of the second shown, to tell a new day
     std::optional<std::size_t> m_chosen;
     // While the sources split with no majority: the chosen source's rules

@@ -152,16 +152,25 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
     return m_estimate->answer.offset + m_rate * utc.Diff(m_estimate->answer.utc);
 }
 
+bool TimeKeeper::InForce() const
+{
+    return m_estimate && !m_estimate->stale && m_lastFailure == SyncFailure::kNone;
+}
+
 std::optional<SourceInterval> TimeKeeper::Interval(const CNtpTime& utc) const
 {
-    if (!m_estimate || m_estimate->stale || m_lastFailure != SyncFailure::kNone) {
+    if (!InForce()) {
         return std::nullopt;
     }
     const Answer& answer = m_estimate->answer;
+    const double age = std::fabs(utc.Diff(answer.utc));
+    if (!m_fitSpans && age > kFreshAnswerSeconds) {
+        return std::nullopt;
+    }
     // The stamps' own error too: a server on loopback answers in microseconds.
+    const double drift = m_fitSpans ? kSourceDriftAllowance : kMaxRate;
     return SourceInterval{Offset(utc), answer.delay / 2.0 + answer.rootDistance
-                                           + kAnswerErrorFloorSeconds
-                                           + kSourceDriftAllowance * std::fabs(utc.Diff(answer.utc))};
+                                           + kAnswerErrorFloorSeconds + drift * age};
 }
 
 TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& now)

@@ -79,8 +79,10 @@ constexpr std::chrono::milliseconds kFirstRetry{2000};
 constexpr unsigned kMaxRequestsPerMinute = 8;
 constexpr unsigned kMaxRequestsPerHour = 32;
 // How fast the error of a source's offset grows with its age, in choosing
-// among sources: NTP's allowance for a clock's frequency error.
+// among sources, once the drift is fitted: NTP's allowance for a clock's
+// frequency error. Before, only answers this fresh are weighed.
 constexpr double kSourceDriftAllowance = 15e-6;
+constexpr double kFreshAnswerSeconds = 60.0;
 // A RATE kiss doubles the period, up to this.
 constexpr std::chrono::milliseconds kLongestPeriod{std::chrono::hours(24)};
 
@@ -111,11 +113,16 @@ public:
     double Offset(const CNtpTime& utc) const;
     double Rate() const { return m_rate; }
     bool Answered() const { return m_estimate.has_value(); }
+    // The answer in force counts among servers: there is one, not from
+    // before a resume, and the last sync did not fail.
+    bool InForce() const;
     // Where the server's time lies at utc, for the choice among servers:
     // the offset in force, give or take half the answer's delay, the
-    // server's root distance, kAnswerErrorFloorSeconds and
-    // kSourceDriftAllowance of the answer's age. None before an answer, after a resume until the next, and
-    // while the last sync failed.
+    // server's root distance, kAnswerErrorFloorSeconds and, of the
+    // answer's age, kSourceDriftAllowance once the fit spans
+    // kFitSpanSeconds. Before that, the drift may be any up to kMaxRate,
+    // which an answer older than kFreshAnswerSeconds leaves too wide to
+    // weigh: none then, nor when the answer is not in force.
     std::optional<SourceInterval> Interval(const CNtpTime& utc) const;
 
     // FALSE once the server told the clock to stop asking (DENY, RSTR).

@@ -4,18 +4,23 @@
 // way, between an answer and the tick that would see it), is slewed fast
 // by its time service and suspended; a server behind a link of random
 // delay, asymmetry and loss, that steps once or sends one false reply
-// inside a burst. Each scenario comes from its seed, and the rules are
-// driven as the window drives them: a tick each second, the syncs they
-// ask for within the bounds on requests, each query's sample taken when
-// it arrives. At every tick, once an answer counted:
-//   - the shown time is within the answer's error bound (half its round
-//     trip, and 1000 ppm of its age: the drift and a rate fitted the other
-//     way) plus 1 ms, but for the first tick after a step, which must be
-//     right by the next, and but for the step threshold after a slew (its
-//     start and end pieces below it are taken for the clock running);
-//   - a false reply never reaches the face;
-// and over the run no more than 8 requests go in any minute, nor 32 in any
-// hour. A failing scenario prints its seed and what it held.
+// inside a burst; or three or four servers, of which one may be false by
+// a fixed amount, silent, refusing (DENY) or slowing the clock (RATE),
+// the truthful ones always a majority of those that answer. Each scenario
+// comes from its seed, and the engine is driven as the window drives it:
+// a tick each second, each server's syncs within the bounds on requests,
+// each query's sample taken when it arrives. At every tick, once an
+// answer counted:
+//   - the shown time is within the error bound of the answer of the server
+//     shown (half its round trip, and 1000 ppm of its age: the drift and a
+//     rate fitted the other way) plus 1 ms, but for the first tick after a
+//     step, which must be right by the next, and but for the step threshold
+//     after a slew (its start and end pieces below it are taken for the
+//     clock running);
+//   - neither a false reply nor a false server reaches the face;
+// and over the run no server gets more than 8 requests in any minute, nor
+// 32 in any hour, and a kiss stops no server but the one that sent it. A
+// failing scenario prints its seed and what it held.
 //
 //   simulated_world [COUNT [FIRST_SEED]]    COUNT scenarios (10,000 unless given)
 #include <algorithm>
@@ -49,8 +54,18 @@ struct Slew {
     double rate;      // seconds a second beyond the steady clocks
 };
 
+// What each server does besides the truthful answer: the first is truthful
+// (but for its own step or false reply).
+enum class Behaviour { kTruthful, kFalse, kSilent, kDeny, kRate };
+
+struct Server {
+    Behaviour behaviour = Behaviour::kTruthful;
+    double falseBy = 0.0;  // kFalse: seconds ahead of the true time
+};
+
 struct Scenario {
     unsigned seed;
+    std::vector<Server> servers{Server()};
     double drift, phase;
     double baseOut, baseBack, jitter, loss;
     std::vector<Step> steps;
@@ -90,6 +105,16 @@ struct Scenario {
             std::snprintf(text, sizeof text, "; query %d answered %+.3f s off", falseReply,
                           falseBy);
             described += text;
+        }
+        static const char* const kBehaviours[] = {"truthful", "false", "silent", "DENY", "RATE"};
+        for (std::size_t i = 1; i < servers.size(); ++i) {
+            std::snprintf(text, sizeof text, "; server %zu %s", i,
+                          kBehaviours[static_cast<int>(servers[i].behaviour)]);
+            described += text;
+            if (servers[i].behaviour == Behaviour::kFalse) {
+                std::snprintf(text, sizeof text, " by %+.3f s", servers[i].falseBy);
+                described += text;
+            }
         }
         return described;
     }
@@ -134,6 +159,23 @@ Scenario Draw(unsigned seed)
         s.falseReply = static_cast<int>(uniform(0.0, 7.99));
         s.falseBy = (chance(0.5) ? 1.0 : -1.0) * uniform(0.2, 2.0);
     }
+    // Drawn last, so that a single server's scenario is what it always was.
+    if (chance(0.5)) {
+        s.serverStep.reset();  // the others would outvote it: that is no step
+        s.servers.resize(chance(0.5) ? 3 : 4);
+        bool oneFalse = false;
+        for (std::size_t i = 2; i < s.servers.size(); ++i) {
+            Server& server = s.servers[i];
+            server.behaviour = static_cast<Behaviour>(static_cast<int>(uniform(0.0, 4.99)));
+            if (server.behaviour == Behaviour::kFalse && oneFalse) {
+                server.behaviour = Behaviour::kTruthful;  // two would tie with two truthful
+            }
+            if (server.behaviour == Behaviour::kFalse) {
+                oneFalse = true;
+                server.falseBy = (chance(0.5) ? 1.0 : -1.0) * uniform(0.5, 2.0);
+            }
+        }
+    }
     return s;
 }
 
@@ -165,27 +207,31 @@ public:
         readings.steady.awake = Nanoseconds(boot - slept);
         return readings;
     }
-    double ServerTime(double t, int query) const
+    // What server answers query of its burst at true time t.
+    double ServerTime(std::size_t server, double t, int query, int burst) const
     {
-        double server = t;
-        if (m_s.serverStep && t >= m_s.serverStep->at) {
-            server += m_s.serverStep->size;
+        if (server > 0) {
+            return t + m_s.servers[server].falseBy;
         }
-        return server + (query == m_s.falseReply && m_burst == 0 ? m_s.falseBy : 0.0);
+        double time = t;
+        if (m_s.serverStep && t >= m_s.serverStep->at) {
+            time += m_s.serverStep->size;
+        }
+        return time + (query == m_s.falseReply && burst == 0 ? m_s.falseBy : 0.0);
     }
-    // The face against the server's time, which a single server's clock
-    // follows: after the server stepped, only once a sync has asked it.
+    // The face against the true time, the first server's, which a single
+    // server's clock follows: after the server stepped, only once a sync
+    // has asked it.
     double ShownError(const SyncEngine& engine, double t) const
     {
         const CNtpTime utc = Read(t).utc;
-        return utc.Plus(engine.Offset(utc)).Diff(CNtpTime().Plus(3.8e9)) - ServerTime(t, -1);
+        return utc.Plus(engine.Offset(utc)).Diff(CNtpTime().Plus(3.8e9)) - ServerTime(0, t, -1, 1);
     }
     double Way(double base)
     {
         return base + std::exponential_distribution<double>(1.0 / m_s.jitter)(m_random);
     }
     bool Lost() { return std::bernoulli_distribution(m_s.loss)(m_random); }
-    void NextBurst() { ++m_burst; }
     // No time passes for the clock while the machine sleeps: the rules see it
     // at the first tick after.
     bool Asleep(double t) const
@@ -201,105 +247,148 @@ private:
 
     const Scenario& m_s;
     std::mt19937_64 m_random;
-    int m_burst = 0;
 };
+
+// One server's syncs as the window runs them.
+struct ServerRun {
+    std::optional<BurstQueries> queries;
+    bool syncing = false;
+    int burst = -1;  // the bursts started, from 0
+    int query = 0;
+    double nextQuery = 0.0;
+    double nextSync = 0.0;
+    double burstStarted = 0.0;
+    bool firstSyncEnded = false;
+    std::optional<double> answeredAt;  // true time of its answer that counts
+    double answerBound = 0.0;
+    std::vector<double> sent;
+};
+
+// One query of server, sent at true time at; its sample.
+SyncSample Query(World& world, const Scenario& s, std::size_t server, const ServerRun& run,
+                 double at, double& arrived)
+{
+    const ClockReadings before = world.Read(at);
+    Measurement measured;
+    measured.packets = 1;
+    arrived = at + 0.7;
+    const Behaviour behaviour = s.servers[server].behaviour;
+    if (behaviour != Behaviour::kSilent && !world.Lost()) {
+        const double out = world.Way(s.baseOut);
+        const double back = world.Way(s.baseBack);
+        arrived = at + out + back;
+        if (behaviour == Behaviour::kDeny || (behaviour == Behaviour::kRate && run.burst == 0)) {
+            measured.result = Measurement::Result::kKissOfDeath;
+            measured.kissCode = behaviour == Behaviour::kDeny ? kKissDeny : kKissRate;
+        } else {
+            const double t1 = world.Utc(at);
+            const double t2 = world.ServerTime(server, at + out, run.query, run.burst);
+            const double t4 = world.Utc(arrived);
+            measured.result = Measurement::Result::kAnswered;
+            measured.offset = ((t2 - t1) + (t2 - t4)) / 2.0;
+            measured.delay = t4 - t1;
+        }
+    }
+    return SyncSample{measured, world.Read(arrived), before};
+}
 
 // One scenario run; what went wrong, or nothing.
 std::optional<std::string> Run(const Scenario& s)
 {
     World world(s);
     const auto utc = [](std::int64_t) { return std::int32_t{0}; };
-    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
-    BurstPlan plan;
-    std::optional<BurstQueries> queries;
-    std::vector<double> sent;
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < s.servers.size(); ++i) {
+        names.push_back("server " + std::to_string(i));
+    }
+    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false, names);
+    const BurstPlan plan;
+    std::vector<ServerRun> runs(s.servers.size());
     char failure[256] = {};
-    double nextSync = 0.0;
-    bool syncing = false;
-    int query = 0;
-    double nextQuery = 0.0;
-    std::optional<double> answeredAt;  // true time of the answer that counts
-    double answerBound = 0.0;
     bool stepSeen = false;
     bool falseChecked = false;
     bool serverStepAsked = false;
-    bool firstSyncEnded = false;
-    double burstStarted = 0.0;
     for (double t = 0.5; t < kRunSeconds; t += 1.0) {
         if (world.Asleep(t)) {
             continue;
         }
-        // The burst's queries due by this tick, each taken as it arrives.
-        // Queries go a quarter second after a tick and are taken before the
-        // next (a lost one when its wait ends); steps fall anywhere.
-        while (syncing && nextQuery + 0.75 <= t) {
-            const double at = nextQuery;
+        // The bursts' queries due by this tick, in the order sent, each
+        // taken as it arrives. Queries go a quarter second after a tick and
+        // are taken before the next (a lost one when its wait ends); steps
+        // fall anywhere.
+        for (;;) {
+            std::optional<std::size_t> due;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (runs[i].syncing && runs[i].nextQuery + 0.75 <= t
+                    && (!due || runs[i].nextQuery < runs[*due].nextQuery)) {
+                    due = i;
+                }
+            }
+            if (!due) {
+                break;
+            }
+            ServerRun& run = runs[*due];
+            const double at = run.nextQuery;
+            run.nextQuery = at + 2.0;
             if (world.Asleep(at)) {
-                nextQuery += 2.0;  // not sent: the machine sleeps
-                continue;
+                continue;  // not sent: the machine sleeps
             }
-            const ClockReadings before = world.Read(at);
-            sent.push_back(at);
-            Measurement measured;
-            measured.packets = 1;
-            SyncSample sample;
-            double arrived = at + 0.7;
-            if (!world.Lost()) {
-                const double out = world.Way(s.baseOut);
-                const double back = world.Way(s.baseBack);
-                arrived = at + out + back;
-                const double t1 = world.Utc(at);
-                const double t2 = world.ServerTime(at + out, query);
-                const double t4 = world.Utc(arrived);
-                measured.result = Measurement::Result::kAnswered;
-                measured.offset = ((t2 - t1) + (t2 - t4)) / 2.0;
-                measured.delay = t4 - t1;
-            }
-            sample.measured = measured;
-            sample.at = world.Read(arrived);
-            sample.sent = before;
+            run.sent.push_back(at);
+            double arrived = 0.0;
+            const SyncSample sample = Query(world, s, *due, run, at, arrived);
             const double taken = arrived + 0.002;
-            queries->Asked(measured);
-            const bool ended = !queries->MayAsk();
-            const SyncEngine::Progress progress = engine.Take(0, {sample}, ended, world.Read(taken));
+            run.queries->Asked(sample.measured);
+            const bool ended = !run.queries->MayAsk();
+            const SyncEngine::Progress progress =
+                engine.Take(*due, {sample}, ended, world.Read(taken));
             if (progress.newOffset) {
-                answeredAt = arrived;
-                answerBound = measured.delay / 2.0;
+                run.answeredAt = arrived;
+                run.answerBound = sample.measured.delay / 2.0;
             }
-            ++query;
-            nextQuery = at + 2.0;
+            ++run.query;
             if (ended) {
-                syncing = false;
-                firstSyncEnded = true;
-                nextSync = taken + std::chrono::duration<double>(progress.next).count();
+                run.syncing = false;
+                run.firstSyncEnded = true;
+                run.nextSync = taken + std::chrono::duration<double>(progress.next).count();
                 serverStepAsked = serverStepAsked
-                    || (s.serverStep && burstStarted >= s.serverStep->at);
-                world.NextBurst();
-
+                    || (*due == 0 && s.serverStep && run.burstStarted >= s.serverStep->at);
             }
         }
         const SyncEngine::Tick tick = engine.OnTick(world.Read(t));
         const TimeKeeper::Observation& seen = tick.seen;
-        if ((seen.syncNow && !syncing) || (!syncing && t >= nextSync)) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            ServerRun& run = runs[i];
+            if (run.syncing || (!seen.syncNow && t < run.nextSync)) {
+                continue;
+            }
             const SyncEngine::SyncStart start =
-                engine.RequestSync(0, world.Read(t).steady, false, plan.packets);
+                engine.RequestSync(i, world.Read(t).steady, false, plan.packets);
             if (start.kind == SyncEngine::SyncStart::Kind::kWait) {
-                nextSync = t + std::chrono::duration<double>(start.wait).count();
+                run.nextSync = t + std::chrono::duration<double>(start.wait).count();
             } else if (start.kind == SyncEngine::SyncStart::Kind::kStart) {
                 BurstPlan allowed = plan;
                 allowed.packets = start.packets;
-                queries.emplace(allowed);
-                burstStarted = t;
-                syncing = true;
-                query = 0;
-                nextQuery = t + 0.25;
+                run.queries.emplace(allowed);
+                run.burstStarted = t;
+                run.syncing = true;
+                ++run.burst;
+                run.query = 0;
+                run.nextQuery = t + 0.25;
             }
+        }
+        const std::optional<std::size_t> chosen = engine.Chosen();
+        if (chosen && s.servers[*chosen].behaviour == Behaviour::kFalse && !engine.Split()) {
+            std::snprintf(failure, sizeof failure, "at %.1f s the false server %zu is on the face",
+                          t, *chosen);
+            return std::string(failure);
         }
         if (s.serverStep && t >= s.serverStep->at && !serverStepAsked) {
             continue;  // nothing tells a single server's step before it is asked
         }
+        const ServerRun* shown = chosen ? &runs[*chosen] : nullptr;
         // After the burst with the false reply, at its first tick that saw no step.
-        if (s.falseReply >= 0 && !falseChecked && firstSyncEnded && answeredAt && !seen.stepped) {
+        if (s.falseReply >= 0 && !falseChecked && runs[0].firstSyncEnded && shown
+            && shown->answeredAt && !seen.stepped) {
             falseChecked = true;
             // Nearer the false time than the true one.
             const double error = world.ShownError(engine, t);
@@ -309,9 +398,11 @@ std::optional<std::string> Run(const Scenario& s)
                 return std::string(failure);
             }
         }
-        if (seen.resumed || !answeredAt || !firstSyncEnded) {
+        if (seen.resumed || !shown || !shown->answeredAt || !shown->firstSyncEnded
+            || engine.Split()) {
             // The start-up burst's first answer is shown before a second can
-            // contradict it: one server alone cannot do better.
+            // contradict it: one server alone cannot do better. A split holds
+            // an older answer than the last of the server shown.
             stepSeen = false;
             continue;  // a stale offset may be off by the sleep's drift
         }
@@ -321,8 +412,8 @@ std::optional<std::string> Run(const Scenario& s)
         }
         // Below the step threshold the start of a slew, and below the slew's
         // floor its end, are taken for the clock running, until a sync.
-        const bool slewedSince = s.slew && s.slew->from < t && s.slew->to + 1.0 > *answeredAt;
-        const double bound = answerBound + 0.001 + 1000e-6 * (t - *answeredAt)
+        const bool slewedSince = s.slew && s.slew->from < t && s.slew->to + 1.0 > *shown->answeredAt;
+        const double bound = shown->answerBound + 0.001 + 1000e-6 * (t - *shown->answeredAt)
             + (slewedSince ? timekeeping::kStepThresholdSeconds : 0.0);
         const double error = world.ShownError(engine, t);
         if (std::fabs(error) > bound) {
@@ -333,13 +424,21 @@ std::optional<std::string> Run(const Scenario& s)
         }
         stepSeen = false;
     }
-    const FullestSpan minute = FullestSpanOf(sent, 60.0);
-    const FullestSpan hour = FullestSpanOf(sent, kHour);
-    if (minute.requests > 8 || hour.requests > 32) {
-        std::snprintf(failure, sizeof failure,
-                      "%ld requests in the minute from %.1f s, %ld in the hour from %.1f s",
-                      minute.requests, minute.from, hour.requests, hour.from);
-        return std::string(failure);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const FullestSpan minute = FullestSpanOf(runs[i].sent, 60.0);
+        const FullestSpan hour = FullestSpanOf(runs[i].sent, kHour);
+        if (minute.requests > 8 || hour.requests > 32) {
+            std::snprintf(failure, sizeof failure,
+                          "server %zu: %ld requests in the minute from %.1f s, %ld in the hour "
+                          "from %.1f s",
+                          i, minute.requests, minute.from, hour.requests, hour.from);
+            return std::string(failure);
+        }
+        if (!engine.Keeper(i).MaySync() && s.servers[i].behaviour != Behaviour::kDeny) {
+            std::snprintf(failure, sizeof failure, "server %zu, which sent no DENY, is not asked",
+                          i);
+            return std::string(failure);
+        }
     }
     return std::nullopt;
 }

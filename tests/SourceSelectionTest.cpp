@@ -1,5 +1,6 @@
 // The choice among several sources: the largest set whose intervals share
-// a point, if more than half of those that answered; its least error.
+// a point, if more than half of those that answered (with an interval or
+// not); its least error.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -18,6 +19,7 @@ TEST(SourceSelectionTest, TheMajorityThatSharesAPointCounts)
         std::optional<std::size_t> chosen;
         std::vector<std::size_t> falsetickers;
         bool majority;
+        std::size_t answered = 0;  // beside those with an interval
     };
     const Row rows[] = {
         {"nothing answered", {none, none}, std::nullopt, {}, false},
@@ -47,10 +49,14 @@ TEST(SourceSelectionTest, TheMajorityThatSharesAPointCounts)
          std::nullopt, {}, false},
         {"of equal errors the earlier", {SourceInterval{2.0, 0.02}, SourceInterval{2.001, 0.02}}, 0,
          {}, true},
+        {"one of three that answered has an interval: no majority",
+         {SourceInterval{2.0, 0.01}, none, none}, std::nullopt, {}, false, 3},
+        {"two that agree of three that answered",
+         {none, SourceInterval{2.0, 0.01}, SourceInterval{2.005, 0.01}}, 1, {}, true, 3},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const SourceChoice choice = SelectSource(row.sources);
+        const SourceChoice choice = SelectSource(row.sources, row.answered);
         EXPECT_EQ(choice.chosen, row.chosen);
         EXPECT_EQ(choice.falsetickers, row.falsetickers);
         EXPECT_EQ(choice.majority, row.majority);

@@ -159,6 +159,11 @@ TEST(SyncEngineTest, TheSyncLinesFollowAnswersAndFailures)
     EXPECT_EQ(engine.SyncText(), "同期 12:00:13 +2.500 秒");
 }
 
+struct Reply {
+    double offset;
+    double delay;
+};
+
 // Several servers: each sync of each, its samples taken as they come.
 struct Servers {
     SimulatedClocks world;
@@ -181,6 +186,27 @@ struct Servers {
         sample.measured.kissCode = kiss;
         engine.Take(server, {sample}, false, Read(world));
         return engine.Take(server, {}, true, Read(world));
+    }
+    // One sync of every server at once, each answering as given (none:
+    // silence), its samples taken in turn and then its end.
+    void Round(const std::vector<std::optional<Reply>>& replies)
+    {
+        for (std::size_t server = 0; server < replies.size(); ++server) {
+            EXPECT_EQ(engine.RequestSync(server, world.Steady(), false, 8).kind, Kind::kStart);
+        }
+        world.Advance(0.05);
+        for (std::size_t server = 0; server < replies.size(); ++server) {
+            SyncSample sample = Sample(world, replies[server] ? Measurement::Result::kAnswered
+                                                              : Measurement::Result::kNoAnswer);
+            if (replies[server]) {
+                sample.measured.offset = replies[server]->offset;
+                sample.measured.delay = replies[server]->delay;
+            }
+            engine.Take(server, {sample}, false, Read(world));
+        }
+        for (std::size_t server = 0; server < replies.size(); ++server) {
+            engine.Take(server, {}, true, Read(world));
+        }
     }
     double Shown() const { return engine.Offset(world.Now()); }
 };
@@ -210,21 +236,16 @@ TEST(SyncEngineTest, TheMajorityCarriesTheFaceAndAFalsetickerIsNamed)
 TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
 {
     Servers servers({"a.example", "b.example", "c.example"});
-    for (std::size_t server = 0; server < 3; ++server) {
-        servers.Sync(server, Measurement::Result::kAnswered, 2.5 + 0.001 * server,
-                     server == 0 ? 0.002 : 0.010);
-    }
+    servers.Round({Reply{2.500, 0.002}, Reply{2.501, 0.010}, Reply{2.502, 0.010}});
     servers.engine.OnTick(Read(servers.world));
     EXPECT_EQ(servers.engine.Chosen(), 0u);
 
-    // a silent: left out, b and c carry the face, c's answer the younger.
+    // a silent, b and c a second apart: no majority of the two, and the
+    // face keeps a's 2.5.
     servers.world.Advance(3600.0);
-    servers.Sync(0, Measurement::Result::kNoAnswer);
-    EXPECT_EQ(servers.engine.Chosen(), 2u);
-    EXPECT_NEAR(servers.Shown(), 2.502, 1e-9);
-    // c a second off: b and c apart, no majority; the face keeps 2.502.
-    servers.Sync(2, Measurement::Result::kAnswered, 3.5);
-    EXPECT_NEAR(servers.Shown(), 2.502, 1e-9);
+    servers.Round({std::nullopt, Reply{2.501, 0.010}, Reply{3.5, 0.010}});
+    EXPECT_TRUE(servers.engine.Split());
+    EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
     servers.engine.OnTick(Read(servers.world));
     EXPECT_NE(servers.engine.SyncText().find("\n時刻サーバーの時刻が一致しません: 表示中のずれを保ちます"),
               std::string::npos)
@@ -235,13 +256,29 @@ TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
     servers.world.Advance(1.0);
     servers.world.StepUtc(10.0);
     EXPECT_TRUE(servers.engine.OnTick(Read(servers.world)).seen.stepped);
-    EXPECT_NEAR(servers.Shown(), 2.502 - 10.0, 1e-6);
+    EXPECT_NEAR(servers.Shown(), 2.5 - 10.0, 1e-6);
 
     // c back with b: a is still left out, b and c carry the face.
-    servers.Sync(2, Measurement::Result::kAnswered, 2.5015 - 10.0);
-    servers.Sync(1, Measurement::Result::kAnswered, 2.5012 - 10.0);
-    EXPECT_NE(servers.engine.Chosen(), 0u);
-    EXPECT_NEAR(servers.Shown(), 2.5012 - 10.0, 0.001);
+    servers.Round({std::nullopt, Reply{2.5012 - 10.0, 0.010}, Reply{2.5015 - 10.0, 0.012}});
+    EXPECT_FALSE(servers.engine.Split());
+    EXPECT_EQ(servers.engine.Chosen(), 1u);
+    EXPECT_NEAR(servers.Shown(), 2.5012 - 10.0, 1e-6);
+}
+
+// Before a drift is fitted, an answer of an hour ago may be off by any
+// drift up to 500 ppm, 1.8 s: a server's answer alone, out of step with the
+// others' syncs, is not weighed against theirs, and the face holds.
+TEST(SyncEngineTest, AFreshAnswerAloneIsNotWeighedAgainstOldOnes)
+{
+    Servers servers({"a.example", "b.example", "c.example"});
+    servers.Round({Reply{2.500, 0.002}, Reply{2.501, 0.010}, Reply{2.502, 0.010}});
+    servers.engine.OnTick(Read(servers.world));
+    ASSERT_EQ(servers.engine.Chosen(), 0u);
+    servers.world.Advance(3600.0);
+    servers.Sync(2, Measurement::Result::kAnswered, 3.5);
+    EXPECT_EQ(servers.engine.Chosen(), 0u);
+    EXPECT_TRUE(servers.engine.Split());
+    EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
 }
 
 // A server's kiss is its own: DENY stops asking that one, RATE doubles
