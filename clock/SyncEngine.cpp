@@ -53,7 +53,7 @@ bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool now)
     std::size_t answered = 0;
     for (const Source& source : m_sources) {
         intervals.push_back(source.keeper.Interval(utc));
-        answered += source.keeper.InForce() ? 1 : 0;
+        answered += source.keeper.CountsAt(utc) ? 1 : 0;
     }
     m_choice = SelectSource(intervals, answered);
     if (!m_choice.majority) {

@@ -152,14 +152,19 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
     return m_estimate->answer.offset + m_rate * utc.Diff(m_estimate->answer.utc);
 }
 
-bool TimeKeeper::InForce() const
+bool TimeKeeper::CountsAt(const CNtpTime& utc) const
 {
-    return m_estimate && !m_estimate->stale && m_lastFailure == SyncFailure::kNone;
+    if (!m_estimate || m_stopped) {
+        return false;
+    }
+    const double period = std::chrono::duration<double>(m_period).count();
+    return m_lastFailure == SyncFailure::kNone
+        || std::fabs(utc.Diff(m_estimate->answer.utc)) < 2.0 * period;
 }
 
 std::optional<SourceInterval> TimeKeeper::Interval(const CNtpTime& utc) const
 {
-    if (!InForce()) {
+    if (!m_estimate || m_estimate->stale || m_lastFailure != SyncFailure::kNone) {
         return std::nullopt;
     }
     const Answer& answer = m_estimate->answer;

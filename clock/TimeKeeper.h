@@ -113,16 +113,19 @@ public:
     double Offset(const CNtpTime& utc) const;
     double Rate() const { return m_rate; }
     bool Answered() const { return m_estimate.has_value(); }
-    // The answer in force counts among servers: there is one, not from
-    // before a resume, and the last sync did not fail.
-    bool InForce() const;
+    // The server counts among those that answered, at utc: it may be asked,
+    // an answer is in force (from before a resume too), and the last sync
+    // answered or that answer is younger than two periods: one failed
+    // sync does not silence its word, lasting silence does.
+    bool CountsAt(const CNtpTime& utc) const;
     // Where the server's time lies at utc, for the choice among servers:
     // the offset in force, give or take half the answer's delay, the
     // server's root distance, kAnswerErrorFloorSeconds and, of the
     // answer's age, kSourceDriftAllowance once the fit spans
     // kFitSpanSeconds. Before that, the drift may be any up to kMaxRate,
     // which an answer older than kFreshAnswerSeconds leaves too wide to
-    // weigh: none then, nor when the answer is not in force.
+    // weigh: none then, nor after a failed sync or a resume until the next
+    // answer.
     std::optional<SourceInterval> Interval(const CNtpTime& utc) const;
 
     // FALSE once the server told the clock to stop asking (DENY, RSTR).

@@ -259,6 +259,7 @@ struct ServerRun {
     double nextSync = 0.0;
     double burstStarted = 0.0;
     bool firstSyncEnded = false;
+    bool syncAgain = false;  // the engine asked for it when the last ended
     std::optional<double> answeredAt;  // true time of its answer that counts
     double answerBound = 0.0;
     std::vector<double> sent;
@@ -350,6 +351,8 @@ std::optional<std::string> Run(const Scenario& s)
                 run.syncing = false;
                 run.firstSyncEnded = true;
                 run.nextSync = taken + std::chrono::duration<double>(progress.next).count();
+                // One asked for while it ran starts at once, as the window starts it.
+                run.syncAgain = progress.syncAgain;
                 serverStepAsked = serverStepAsked
                     || (*due == 0 && s.serverStep && run.burstStarted >= s.serverStep->at);
             }
@@ -358,11 +361,12 @@ std::optional<std::string> Run(const Scenario& s)
         const TimeKeeper::Observation& seen = tick.seen;
         for (std::size_t i = 0; i < runs.size(); ++i) {
             ServerRun& run = runs[i];
-            if (run.syncing || (!seen.syncNow && t < run.nextSync)) {
+            if (!seen.syncNow && !run.syncAgain && (run.syncing || t < run.nextSync)) {
                 continue;
             }
+            run.syncAgain = false;
             const SyncEngine::SyncStart start =
-                engine.RequestSync(i, world.Read(t).steady, false, plan.packets);
+                engine.RequestSync(i, world.Read(t).steady, run.syncing, plan.packets);
             if (start.kind == SyncEngine::SyncStart::Kind::kWait) {
                 run.nextSync = t + std::chrono::duration<double>(start.wait).count();
             } else if (start.kind == SyncEngine::SyncStart::Kind::kStart) {
