@@ -37,7 +37,7 @@ LocalTimeValue SyncEngine::ShownSecond(const ClockReadings& now)
     return CorrectedLocalTime(corrected, 0.0, ZoneBiasAt(corrected));
 }
 
-bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool now)
+bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool startUpOver)
 {
     const bool starting = !m_lastShown;
     const bool waiting =
@@ -45,7 +45,7 @@ bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool now)
             return (source.syncing && !source.heard)
                 || (starting && !source.keeper.Answered() && !source.firstSyncEnded);
         });
-    if (waiting && !now) {
+    if (waiting && !startUpOver) {
         return false;
     }
     std::vector<std::optional<SourceInterval>> intervals;

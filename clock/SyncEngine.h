@@ -113,12 +113,12 @@ private:
     // Chooses among the sources at utc; TRUE when the face's source changed.
     // While a source's sync runs without an answer yet, the choice waits,
     // and before the first tick also until every source answered or ended
-    // its first sync; at the first tick (now) the start-up's wait is over.
+    // its first sync; at the first tick (startUpOver) the start-up's wait is over.
     // So a source that answers first is taken neither alone nor against
     // the others' answers of an hour ago. When the sources that answered split with no majority,
     // the face holds the rules of its source as they were (before: as they
     // were before the samples being taken, when they are its source's).
-    bool Choose(const CNtpTime& utc, const TimeKeeper* before = nullptr, bool now = false);
+    bool Choose(const CNtpTime& utc, const TimeKeeper* before = nullptr, bool startUpOver = false);
     void UpdateSyncText(LocalTimeValue now);
     // " (NAME)" after a line of one source's, when there are several.
     std::string Named(const Source& source) const;
