@@ -1,5 +1,5 @@
-// The shown time's error over simulated hours, through the clock's time
-// rules: a system clock that drifts 0, 10, 50, 150, 450 or -450 ppm, a server behind a home
+// The shown time's error over simulated hours, through the clock's sync
+// engine: a system clock that drifts 0, 10, 50, 150, 450 or -450 ppm, a server behind a home
 // link (12 ms + Exp(2 ms), at most 30 ms more, each way) answering a burst
 // each hour, one step of the system clock and one suspend. Beside it, the
 // same rules without the drift fit, and the model of one sample a sync and
@@ -19,7 +19,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/TimeKeeper.h"
+#include "clock/SyncEngine.h"
 
 namespace {
 
@@ -83,8 +83,14 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
     Link link{std::mt19937_64(seed)};
     Machine machine;
     machine.drift = drift;
-    TimeKeeper keeper(std::chrono::hours(1));
-    TimeKeeper steadyRate(std::chrono::hours(1), false);
+    // UTC as the zone: the bench reads offsets, not the face.
+    const auto utcZone = [](std::int64_t) { return std::int32_t{0}; };
+    const ZoneSource zone{utcZone, utcZone};
+    SyncEngine keeper(std::chrono::hours(1), zone, false);
+    SyncEngine steadyRate(std::chrono::hours(1), zone, false, {std::string()}, false);
+    const auto corrected = [](const SyncEngine& engine, const CNtpTime& utc) {
+        return utc.Plus(engine.Offset(utc));
+    };
     double singleOffset = 0.0;  // the model: the first answer of each sync
     std::vector<double> kept, unfitted, single;
     double nextSync = 0.0;
@@ -105,8 +111,8 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
             t += 1200.0;
             suspendDone = true;
         }
-        steadyRate.Observe(machine.Read(t));
-        const TimeKeeper::Observation seen = keeper.Observe(machine.Read(t));
+        steadyRate.OnTick(machine.Read(t));
+        const TimeKeeper::Observation seen = keeper.OnTick(machine.Read(t)).seen;
         if (seen.stepped) {
             answersSinceStep = 0;
         }
@@ -116,12 +122,13 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
         if (t >= nextSync) {
             if (answersSinceStep >= 2) {
                 const CNtpTime utc = machine.Read(t).utc;
-                ends.kept.push_back(std::fabs(machine.ErrorOf(keeper.Corrected(utc), t)));
-                ends.unfitted.push_back(std::fabs(machine.ErrorOf(steadyRate.Corrected(utc), t)));
+                ends.kept.push_back(std::fabs(machine.ErrorOf(corrected(keeper, utc), t)));
+                ends.unfitted.push_back(std::fabs(machine.ErrorOf(corrected(steadyRate, utc), t)));
                 ends.single.push_back(std::fabs(machine.ErrorOf(utc.Plus(singleOffset), t)));
             }
-            keeper.BeginSync();
-            steadyRate.BeginSync();
+            keeper.RequestSync(0, machine.Read(t).steady, false, timekeeping::kBurstPackets);
+            steadyRate.RequestSync(0, machine.Read(t).steady, false, timekeeping::kBurstPackets);
+            SyncEngine::Progress progress;
             bool first = true;
             for (unsigned q = 0; q < timekeeping::kBurstQueries; ++q) {
                 const double sentAt = t + q * 2.0;
@@ -140,15 +147,15 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
                     first = false;
                 }
                 const SyncSample sample{measured, machine.Read(arrived), std::nullopt};
-                keeper.Take(sample, machine.Read(arrived));
-                steadyRate.Take(sample, machine.Read(arrived));
+                const bool last = q + 1 == timekeeping::kBurstQueries;
+                progress = keeper.Take(0, {sample}, last, machine.Read(arrived));
+                steadyRate.Take(0, {sample}, last, machine.Read(arrived));
             }
-            steadyRate.EndSync();
-            nextSync = t + 14.0 + keeper.EndSync().count() / 1000.0;
+            nextSync = t + 14.0 + progress.next.count() / 1000.0;
             ++answersSinceStep;
         }
-        kept.push_back(machine.ErrorOf(keeper.Corrected(machine.Read(t).utc), t));
-        unfitted.push_back(machine.ErrorOf(steadyRate.Corrected(machine.Read(t).utc), t));
+        kept.push_back(machine.ErrorOf(corrected(keeper, machine.Read(t).utc), t));
+        unfitted.push_back(machine.ErrorOf(corrected(steadyRate, machine.Read(t).utc), t));
         single.push_back(machine.ErrorOf(machine.Read(t).utc.Plus(singleOffset), t));
         const bool hourEnds = static_cast<long>(t + 1.0) % 3600 == 0;
         if (hourEnds) {
