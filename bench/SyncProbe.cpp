@@ -1,19 +1,23 @@
 // The clock's sync alone, for bench/sync_accuracy.py: syncs of a burst of
 // SNTP queries each, through the clock's own burst and sync engine, as if
-// an hour passed between them. Prints one line a sync:
+// an hour passed between them. HOSTS is one server or several, comma
+// separated, on the same PORT: each is a source, asked at once, as the
+// window asks them. Prints one line a sync:
 //   OFFSET_SECONDS ANSWERED PACKETS FIRST_ANSWER_MS LEAST_DELAY_MS
-// the offset the clock applies after the sync (that of the last answer in
-// force when none came), whether an answer came, the requests sent, the
+// the offset the clock applies after the sync (that in force when none
+// came), whether an answer came, the requests sent to all, the
 // milliseconds to the first accepted reply (-1 when none) and the least
 // round trip of the sync's answers (-1 when none).
 //
-//   sync_probe HOST PORT SYNCS [QUERIES [SPACING_MS]]
+//   sync_probe HOSTS PORT SYNCS [QUERIES [SPACING_MS]]
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "clock/OffsetSource.h"
 #include "clock/SyncBurst.h"
@@ -70,7 +74,7 @@ private:
 int main(int argc, char** argv)
 {
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s HOST PORT SYNCS [QUERIES [SPACING_MS]]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s HOSTS PORT SYNCS [QUERIES [SPACING_MS]]\n", argv[0]);
         return 2;
     }
     const int syncs = std::atoi(argv[3]);
@@ -81,52 +85,74 @@ int main(int argc, char** argv)
     if (argc > 5) {
         plan.spacing = std::chrono::milliseconds(std::atoi(argv[5]));
     }
-    SntpOffsetSource server(argv[1], static_cast<std::uint16_t>(std::atoi(argv[2])),
-                            timekeeping::kQueryLimitMilliseconds);
+    std::vector<std::string> hosts;
+    for (std::string list = argv[1]; !list.empty();) {
+        const std::size_t comma = list.find(',');
+        hosts.push_back(list.substr(0, comma));
+        list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
+    }
     HourlyClocks clocks;
-    ShiftedSource shifted(server, clocks);
+    std::vector<std::unique_ptr<SntpOffsetSource>> servers;
+    std::vector<std::unique_ptr<ShiftedSource>> shifted;
+    std::vector<std::unique_ptr<SyncBurst>> bursts;
+    for (const std::string& host : hosts) {
+        servers.push_back(std::make_unique<SntpOffsetSource>(
+            host, static_cast<std::uint16_t>(std::atoi(argv[2])), timekeeping::kQueryLimitMilliseconds));
+        shifted.push_back(std::make_unique<ShiftedSource>(*servers.back(), clocks));
+        bursts.push_back(std::make_unique<SyncBurst>(*shifted.back(), [&clocks] { return clocks.Read(); }));
+    }
     // UTC as the zone: the bench reads offsets, not the face.
     const auto utc = [](std::int64_t) { return std::int32_t{0}; };
-    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
-    SyncBurst burst(shifted, [&clocks] { return clocks.Read(); });
+    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false, hosts);
     for (int sync = 0; sync < syncs; ++sync) {
         clocks.NextHour();
         engine.OnTick(clocks.Read());
-        const SyncEngine::SyncStart start = engine.RequestSync(0, clocks.Read().steady, false, plan.packets);
-        if (start.kind != SyncEngine::SyncStart::Kind::kStart) {
-            std::fprintf(stderr, "sync %d could not start\n", sync);
-            return 1;
-        }
-        BurstPlan allowed = plan;
-        allowed.packets = start.packets;
         const auto started = steady_clock::now();
+        for (std::size_t i = 0; i < bursts.size(); ++i) {
+            const SyncEngine::SyncStart start =
+                engine.RequestSync(i, clocks.Read().steady, false, plan.packets);
+            if (start.kind != SyncEngine::SyncStart::Kind::kStart) {
+                continue;  // a server that refused or slowed the clock
+            }
+            BurstPlan allowed = plan;
+            allowed.packets = start.packets;
+            bursts[i]->Start(allowed, [] {});
+        }
         long firstMs = -1;
         bool answered = false;
         unsigned packets = 0;
         double least = -1.0;
-        burst.Start(allowed, [] {});
-        for (bool ended = false; !ended;) {
+        for (bool pending = true; pending;) {
             if (answered) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             } else {
-                burst.WaitForAnswer(std::chrono::milliseconds(20));
+                bursts.front()->WaitForAnswer(std::chrono::milliseconds(20));
             }
-            SyncBurst::Taken taken = burst.Take();
-            for (const SyncSample& sample : taken.samples) {
-                packets += sample.measured.packets;
-                if (sample.measured.result == Measurement::Result::kAnswered && !answered) {
-                    answered = true;
-                    firstMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                    steady_clock::now() - started)
-                                                    .count());
+            pending = false;
+            for (std::size_t i = 0; i < bursts.size(); ++i) {
+                if (!bursts[i]->Pending()) {
+                    continue;
                 }
-                if (sample.measured.result == Measurement::Result::kAnswered
-                    && (least < 0 || sample.measured.delay < least)) {
-                    least = sample.measured.delay;
+                const SyncBurst::Taken taken = bursts[i]->Take();
+                for (const SyncSample& sample : taken.samples) {
+                    packets += sample.measured.packets;
+                    if (sample.measured.result != Measurement::Result::kAnswered) {
+                        continue;
+                    }
+                    if (!answered) {
+                        answered = true;
+                        firstMs = static_cast<long>(
+                            std::chrono::duration_cast<std::chrono::milliseconds>(
+                                steady_clock::now() - started)
+                                .count());
+                    }
+                    if (least < 0 || sample.measured.delay < least) {
+                        least = sample.measured.delay;
+                    }
                 }
+                engine.Take(i, taken.samples, taken.ended, clocks.Read());
+                pending = pending || !taken.ended;
             }
-            engine.Take(0, taken.samples, taken.ended, clocks.Read());
-            ended = taken.ended;
         }
         const ClockReadings now = clocks.Read();
         std::printf("%.9f %d %u %ld %.3f\n", engine.Offset(now.utc) + clocks.Shift(),
