@@ -53,13 +53,22 @@ BOOL CClockDlg::OnInitDialog()
     m_dialog->SetIcon(IDR_MAINFRAME);
     RestoreWindow();
     LoadAlarms();
-    // The window is not shown yet: it opens once every server answered, or
-    // when the wait is over, so that the first choice among them has them
-    // all; the rest of the bursts go on behind it.
+    // The window is not shown yet: it opens once every server gave an
+    // answer that counts (a reply whose exchange spans a step does not) or
+    // ended its burst, or when the wait is over, so that the first choice
+    // among them has them all; the rest of the bursts go on behind it.
     SynchronizeInBackground();
     const SteadyReadings started = m_sources.steady();
     for (std::size_t server = 0; server < m_bursts.size(); ++server) {
-        m_bursts[server]->WaitForAnswer(kStartUpWait - (m_sources.steady().awake - started.awake));
+        while (!m_engine.Heard(server) && m_bursts[server]->Pending()) {
+            const std::chrono::nanoseconds left =
+                kStartUpWait - (m_sources.steady().awake - started.awake);
+            if (left.count() <= 0) {
+                break;
+            }
+            m_bursts[server]->WaitForAnswer(left);
+            TakeSamples(server);
+        }
     }
     for (std::size_t server = 0; server < m_bursts.size(); ++server) {
         TakeSamples(server);

@@ -81,6 +81,7 @@ SyncBurst::Taken SyncBurst::Take()
     Taken taken;
     const std::lock_guard<std::mutex> lock(m_mutex);
     taken.samples.swap(m_samples);
+    m_answered = false;
     if (m_ended && m_pending) {
         taken.ended = true;
         m_pending = FALSE;

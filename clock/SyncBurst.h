@@ -40,8 +40,8 @@ public:
         bool ended = false;               // the last of this burst's samples
     };
     Taken Take();
-    // Blocks until an answered sample came, the burst ended, or for at
-    // most limit of the awake clock.
+    // Blocks until an answered sample came that Take has not handed over,
+    // the burst ended, or for at most limit of the awake clock.
     void WaitForAnswer(std::chrono::nanoseconds limit);
     // Abandons a running burst (what it has not handed over is dropped) and
     // waits for its thread, which ends within the source's abandon latency.
@@ -60,7 +60,7 @@ private:
     std::mutex m_mutex;  // guards the three below
     std::condition_variable m_changed;
     std::vector<SyncSample> m_samples;
-    bool m_answered = false;
+    bool m_answered = false;  // of the samples not taken yet
     bool m_ended = false;
     BOOL m_pending = FALSE;  // the window's thread's view
 };

@@ -83,6 +83,12 @@ public:
     // then; 0 before any.
     double Offset(const CNtpTime& utc) const;
     std::optional<std::size_t> Chosen() const { return m_chosen; }
+    // The source has an answer that counted, or ended its first sync
+    // without one: what the window waits for at start-up.
+    bool Heard(std::size_t source) const
+    {
+        return m_sources[source].keeper.Answered() || m_sources[source].firstSyncEnded;
+    }
     // The sources that answered split with no majority: the face holds.
     bool Split() const { return m_held.has_value(); }
     // The tip's sync lines as of the last tick or sync end.

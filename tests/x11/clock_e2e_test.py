@@ -21,8 +21,8 @@ import zoneinfo
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
-                       step_between_an_answer_and_the_next_tick, sync_lines, texts_between,
-                       visible_tooltip)
+                       step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
+                       sync_lines, texts_between, visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
 
@@ -379,6 +379,17 @@ class ClockTest(unittest.TestCase):
 
         shift = os.path.join(self.shots, "utc-shift")
         step_between_an_answer_and_the_next_tick(
+            SERVED_AHEAD, shift, start,
+            lambda name: self.assert_face_shows_corrected_time(name, ahead=SERVED_AHEAD))
+
+    def test_a_step_while_a_reply_is_in_flight_drops_that_exchange(self):
+        def start(port):
+            self.clock = Clock(SHIFTED_UTC, ZONE, env={"CLOCK_UTC_SHIFT_FILE": shift},
+                               arguments=("--server", f"127.0.0.1:{port}"))
+            self.window = self.clock.window(timeout=20)
+
+        shift = os.path.join(self.shots, "utc-shift-in-flight")
+        step_while_a_reply_is_in_flight(
             SERVED_AHEAD, shift, start,
             lambda name: self.assert_face_shows_corrected_time(name, ahead=SERVED_AHEAD))
 

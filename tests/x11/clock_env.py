@@ -169,6 +169,43 @@ def step_between_an_answer_and_the_next_tick(offset, shift, start, check):
         served.stop()
 
 
+def step_while_a_reply_is_in_flight(offset, shift, start, check):
+    """The start-up burst's first reply (a server offset seconds ahead)
+    held back a second, and the UTC clock of the clock start(port) starts
+    set an hour ahead by writing the file shift half a second into that
+    wait; the second query unanswered, the third answered at once, then
+    silence. The exchange across the step holds half of it: the face must
+    show the server's time from its window's first second, the third's
+    answer. check(name) asserts the face 1.5 s and 9.5 s after the window
+    appeared. Raises AssertionError when the burst does not go so."""
+    served = ScriptedSntpServer(offset, addresses=("127.0.0.1",),
+                                replies=[1.0, None, 0.0] + [None] * 5)
+    stepper = None
+    try:
+        with open(shift, "w") as out:
+            out.write("+0\n")
+
+        def step():
+            if wait_for(lambda: served.arrivals, timeout=10):
+                time.sleep(max(0.0, served.arrivals[0] + 0.5 - time.monotonic()))
+                with open(shift, "w") as out:
+                    out.write("+3600\n")
+
+        stepper = threading.Thread(target=step, daemon=True)
+        stepper.start()
+        start(served.port)
+        stepper.join(timeout=10)
+        if served.answered != 2 or len(served.arrivals) < 3:
+            raise AssertionError(f"{served.answered} answered of {len(served.arrivals)} requests "
+                                 "when the window appeared")
+        time.sleep(1.5)
+        check("step-in-flight")
+        time.sleep(8.0)
+        check("step-in-flight-later")
+    finally:
+        served.stop()
+
+
 def free_udp_port():
     with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
         probe.bind(("127.0.0.1", 0))

@@ -19,8 +19,8 @@ import unittest
 
 from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capture, read,
                        sntp_offset, standard_offset_seconds,
-                       step_between_an_answer_and_the_next_tick, sync_lines, texts_between,
-                       write_wave)
+                       step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
+                       sync_lines, texts_between, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, run,
                      title, visible_windows, wait_for, window_titled)
@@ -166,6 +166,18 @@ class WineClockTest(unittest.TestCase):
                                       env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})[1])
 
         step_between_an_answer_and_the_next_tick(
+            SERVED_AHEAD, shift, start,
+            lambda name: self.assert_face_shows_the_corrected_time(started[0], name, SERVED_AHEAD))
+
+    def test_a_step_while_a_reply_is_in_flight_drops_that_exchange(self):
+        shift = os.path.join(self.shots, "utc-shift-in-flight")
+        started = []
+
+        def start(port):
+            started.append(self.start("clock_shifted_utc.exe", "--server", f"127.0.0.1:{port}",
+                                      env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})[1])
+
+        step_while_a_reply_is_in_flight(
             SERVED_AHEAD, shift, start,
             lambda name: self.assert_face_shows_the_corrected_time(started[0], name, SERVED_AHEAD))
 
