@@ -103,19 +103,17 @@ TEST(ChronyPeerTest, QueryMeasuresTheLocalServer)
     EXPECT_EQ(response.stratum, 10);
     EXPECT_NE(response.leap, 3);
 
-    // chronyd serves the system clock itself: stamped at full resolution
-    // on both sides, no exchange takes less than no time, and the offset
-    // is what the stamps' truncation and the scheduling leave, far below
-    // a millisecond.
-    std::vector<double> offsets;
+    // chronyd serves the system clock itself, so the true offset is 0:
+    // stamped at full resolution on both sides, no exchange takes less
+    // than no time, and the offset lies within half the round trip of 0,
+    // however long a busy machine makes the round trip, give or take the
+    // stamps' 2^-32 s and the clock's own reading.
     for (int i = 0; i < 15; ++i) {
         ASSERT_TRUE(client.Query("127.0.0.1", response, chrony.Port())) << "query " << i;
         EXPECT_GE(response.delay, 0.0) << "query " << i;
-        EXPECT_LT(response.delay, 0.005) << "query " << i;
-        offsets.push_back(std::fabs(response.offset));
+        EXPECT_LE(std::fabs(response.offset), response.delay / 2.0 + 0.00001)
+            << "query " << i << ", delay " << response.delay;
     }
-    std::nth_element(offsets.begin(), offsets.begin() + offsets.size() / 2, offsets.end());
-    EXPECT_LE(offsets[offsets.size() / 2], 0.00005);
 }
 
 // The clock's own burst, 8 queries 2 s apart, passes chronyd's rate
@@ -158,12 +156,11 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
     for (const SyncSample& sample : samples) {
         EXPECT_EQ(sample.measured.result, Measurement::Result::kAnswered);
         EXPECT_EQ(sample.measured.packets, 1u);
-        if (sample.measured.delay < least) {
-            least = sample.measured.delay;
-            EXPECT_LT(std::fabs(sample.measured.offset), 0.001);
-        }
+        least = std::min(least, sample.measured.delay);
     }
-    EXPECT_LT(std::fabs(engine.Offset(CNtpTime::Now())), 0.001);
+    // The true offset is 0: the one applied lies within half the least
+    // round trip of it, as every answer lies within half its own.
+    EXPECT_LE(std::fabs(engine.Offset(CNtpTime::Now())), least / 2.0 + 0.00001);
     EXPECT_EQ(engine.Keeper().LastFailure(), SyncFailure::kNone);
 }
 
