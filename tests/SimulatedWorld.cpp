@@ -16,7 +16,8 @@
 //     rate fitted the other way) plus 1 ms, but for the first tick after a
 //     step, which must be right by the next, and but for the step threshold
 //     after a slew (its start and end pieces below it are taken for the
-//     clock running);
+//     clock running), and but for steps that net below the threshold
+//     between two ticks, which are too;
 //   - neither a false reply nor a false server reaches the face;
 // and over the run no server gets more than 8 requests in any minute, nor
 // 32 in any hour, and a kiss stops no server but the one that sent it. A
@@ -307,6 +308,8 @@ std::optional<std::string> Run(const Scenario& s)
     std::vector<ServerRun> runs(s.servers.size());
     char failure[256] = {};
     bool stepSeen = false;
+    double lastTick = 0.0;
+    std::vector<std::pair<double, double>> unseenSteps;  // tick, |net step|
     bool falseChecked = false;
     bool serverStepAsked = false;
     for (double t = 0.5; t < kRunSeconds; t += 1.0) {
@@ -357,6 +360,14 @@ std::optional<std::string> Run(const Scenario& s)
                     || (*due == 0 && s.serverStep && run.burstStarted >= s.serverStep->at);
             }
         }
+        double net = 0.0;  // the steps since the last tick
+        for (const Step& step : s.steps) {
+            net += step.at > lastTick && step.at <= t ? step.size : 0.0;
+        }
+        if (net != 0.0 && std::fabs(net) <= timekeeping::kStepThresholdSeconds + 0.001) {
+            unseenSteps.emplace_back(t, std::fabs(net));
+        }
+        lastTick = t;
         const SyncEngine::Tick tick = engine.OnTick(world.Read(t));
         const TimeKeeper::Observation& seen = tick.seen;
         for (std::size_t i = 0; i < runs.size(); ++i) {
@@ -417,8 +428,14 @@ std::optional<std::string> Run(const Scenario& s)
         // Below the step threshold the start of a slew, and below the slew's
         // floor its end, are taken for the clock running, until a sync.
         const bool slewedSince = s.slew && s.slew->from < t && s.slew->to + 1.0 > *shown->answeredAt;
+        // Steps that net below the threshold between two ticks are the
+        // clock running, as far as any rule can tell, until an answer.
+        double unseen = 0.0;
+        for (const auto& [at, size] : unseenSteps) {
+            unseen += at > *shown->answeredAt ? size : 0.0;
+        }
         const double bound = shown->answerBound + 0.001 + 1000e-6 * (t - *shown->answeredAt)
-            + (slewedSince ? timekeeping::kStepThresholdSeconds : 0.0);
+            + (slewedSince ? timekeeping::kStepThresholdSeconds : 0.0) + unseen;
         const double error = world.ShownError(engine, t);
         if (std::fabs(error) > bound) {
             std::snprintf(failure, sizeof failure,
