@@ -30,11 +30,13 @@
 #include "time/SteadyClock.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
-// The first server's; the others' follow it, one each.
+// The first server's resync timer, and its note that a sync's sample or end
+// arrived; the other servers' follow each, one a server.
 constexpr unsigned ID_TIMER_RESYNC = 1026;
-constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;  // a sync's sample or end arrived, the same
+constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;
 constexpr unsigned kResyncMilliseconds = 3600000;
-// At start-up the window waits this long at most for the first answer.
+// At start-up the window waits this long at most for every server's first
+// answer.
 constexpr std::chrono::milliseconds kStartUpWait{5000};
 
 // What the window takes from outside, all of it given: the program's from
