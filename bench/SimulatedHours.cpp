@@ -83,11 +83,8 @@ void Run(double drift, unsigned seed, bool print, Ends& ends)
     Link link{std::mt19937_64(seed)};
     Machine machine;
     machine.drift = drift;
-    // UTC as the zone: the bench reads offsets, not the face.
-    const auto utcZone = [](std::int64_t) { return std::int32_t{0}; };
-    const ZoneSource zone{utcZone, utcZone};
-    SyncEngine keeper(std::chrono::hours(1), zone, false);
-    SyncEngine steadyRate(std::chrono::hours(1), zone, false, {std::string()}, false);
+    SyncEngine keeper(std::chrono::hours(1), UtcZone(), false);
+    SyncEngine steadyRate(std::chrono::hours(1), UtcZone(), false, {std::string()}, false);
     const auto corrected = [](const SyncEngine& engine, const CNtpTime& utc) {
         return utc.Plus(engine.Offset(utc));
     };

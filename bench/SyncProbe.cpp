@@ -101,9 +101,7 @@ int main(int argc, char** argv)
         shifted.push_back(std::make_unique<ShiftedSource>(*servers.back(), clocks));
         bursts.push_back(std::make_unique<SyncBurst>(*shifted.back(), [&clocks] { return clocks.Read(); }));
     }
-    // UTC as the zone: the bench reads offsets, not the face.
-    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
-    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false, hosts);
+    SyncEngine engine(std::chrono::hours(1), UtcZone(), false, hosts);
     for (int sync = 0; sync < syncs; ++sync) {
         clocks.NextHour();
         engine.OnTick(clocks.Read());

@@ -8,13 +8,14 @@
 #include "platform/Settings.h"
 #include "res/resource.h"
 
-ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds)
+ClockSources ProgramSources(std::vector<OffsetSource*> servers, std::vector<std::string> names,
+                            unsigned resyncMilliseconds)
 {
     ClockSources sources;
     sources.now = &CNtpTime::Now;
     sources.steady = &ReadSteadyClocks;
-    sources.offsets = {&server};
-    sources.serverNames = {kTimeServer};
+    sources.offsets = std::move(servers);
+    sources.serverNames = std::move(names);
     sources.schedule = &LoadScheduleReportingSkips;
     sources.sound = &platform::SystemSoundPlayer();
     sources.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
@@ -39,17 +40,15 @@ BOOL CClockApp::InitInstance()
         return FALSE;
     }
     std::vector<std::unique_ptr<SntpOffsetSource>> servers;
+    std::vector<OffsetSource*> asked;
+    std::vector<std::string> names;
     for (const ServerOption& option : m_options.servers) {
         servers.push_back(std::make_unique<SntpOffsetSource>(
             option.host, option.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
+        asked.push_back(servers.back().get());
+        names.push_back(ServerOptionText(option));
     }
-    ClockSources sources = ProgramSources(*servers.front(), m_resyncMilliseconds);
-    sources.offsets.clear();
-    sources.serverNames.clear();
-    for (std::size_t i = 0; i < servers.size(); ++i) {
-        sources.offsets.push_back(servers[i].get());
-        sources.serverNames.push_back(ServerOptionText(m_options.servers[i]));
-    }
+    ClockSources sources = ProgramSources(asked, names, m_resyncMilliseconds);
     sources.now = m_utcNow;
     sources.daylightSaving = m_options.daylightSaving;
     const std::unique_ptr<platform::Settings> settings =

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "clock/ClockDlg.h"
 #include "clock/CommandLine.h"
@@ -11,9 +12,10 @@
 #include "time/SystemTime.h"
 
 // The program's sources: the system's clocks, the schedule file, the
-// system's sound player, server and the sync period; no settings store and
-// the standard time, until the caller says otherwise.
-ClockSources ProgramSources(OffsetSource& server, unsigned resyncMilliseconds);
+// system's sound player, the servers with their names and the sync period;
+// no settings store and the standard time, until the caller says otherwise.
+ClockSources ProgramSources(std::vector<OffsetSource*> servers, std::vector<std::string> names,
+                            unsigned resyncMilliseconds);
 
 class CClockApp final {
 public:

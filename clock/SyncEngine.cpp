@@ -2,6 +2,12 @@
 
 #include <algorithm>
 
+ZoneSource UtcZone()
+{
+    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
+    return ZoneSource{utc, utc};
+}
+
 SyncEngine::SyncEngine(std::chrono::milliseconds period, ZoneSource zone, bool daylightSaving,
                        std::vector<std::string> sourceNames, bool followDrift)
     : m_zone(std::move(zone)), m_daylightSaving(daylightSaving)
@@ -42,8 +48,7 @@ bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool star
     const bool starting = !m_lastShown;
     const bool waiting =
         std::any_of(m_sources.begin(), m_sources.end(), [starting](const Source& source) {
-            return (source.syncing && !source.heard)
-                || (starting && !source.keeper.Answered() && !source.firstSyncEnded);
+            return (source.syncing && !source.heard) || (starting && !source.Heard());
         });
     if (waiting && !startUpOver) {
         return false;

@@ -32,6 +32,9 @@ struct ZoneSource {
     std::function<std::int32_t(std::int64_t)> biasMinutesAt;  // the wall clock's, daylight saving in
 };
 
+// UTC as the zone, for what reads the engine's offsets rather than its face.
+ZoneSource UtcZone();
+
 class SyncEngine {
 public:
     // period: from the end of one sync of a source to its next.
@@ -85,10 +88,7 @@ public:
     std::optional<std::size_t> Chosen() const { return m_chosen; }
     // The source has an answer that counted, or ended its first sync
     // without one: what the window waits for at start-up.
-    bool Heard(std::size_t source) const
-    {
-        return m_sources[source].keeper.Answered() || m_sources[source].firstSyncEnded;
-    }
+    bool Heard(std::size_t source) const { return m_sources[source].Heard(); }
     // The sources that answered split with no majority: the face holds.
     bool Split() const { return m_held.has_value(); }
     // The tip's sync lines as of the last tick or sync end.
@@ -111,6 +111,8 @@ private:
         bool heard = false;    // and an answer of it counted
         bool firstSyncEnded = false;
         std::optional<FailedSync> lastFailed;  // when its latest sync had no answer
+
+        bool Heard() const { return keeper.Answered() || firstSyncEnded; }
     };
 
     // Seconds, UTC = local + bias, at corrected.

@@ -135,8 +135,7 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
     SntpOffsetSource server("127.0.0.1", chrony.Port(), timekeeping::kQueryLimitMilliseconds);
     const auto readings = [] { return ClockReadings{CNtpTime::Now(), ReadSteadyClocks()}; };
     SyncBurst burst(server, readings);
-    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
-    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false);
+    SyncEngine engine(std::chrono::hours(1), UtcZone(), false);
     const SyncEngine::SyncStart start =
         engine.RequestSync(0, readings().steady, false, timekeeping::kBurstPackets);
     ASSERT_EQ(start.kind, SyncEngine::SyncStart::Kind::kStart);

@@ -298,12 +298,11 @@ SyncSample Query(World& world, const Scenario& s, std::size_t server, const Serv
 std::optional<std::string> Run(const Scenario& s)
 {
     World world(s);
-    const auto utc = [](std::int64_t) { return std::int32_t{0}; };
     std::vector<std::string> names;
     for (std::size_t i = 0; i < s.servers.size(); ++i) {
         names.push_back("server " + std::to_string(i));
     }
-    SyncEngine engine(std::chrono::hours(1), ZoneSource{utc, utc}, false, names);
+    SyncEngine engine(std::chrono::hours(1), UtcZone(), false, names);
     const BurstPlan plan;
     std::vector<ServerRun> runs(s.servers.size());
     char failure[256] = {};

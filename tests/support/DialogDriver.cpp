@@ -28,7 +28,7 @@ ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
 ClockSources BuiltInSources()
 {
     static SntpOffsetSource server(kTimeServer, kNtpPort, timekeeping::kQueryLimitMilliseconds);
-    return ProgramSources(server, kResyncMilliseconds);
+    return ProgramSources({&server}, {kTimeServer}, kResyncMilliseconds);
 }
 
 void RunDialog(CClockDlg& clock, const std::function<void()>& body)
