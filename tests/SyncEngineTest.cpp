@@ -208,6 +208,13 @@ struct Servers {
             engine.Take(server, {}, true, Read(world));
         }
     }
+    // A first round in which the three agree, a with the least delay, and
+    // the tick after: a is shown.
+    void AgreeingRound()
+    {
+        Round({Reply{2.500, 0.002}, Reply{2.501, 0.010}, Reply{2.502, 0.010}});
+        engine.OnTick(Read(world));
+    }
     double Shown() const { return engine.Offset(world.Now()); }
 };
 
@@ -236,8 +243,7 @@ TEST(SyncEngineTest, TheMajorityCarriesTheFaceAndAFalsetickerIsNamed)
 TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
 {
     Servers servers({"a.example", "b.example", "c.example"});
-    servers.Round({Reply{2.500, 0.002}, Reply{2.501, 0.010}, Reply{2.502, 0.010}});
-    servers.engine.OnTick(Read(servers.world));
+    servers.AgreeingRound();
     EXPECT_EQ(servers.engine.Chosen(), 0u);
 
     // a silent, b and c a second apart: no majority of the two, and the
@@ -271,8 +277,7 @@ TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
 TEST(SyncEngineTest, AFreshAnswerAloneIsNotWeighedAgainstOldOnes)
 {
     Servers servers({"a.example", "b.example", "c.example"});
-    servers.Round({Reply{2.500, 0.002}, Reply{2.501, 0.010}, Reply{2.502, 0.010}});
-    servers.engine.OnTick(Read(servers.world));
+    servers.AgreeingRound();
     ASSERT_EQ(servers.engine.Chosen(), 0u);
     servers.world.Advance(3600.0);
     servers.Sync(2, Measurement::Result::kAnswered, 3.5);

@@ -371,27 +371,24 @@ class ClockTest(unittest.TestCase):
             time.sleep(3.0)
             self.assert_face_shows_corrected_time(f"step{step}-later")
 
-    def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
+    def run_shifted(self, scenario, shift_name):
+        """scenario (a step_* of clock_env) with the clock whose UTC the
+        file shift_name sets, asking the scenario's server on 127.0.0.1."""
+        shift = os.path.join(self.shots, shift_name)
+
         def start(port):
             self.clock = Clock(SHIFTED_UTC, ZONE, env={"CLOCK_UTC_SHIFT_FILE": shift},
                                arguments=("--server", f"127.0.0.1:{port}"))
             self.window = self.clock.window(timeout=20)
 
-        shift = os.path.join(self.shots, "utc-shift")
-        step_between_an_answer_and_the_next_tick(
-            SERVED_AHEAD, shift, start,
-            lambda name: self.assert_face_shows_corrected_time(name, ahead=SERVED_AHEAD))
+        scenario(SERVED_AHEAD, shift, start,
+                 lambda name: self.assert_face_shows_corrected_time(name, ahead=SERVED_AHEAD))
+
+    def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
+        self.run_shifted(step_between_an_answer_and_the_next_tick, "utc-shift")
 
     def test_a_step_while_a_reply_is_in_flight_drops_that_exchange(self):
-        def start(port):
-            self.clock = Clock(SHIFTED_UTC, ZONE, env={"CLOCK_UTC_SHIFT_FILE": shift},
-                               arguments=("--server", f"127.0.0.1:{port}"))
-            self.window = self.clock.window(timeout=20)
-
-        shift = os.path.join(self.shots, "utc-shift-in-flight")
-        step_while_a_reply_is_in_flight(
-            SERVED_AHEAD, shift, start,
-            lambda name: self.assert_face_shows_corrected_time(name, ahead=SERVED_AHEAD))
+        self.run_shifted(step_while_a_reply_is_in_flight, "utc-shift-in-flight")
 
     def test_a_name_lookup_that_never_ends_holds_up_nothing(self):
         # The namespace's DNS server (127.0.0.53) takes the query and never answers.

@@ -157,29 +157,25 @@ class WineClockTest(unittest.TestCase):
             time.sleep(3.0)
             self.assert_face_shows_the_corrected_time(window, f"step{step}-later")
 
-    def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
-        shift = os.path.join(self.shots, "utc-shift-between")
+    def run_shifted(self, scenario, shift_name):
+        """scenario (a step_* of clock_env) with clock_shifted_utc.exe, whose
+        UTC the file shift_name sets, asking the scenario's server."""
+        shift = os.path.join(self.shots, shift_name)
         started = []
 
         def start(port):
             started.append(self.start("clock_shifted_utc.exe", "--server", f"127.0.0.1:{port}",
                                       env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})[1])
 
-        step_between_an_answer_and_the_next_tick(
-            SERVED_AHEAD, shift, start,
-            lambda name: self.assert_face_shows_the_corrected_time(started[0], name, SERVED_AHEAD))
+        scenario(SERVED_AHEAD, shift, start,
+                 lambda name: self.assert_face_shows_the_corrected_time(started[0], name,
+                                                                        SERVED_AHEAD))
+
+    def test_a_step_between_an_answer_and_the_next_tick_is_counted_once(self):
+        self.run_shifted(step_between_an_answer_and_the_next_tick, "utc-shift-between")
 
     def test_a_step_while_a_reply_is_in_flight_drops_that_exchange(self):
-        shift = os.path.join(self.shots, "utc-shift-in-flight")
-        started = []
-
-        def start(port):
-            started.append(self.start("clock_shifted_utc.exe", "--server", f"127.0.0.1:{port}",
-                                      env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift)})[1])
-
-        step_while_a_reply_is_in_flight(
-            SERVED_AHEAD, shift, start,
-            lambda name: self.assert_face_shows_the_corrected_time(started[0], name, SERVED_AHEAD))
+        self.run_shifted(step_while_a_reply_is_in_flight, "utc-shift-in-flight")
 
     def test_face_flips_every_second_while_a_resync_waits_for_a_silent_server(self):
         _, window = self.start("clock_quick_resync.exe")
