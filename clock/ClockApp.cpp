@@ -1,9 +1,11 @@
 #include "clock/ClockApp.h"
 
+#include <future>
 #include <memory>
 #include <vector>
 
 #include "clock/AlarmSchedule.h"
+#include "clock/ServerSources.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
 #include "res/resource.h"
@@ -22,6 +24,41 @@ ClockSources ProgramSources(std::vector<OffsetSource*> servers, std::vector<std:
     sources.resyncMilliseconds = resyncMilliseconds;
     return sources;
 }
+
+namespace {
+
+// The lookup at start-up is short: a name that takes longer stays one
+// source, looked up again at each of its queries.
+constexpr std::uint32_t kStartUpLookupMilliseconds = 1000;
+
+// Each server's addresses, the names looked up together.
+std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& servers)
+{
+    std::vector<std::future<std::vector<std::string>>> lookups;
+    for (const ServerOption& server : servers) {
+        lookups.push_back(std::async(std::launch::async, [server] {
+            std::vector<SocketAddress> found;
+            std::vector<std::string> texts;
+            if (ResolveServerWithin(server.host.c_str(), server.port, found,
+                                    kStartUpLookupMilliseconds, nullptr)) {
+                for (const SocketAddress& address : found) {
+                    std::string text = AddressText(address);
+                    if (!text.empty()) {
+                        texts.push_back(std::move(text));
+                    }
+                }
+            }
+            return texts;
+        }));
+    }
+    std::vector<std::vector<std::string>> addresses;
+    for (std::future<std::vector<std::string>>& lookup : lookups) {
+        addresses.push_back(lookup.get());
+    }
+    return ServerSources(servers, addresses);
+}
+
+}  // namespace
 
 CClockApp::CClockApp(unsigned resyncMilliseconds, CNtpTime (*utcNow)())
     : m_resyncMilliseconds(resyncMilliseconds), m_utcNow(utcNow)
@@ -42,11 +79,11 @@ BOOL CClockApp::InitInstance()
     std::vector<std::unique_ptr<SntpOffsetSource>> servers;
     std::vector<OffsetSource*> asked;
     std::vector<std::string> names;
-    for (const ServerOption& option : m_options.servers) {
+    for (const ServerSource& source : StartUpSources(m_options.servers)) {
         servers.push_back(std::make_unique<SntpOffsetSource>(
-            option.host, option.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
+            source.host, source.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
         asked.push_back(servers.back().get());
-        names.push_back(ServerOptionText(option));
+        names.push_back(source.name);
     }
     ClockSources sources = ProgramSources(asked, names, m_resyncMilliseconds);
     sources.now = m_utcNow;

@@ -45,8 +45,8 @@ constexpr std::chrono::milliseconds kStartUpWait{5000};
 struct ClockSources {
     std::function<CNtpTime()> now;  // the UTC clock
     std::function<SteadyReadings()> steady;
-    // The time servers, 1 to kMaxTimeServers of them, and each one's name
-    // as the user gave it.
+    // The time servers, 1 to kMaxTimeServers × kMaxServerAddresses of
+    // them (ServerSources.h), and each one's name as the tip gives it.
     std::vector<OffsetSource*> offsets;
     std::vector<std::string> serverNames;
     std::function<AlarmMap()> schedule;

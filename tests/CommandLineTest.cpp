@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "clock/CommandLine.h"
+#include "clock/ServerSources.h"
 
 namespace {
 
@@ -112,6 +113,31 @@ TEST(CommandLineTest, SeveralServersAreKeptInOrder)
     const CommandLine fifth = ParseCommandLine(
         {"--server", "a", "--server", "b", "--server", "c", "--server", "d", "--server", "e"});
     EXPECT_EQ(fifth.error, "--server given more than 4 times");
+}
+
+// Each address of a name found on several is a source of its own, asked
+// alone; the rest ask what was given, looked up at each query.
+TEST(CommandLineTest, ANameOnSeveralAddressesIsASourceEach)
+{
+    const std::vector<ServerOption> servers{
+        {"pool.example", 123}, {"one.example", 1123}, {"gone.example", 123},
+        {"192.0.2.7", 123}, {"both.example", 4123}};
+    const std::vector<std::vector<std::string>> addresses{
+        {"192.0.2.1", "192.0.2.2", "2001:db8::3"}, {"192.0.2.4"}, {}, {"192.0.2.7"},
+        {"2001:db8::5", "192.0.2.5"}};
+    std::vector<std::string> asked;
+    for (const ServerSource& source : ServerSources(servers, addresses)) {
+        asked.push_back(source.host + " " + std::to_string(source.port) + " " + source.name);
+    }
+    EXPECT_EQ(asked, (std::vector<std::string>{
+                         "192.0.2.1 123 pool.example (192.0.2.1)",
+                         "192.0.2.2 123 pool.example (192.0.2.2)",
+                         "2001:db8::3 123 pool.example (2001:db8::3)",
+                         "one.example 1123 one.example:1123",
+                         "gone.example 123 gone.example",
+                         "192.0.2.7 123 192.0.2.7",
+                         "2001:db8::5 4123 both.example:4123 (2001:db8::5)",
+                         "192.0.2.5 4123 both.example:4123 (192.0.2.5)"}));
 }
 
 TEST(CommandLineTest, TheFlagsGoWithAnyServer)

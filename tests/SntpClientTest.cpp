@@ -420,6 +420,20 @@ TEST(SntpClientTest, IPv6AndNamesOfBothFamilies)
     EXPECT_NEAR(response.offset, -2.0, 0.01);
 }
 
+// The addresses as the tip names the sources they make.
+TEST(SntpClientTest, AddressesAsText)
+{
+    std::vector<SocketAddress> found;
+    ASSERT_TRUE(ResolveServer("both.test", 123, found));
+    std::vector<std::string> texts;
+    for (const SocketAddress& address : found) {
+        texts.push_back(AddressText(address));
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"::1", "127.0.0.1"}));
+    ASSERT_TRUE(ResolveServer("127.1", 123, found));
+    EXPECT_EQ(AddressText(found.at(0)), "127.0.0.1");
+}
+
 TEST(SntpClientTest, BothFamiliesSilentTimeOutOnceNotTwice)
 {
     SntpTestServer server6(Silent, "::1");

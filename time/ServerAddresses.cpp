@@ -83,6 +83,18 @@ BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
     return TRUE;
 }
 
+std::string AddressText(const SocketAddress& address)
+{
+    char text[NI_MAXHOST] = {};
+    if (getnameinfo(reinterpret_cast<const sockaddr*>(address.bytes.data()),
+                    static_cast<socklen_t>(address.length), text, sizeof text, nullptr, 0,
+                    NI_NUMERICHOST)
+        != 0) {
+        return std::string();
+    }
+    return text;
+}
+
 namespace {
 
 // What a lookup's thread hands back; shared, since the thread may outlive

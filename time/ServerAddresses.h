@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "time/SystemTime.h"
@@ -26,6 +27,10 @@ constexpr std::size_t kMaxServerAddresses = 4;
 // are both taken, the first of each family ahead of the rest. FALSE with
 // kErrorHostNotFound as the last-error value when nothing is found.
 BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses);
+
+// The address as numeric text ("192.0.2.1", "2001:db8::1"), without its
+// port; empty when it cannot be told.
+std::string AddressText(const SocketAddress& address);
 
 // The same with a time limit: a name is looked up on a thread of its own,
 // left to finish alone when the lookup takes longer than milliseconds

@@ -4,7 +4,8 @@ runs 2.5 s ahead of the system clock.
 
 Usage: clock_e2e_test.py CLOCK QUICK_RESYNC SHIFTED_UTC FACE_RENDER CHRONYD,
 inside tests/in-netns --address 162.159.200.1 --host time.test=::1 --host
-time.test=127.0.0.1 and with-x-session; QUICK_RESYNC is the clock asking
+time.test=127.0.0.1, pool.test on 162.159.200.1, 127.0.0.2 and 127.0.0.3,
+and with-x-session; QUICK_RESYNC is the clock asking
 its server every 4 s, SHIFTED_UTC the clock whose UTC clock runs the
 seconds ahead that the file CLOCK_UTC_SHIFT_FILE names."""
 import datetime
@@ -151,9 +152,9 @@ class ClockTest(unittest.TestCase):
         served = ScriptedSntpServer(SERVED_AHEAD)
         self.chrony.pause_server()
         try:
-            # A name is asked on both its addresses at once, each query of
-            # the burst; no more than 8 requests in all.
-            for option, expected in ((f"time.test:{served.port}", {"127.0.0.1": 4, "::1": 4}),
+            # A name on two addresses is two sources, each asked a burst
+            # of 8 requests.
+            for option, expected in ((f"time.test:{served.port}", {"127.0.0.1": 8, "::1": 8}),
                                      (f"127.0.0.1:{served.port}", {"127.0.0.1": 8, "::1": 0}),
                                      (f"[::1]:{served.port}", {"127.0.0.1": 0, "::1": 8})):
                 with self.subTest(server=option):
@@ -181,25 +182,36 @@ class ClockTest(unittest.TestCase):
 
     def test_the_face_follows_the_servers_that_agree(self):
         """Three servers, the third a second ahead of the other two: the face
-        shows the two's time, and the tip names the third."""
+        shows the two's time, and the tip names the third. The same with the
+        three as the addresses of one name, each a source of its own."""
         falseticker = "127.0.0.3"
         others = [ChronyChain(CHRONYD, SERVER_AHEAD, "127.0.0.2"),
                   ChronyChain(CHRONYD, SERVER_AHEAD + 1.0, falseticker)]
         try:
             served = round(sntp_offset(TIME_SERVER, 123) * 1000)
-            self.start(arguments=("--server", TIME_SERVER, "--server", "127.0.0.2",
-                                  "--server", falseticker))
-            self.assert_face_shows_corrected_time("majority")
-            picture = self.hovered_tip()
-            now = time.time() + SERVER_AHEAD
-            dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
-            offsets_ms = sorted(range(served - 5, served + 6), key=lambda offset: abs(offset - served))
-            tips = [f"{date}\n{line}\n時刻サーバー {falseticker} の時刻は他と一致しません"
-                    for date in dates
-                    for line in sync_lines(self.started_at, time.time(), SERVER_AHEAD,
-                                           self.zone_offset, offsets_ms)]
-            self.assertIn(0, [differing_pixels(picture, self.renderer.tip(tip)) for tip in tips],
-                          f"{picture} shows none of {tips[:3]}...")
+            for arguments, named in (
+                    (("--server", TIME_SERVER, "--server", "127.0.0.2", "--server", falseticker),
+                     falseticker),
+                    (("--server", "pool.test"), f"pool.test ({falseticker})")):
+                with self.subTest(arguments=arguments):
+                    try:
+                        self.start(arguments=arguments)
+                        self.assert_face_shows_corrected_time("majority")
+                        picture = self.hovered_tip()
+                        now = time.time() + SERVER_AHEAD
+                        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+                        offsets_ms = sorted(range(served - 5, served + 6),
+                                            key=lambda offset: abs(offset - served))
+                        tips = [f"{date}\n{line}\n時刻サーバー {named} の時刻は他と一致しません"
+                                for date in dates
+                                for line in sync_lines(self.started_at, time.time(), SERVER_AHEAD,
+                                                       self.zone_offset, offsets_ms)]
+                        self.assertIn(0, [differing_pixels(picture, self.renderer.tip(tip))
+                                          for tip in tips],
+                                      f"{picture} shows none of {tips[:3]}...")
+                    finally:
+                        self.clock.close()
+                        self.clock = None
         finally:
             for chain in others:
                 chain.stop()
