@@ -103,16 +103,25 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         const bool slewRate = seen.stepped && std::fabs(rate) <= kMaxSlewRate;
         seen.slewing = slewRate && rate * m_slewRate > 0.0;
         m_slewRate = slewRate ? rate : 0.0;
+        // A slew's first piece may have begun below the step threshold in
+        // the tick before it was seen, and its last may end below the
+        // slew's floor: unseen, and the answers before either are off by it.
+        if (seen.slewing != m_slewUnderWay) {
+            ForgetAcrossUnseenMove();
+        }
+        m_slewUnderWay = seen.slewing;
     }
-    m_lastTick = now;
     if (seen.stepped) {
-        MoveToNewScale(seen.step);
+        MoveToNewScale(seen.step, now);
         seen.syncNow = !seen.slewing;
     }
+    m_lastTick = now;
     if (seen.resumed) {
         // The time of a clock that was suspended is not to be trusted, nor
         // is a slope across the suspend; the rate of its oscillator stays,
-        // as do the slopes before it.
+        // as do the slopes before it. A sync under way chooses among its
+        // answers from after it.
+        ForgetAcrossUnseenMove();
         if (m_estimate) {
             m_estimate->stale = true;
         }
@@ -123,13 +132,29 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
     return seen;
 }
 
-void TimeKeeper::MoveToNewScale(double step)
+void TimeKeeper::ForgetAcrossUnseenMove()
+{
+    // The running sync's later answers choose among themselves, and any of
+    // them replaces the one in force.
+    m_syncAnswers.clear();
+    if (m_estimate) {
+        m_estimate->movedUnseen = true;
+    }
+}
+
+void TimeKeeper::MoveToNewScale(double step, const ClockReadings& now)
 {
     // A step sets the system clock's reading, not its oscillator: every
-    // answer kept moves with it, and the rate fitted to them stays.
-    const auto move = [step](Answer& answer) {
-        answer.utc = answer.utc.Plus(step);
-        answer.offset -= step;
+    // answer kept moves with it, and the rate fitted to them stays. One
+    // taken since the last tick moves by the part of the move after it:
+    // all of a step that came later, the rest of a slew.
+    const std::chrono::nanoseconds lastTick = m_lastTick->steady.sinceBoot;
+    const auto move = [step, &now, lastTick](Answer& answer) {
+        const double by = answer.steady > lastTick
+            ? now.utc.Diff(answer.utc) - Seconds(now.steady.sinceBoot - answer.steady)
+            : step;
+        answer.utc = answer.utc.Plus(by);
+        answer.offset -= by;
     };
     if (m_estimate) {
         move(m_estimate->answer);
@@ -270,29 +295,27 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         }
         return verdict;
     }
-    Answer answer{sample.at.utc, measured.offset, measured.delay, measured.rootDistance};
-    if (m_lastTick && m_slewRate != 0.0) {
-        // In a slew: on the scale of the last tick, by the slew's part since
-        // it, so that the next tick moves it with the rest.
-        const double moved = MoveBetween(*m_lastTick, sample.at);
-        answer.utc = answer.utc.Plus(-moved);
-        answer.offset += moved;
-    } else {
-        // A step since the last tick is seen here first: what is kept
-        // moves onto now's scale, once, and the next tick compares with now.
-        if (m_lastTick) {
-            const double unseen = StepBetween(*m_lastTick, now);
-            if (unseen != 0.0) {
-                MoveToNewScale(unseen);
-                m_lastTick = now;
-            }
-        }
-        // On the UTC scale of now: a step since the query moved it.
-        const double step = StepBetween(sample.at, now);
-        answer.utc = answer.utc.Plus(step);
-        answer.offset -= step;
+    // On the scale of its own reading until a step moves it.
+    Answer answer{sample.at.utc, measured.offset, measured.delay, measured.rootDistance,
+                  sample.at.steady.sinceBoot};
+    if (m_lastTick && answer.steady < m_lastTick->steady.sinceBoot
+        && (m_slewRate != 0.0 || StepBetween(sample.at, *m_lastTick) != 0.0)) {
+        // Measured before a tick that moved what was kept: by that move's
+        // part after it.
+        const double by = MoveBetween(sample.at, *m_lastTick);
+        answer.utc = answer.utc.Plus(by);
+        answer.offset -= by;
     }
     m_syncAnswers.push_back(answer);
+    if (m_lastTick) {
+        // A step since the last tick is seen here first: what is kept moves
+        // onto now's scale, once, and the next tick compares with now.
+        const double unseen = StepBetween(*m_lastTick, now);
+        if (unseen != 0.0) {
+            MoveToNewScale(unseen, now);
+            m_lastTick = now;
+        }
+    }
     const std::optional<std::size_t> chosen = BurstChoice();
     Replacement replacement = Replacement::kNo;
     if (chosen && m_estimate && m_estimate->sync == m_sync) {
@@ -305,7 +328,7 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     }
     verdict.applied = replacement != Replacement::kNo;
     if (verdict.applied) {
-        m_estimate = Estimate{m_syncAnswers[*chosen], false, m_sync};
+        m_estimate = Estimate{m_syncAnswers[*chosen], false, false, m_sync};
     }
     if (replacement == Replacement::kContradicts) {
         // The answers of before are of a time scale that is no more.
@@ -433,7 +456,7 @@ double TimeKeeper::ErrorAt(const Estimate& estimate, const CNtpTime& utc, double
 
 TimeKeeper::Replacement TimeKeeper::Replaces(const Answer& answer, const CNtpTime& now) const
 {
-    if (!m_estimate || m_estimate->stale) {
+    if (!m_estimate || m_estimate->stale || m_estimate->movedUnseen) {
         return Replacement::kBetter;
     }
     const double mine = ErrorOf(answer);

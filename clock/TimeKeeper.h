@@ -159,10 +159,16 @@ private:
         double offset = 0.0;  // on today's UTC scale
         double delay = 0.0;
         double rootDistance = 0.0;
+        // The boot-time clock at the reading utc was on: a step moves both
+        // together.
+        std::chrono::nanoseconds steady{0};
     };
     struct Estimate {
         Answer answer;
         bool stale = false;  // from before a suspend: any answer replaces it
+        // From before a move of the clock too small to be told from its
+        // running: any answer replaces it.
+        bool movedUnseen = false;
         unsigned sync = 0;   // the sync it came from
     };
 
@@ -172,8 +178,11 @@ private:
         std::vector<Answer> answers;
     };
 
-    // Puts every answer kept on the UTC scale of after a step.
-    void MoveToNewScale(double step);
+    // After a move of the clock that may have gone unseen.
+    void ForgetAcrossUnseenMove();
+    // Puts every answer kept on the UTC scale of now, after a step seen
+    // since the last tick.
+    void MoveToNewScale(double step, const ClockReadings& now);
     static bool AnswersAgree(const Answer& a, const Answer& b);
     // Which of the running sync's answers counts: none when they do not
     // agree enough to tell.
@@ -211,6 +220,7 @@ private:
     // How fast UTC moved against the steady clock at the last tick, when that
     // was at a slew's rate; 0 otherwise.
     double m_slewRate = 0.0;
+    bool m_slewUnderWay = false;  // the last tick moved as the one before it
     // When each request of the last hour was taken, on the boot-time clock:
     // no earlier than it was sent, so the bounds err on the side of fewer.
     std::deque<std::chrono::nanoseconds> m_requests;

@@ -13,11 +13,12 @@
 // answer counted:
 //   - the shown time is within the error bound of the answer of the server
 //     shown (half its round trip, and 1000 ppm of its age: the drift and a
-//     rate fitted the other way) plus 1 ms, but for the first tick after a
-//     step, which must be right by the next, and but for the step threshold
-//     after a slew (its start and end pieces below it are taken for the
-//     clock running), and but for steps that net below the threshold
-//     between two ticks, which are too;
+//     rate fitted the other way; the burst's largest delay and its first
+//     answer's age, since its least delay counts) plus 1 ms, but for the
+//     first tick after a step, which must be right by the next, and but
+//     for the step threshold after a slew (its start and end pieces below
+//     it are taken for the clock running), and but for steps that net
+//     below the threshold between two ticks, which are too;
 //   - neither a false reply nor a false server reaches the face;
 // and over the run no server gets more than 8 requests in any minute, nor
 // 32 in any hour, and a kiss stops no server but the one that sent it. A
@@ -176,6 +177,14 @@ Scenario Draw(unsigned seed)
                 server.falseBy = (chance(0.5) ? 1.0 : -1.0) * uniform(0.5, 2.0);
             }
         }
+        // A false reply that a false server agrees with is a majority of
+        // two in the first round: no rule could tell.
+        for (const Server& server : s.servers) {
+            if (server.behaviour == Behaviour::kFalse && s.falseReply >= 0
+                && std::fabs(server.falseBy - s.falseBy) < 0.1) {
+                s.falseReply = -1;
+            }
+        }
     }
     return s;
 }
@@ -260,9 +269,17 @@ struct ServerRun {
     double nextSync = 0.0;
     double burstStarted = 0.0;
     bool firstSyncEnded = false;
+    bool burstAnswered = false;  // the running or last burst had an answer
     bool syncAgain = false;  // the engine asked for it when the last ended
-    std::optional<double> answeredAt;  // true time of its answer that counts
+    // The true time of the answer that made the offset in force, and the
+    // bound on that offset's error: the burst's least delay counts, which
+    // may be of an earlier answer of the burst, so its age is reckoned from
+    // the burst's first answer and its delay is the largest of them.
+    std::optional<double> answeredAt;
     double answerBound = 0.0;
+    double answerAgeFrom = 0.0;
+    std::optional<double> burstFirstAnswer;
+    double burstLargestDelay = 0.0;
     std::vector<double> sent;
 };
 
@@ -344,11 +361,18 @@ std::optional<std::string> Run(const Scenario& s)
             const bool ended = !run.queries->MayAsk();
             const SyncEngine::Progress progress =
                 engine.Take(*due, {sample}, ended, world.Read(taken));
+            if (sample.measured.result == Measurement::Result::kAnswered) {
+                run.burstFirstAnswer = run.burstFirstAnswer.value_or(arrived);
+                run.burstLargestDelay = std::max(run.burstLargestDelay, sample.measured.delay);
+            }
             if (progress.newOffset) {
                 run.answeredAt = arrived;
-                run.answerBound = sample.measured.delay / 2.0;
+                run.answerBound = run.burstLargestDelay / 2.0;
+                run.answerAgeFrom = run.burstFirstAnswer.value_or(arrived);
             }
             ++run.query;
+            run.burstAnswered = run.burstAnswered
+                || sample.measured.result == Measurement::Result::kAnswered;
             if (ended) {
                 run.syncing = false;
                 run.firstSyncEnded = true;
@@ -356,7 +380,8 @@ std::optional<std::string> Run(const Scenario& s)
                 // One asked for while it ran starts at once, as the window starts it.
                 run.syncAgain = progress.syncAgain;
                 serverStepAsked = serverStepAsked
-                    || (*due == 0 && s.serverStep && run.burstStarted >= s.serverStep->at);
+                    || (*due == 0 && s.serverStep && run.burstStarted >= s.serverStep->at
+                        && run.burstAnswered);
             }
         }
         double net = 0.0;  // the steps since the last tick
@@ -369,6 +394,13 @@ std::optional<std::string> Run(const Scenario& s)
         lastTick = t;
         const SyncEngine::Tick tick = engine.OnTick(world.Read(t));
         const TimeKeeper::Observation& seen = tick.seen;
+        if (seen.resumed) {
+            // Nothing measured before a suspend counts after it.
+            for (ServerRun& run : runs) {
+                run.burstFirstAnswer.reset();
+                run.burstLargestDelay = 0.0;
+            }
+        }
         for (std::size_t i = 0; i < runs.size(); ++i) {
             ServerRun& run = runs[i];
             if (!seen.syncNow && !run.syncAgain && (run.syncing || t < run.nextSync)) {
@@ -385,6 +417,9 @@ std::optional<std::string> Run(const Scenario& s)
                 run.queries.emplace(allowed);
                 run.burstStarted = t;
                 run.syncing = true;
+                run.burstAnswered = false;
+                run.burstFirstAnswer.reset();
+                run.burstLargestDelay = 0.0;
                 ++run.burst;
                 run.query = 0;
                 run.nextQuery = t + 0.25;
@@ -397,7 +432,7 @@ std::optional<std::string> Run(const Scenario& s)
             return std::string(failure);
         }
         if (s.serverStep && t >= s.serverStep->at && !serverStepAsked) {
-            continue;  // nothing tells a single server's step before it is asked
+            continue;  // nothing tells a single server's step before it answers
         }
         const ServerRun* shown = chosen ? &runs[*chosen] : nullptr;
         // After the burst with the false reply, at its first tick that saw no step.
@@ -433,7 +468,7 @@ std::optional<std::string> Run(const Scenario& s)
         for (const auto& [at, size] : unseenSteps) {
             unseen += at > *shown->answeredAt ? size : 0.0;
         }
-        const double bound = shown->answerBound + 0.001 + 1000e-6 * (t - *shown->answeredAt)
+        const double bound = shown->answerBound + 0.001 + 1000e-6 * (t - shown->answerAgeFrom)
             + (slewedSince ? timekeeping::kStepThresholdSeconds : 0.0) + unseen;
         const double error = world.ShownError(engine, t);
         if (std::fabs(error) > bound) {

@@ -363,6 +363,70 @@ TEST(TimeKeeperTest, ASlewIsKeptOffTheFaceAndAsksForOneSync)
     }
 }
 
+// A sync's answers while the system clock is slewed, or the machine
+// sleeps: each counts on the scale of the clock it was measured by, with
+// only the part of a move after it, and none measured before a move the
+// ticks could not see (a slew's last piece below its floor, a suspend)
+// outweighs one measured after.
+TEST(TimeKeeperTest, AnswersAroundASlewOrASleepCountOnTheirOwnScale)
+{
+    const struct {
+        const char* what;
+        double slewTo;   // slewed from 0 s at rate, on the awake clock
+        double rate;
+        double sleepAt;  // the machine sleeps 600 s then, UTC drifting; never when 0
+        double sleepDrift;
+        std::vector<std::pair<double, double>> answers;  // awake time, delay
+        double within;  // of the server's time, at the end
+    } rows[] = {
+        {"taken between ticks, the slew going on", 8.0, 0.066, 0.0, 0.0,
+         {{2.4, 0.004}, {5.7, 0.004}}, 1e-4},
+        // The rest of its piece, 8 ms, is the clock running.
+        {"taken between ticks, then the machine sleeps", 2.7, 0.080, 2.7, 0.0,
+         {{2.6, 0.004}}, 0.009},
+        {"taken before the slew's last piece, 8 ms", 5.1, 0.080, 0.0, 0.0,
+         {{0.5, 0.004}, {2.5, 0.004}, {6.5, 0.008}, {8.5, 0.008}}, 0.001},
+        {"taken before a sleep that drifted 0.2 s", 0.0, 0.0, 3.0, -0.2,
+         {{1.5, 0.004}, {4.5, 0.008}, {6.5, 0.008}}, 0.001},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        SimulatedClocks world;
+        TimeKeeper keeper(kHour);
+        keeper.Observe(Read(world));
+        double awake = 0.0;
+        double moved = 0.0;  // UTC beyond the clock the server's time runs by
+        const auto runTo = [&](double until) {
+            while (awake < until - 1e-9) {
+                const double piece = std::min(0.01, until - awake);
+                world.Advance(piece);
+                const double slewed =
+                    std::max(0.0, std::min(awake + piece, row.slewTo) - std::max(awake, 0.0));
+                world.StepUtc(row.rate * slewed);
+                moved += row.rate * slewed;
+                awake += piece;
+                if (row.sleepAt > 0.0 && std::fabs(awake - row.sleepAt) < 1e-9) {
+                    world.Suspend(600.0);
+                    world.StepUtc(row.sleepDrift);
+                    moved += row.sleepDrift;
+                }
+            }
+        };
+        keeper.BeginSync();
+        std::size_t next = 0;
+        for (double tick = 1.0; tick <= 12.0; tick += 1.0) {
+            for (; next < row.answers.size() && row.answers[next].first < tick; ++next) {
+                runTo(row.answers[next].first);
+                keeper.Take(Answer(world, 2.5 - moved, row.answers[next].second), Read(world));
+            }
+            runTo(tick);
+            keeper.Observe(Read(world));
+        }
+        keeper.EndSync();
+        EXPECT_NEAR(keeper.Offset(world.Now()), 2.5 - moved, row.within);
+    }
+}
+
 TEST(TimeKeeperTest, BeforeAnyAnswerTheFaceFollowsTheSystemClock)
 {
     SimulatedClocks world;
