@@ -255,6 +255,7 @@ BOOL CClockDlg::PreTranslateKey(platform::Key key)
 
 void CClockDlg::RestoreWindow()
 {
+    m_dialog->SetLeastClientSize(kLeastWidth, kLeastHeight);
     if (m_sources.settings != nullptr) {
         const std::optional<WindowState> saved = ParseWindowState(
             [this](const std::string& key) { return m_sources.settings->Read(key); },
@@ -271,7 +272,12 @@ void CClockDlg::RestoreWindow()
             if (placed.captionHidden) {
                 m_dialog->ShowCaption(FALSE);
             }
-            m_dialog->SetPlace(platform::Area{placed.x, placed.y, placed.width, placed.height});
+            if (placed.placeKnown && m_dialog->PlaceKnown()) {
+                m_dialog->SetPlace(
+                    platform::Area{placed.x, placed.y, placed.width, placed.height});
+            } else {
+                m_dialog->SetClientSize(placed.width, placed.height);
+            }
         }
     }
     if (m_sources.onTop && !m_dialog->SetOnTop(TRUE)) {
@@ -285,8 +291,9 @@ void CClockDlg::SaveWindow()
         return;
     }
     const platform::Area place = m_dialog->Place();
-    const WindowState state{place.x, place.y, place.width, place.height,
-                            !m_dialog->CaptionShown()};
+    WindowState state{place.x, place.y, place.width, place.height, !m_dialog->CaptionShown()};
+    // A corner the window system does not tell is not kept over one it did.
+    state.placeKnown = m_dialog->PlaceKnown() != FALSE;
     if (!m_sources.settings->WriteAll(WindowStateValues(state))) {
         platform::ReportDiagnostic("settings: the window's place could not be kept");
     }

@@ -15,13 +15,14 @@ struct Field {
     int WindowState::*member;
     long min;
     long max;
+    bool corner;
 };
 
 constexpr Field kFields[] = {
-    {"window/x", &WindowState::x, -kMaxCoordinate, kMaxCoordinate},
-    {"window/y", &WindowState::y, -kMaxCoordinate, kMaxCoordinate},
-    {"window/width", &WindowState::width, 1, kMaxCoordinate},
-    {"window/height", &WindowState::height, 1, kMaxCoordinate},
+    {"window/x", &WindowState::x, -kMaxCoordinate, kMaxCoordinate, true},
+    {"window/y", &WindowState::y, -kMaxCoordinate, kMaxCoordinate, true},
+    {"window/width", &WindowState::width, 1, kMaxCoordinate, false},
+    {"window/height", &WindowState::height, 1, kMaxCoordinate, false},
 };
 constexpr char kCaptionKey[] = "window/captionHidden";
 
@@ -74,7 +75,9 @@ std::vector<std::pair<std::string, std::string>> WindowStateValues(const WindowS
 {
     std::vector<std::pair<std::string, std::string>> values;
     for (const Field& field : kFields) {
-        values.emplace_back(field.key, std::to_string(state.*field.member));
+        if (state.placeKnown || !field.corner) {
+            values.emplace_back(field.key, std::to_string(state.*field.member));
+        }
     }
     values.emplace_back(kCaptionKey, state.captionHidden ? "1" : "0");
     return values;
@@ -87,13 +90,15 @@ std::optional<WindowState> ParseWindowState(
     WindowState state;
     bool any = false;
     bool all = true;
+    int corners = 0;  // of the two
     for (const Field& field : kFields) {
         const std::optional<std::string> text = read(field.key);
         if (!text) {
-            all = false;
+            all = all && field.corner;
             continue;
         }
         any = true;
+        corners += field.corner ? 1 : 0;
         const std::optional<long> value = Number(*text, field.min, field.max);
         if (!value) {
             report(std::string(field.key) + ": \"" + text->substr(0, 40)
@@ -103,10 +108,13 @@ std::optional<WindowState> ParseWindowState(
         }
         state.*field.member = static_cast<int>(*value);
     }
-    if (any && !all) {
+    if (any && (!all || corners == 1)) {
         report("the window's place is saved only in part");
         return std::nullopt;
     }
+    state.placeKnown = corners == 2;
+    state.width = std::max(state.width, kLeastWidth);
+    state.height = std::max(state.height, kLeastHeight);
     if (const std::optional<std::string> caption = read(kCaptionKey)) {
         const std::optional<long> hidden = Number(*caption, 0, 1);
         if (!hidden) {
@@ -123,7 +131,7 @@ std::optional<WindowState> ParseWindowState(
 
 WindowState PlaceOnScreens(const WindowState& saved, const std::vector<ScreenArea>& screens)
 {
-    if (screens.empty()) {
+    if (screens.empty() || !saved.placeKnown) {
         return saved;
     }
     const int needX = std::min(kMinVisible, saved.width);

@@ -19,7 +19,16 @@ struct WindowState {
     int width = 0;  // the client area
     int height = 0;
     bool captionHidden = false;
+    // The corner is known: a window system that does not tell a window
+    // where it is (Wayland) keeps the size alone, and the corner kept by
+    // another stays as it was.
+    bool placeKnown = true;
 };
+
+// The least client area at which the face's eight characters stay
+// readable (12 pixels a character, 32 tall) and the window easy to find.
+constexpr int kLeastWidth = 96;
+constexpr int kLeastHeight = 32;
 
 struct ScreenArea {
     int x = 0;
@@ -28,12 +37,14 @@ struct ScreenArea {
     int height = 0;
 };
 
-// The values to save, by key.
+// The values to save, by key: the corner only where it is known.
 std::vector<std::pair<std::string, std::string>> WindowStateValues(const WindowState& state);
 
 // The state read back through read (a key's text, none when missing);
-// nothing when no value was saved. A value that is there but is no number
-// in its range makes the whole state unread, and is told through report.
+// nothing when no value was saved. A size without a corner is a place not
+// known. A value that is there but is no number in its range makes the
+// whole state unread, and is told through report. A size below the least
+// is raised to it.
 std::optional<WindowState> ParseWindowState(
     const std::function<std::optional<std::string>(const std::string& key)>& read,
     const std::function<void(const std::string& problem)>& report);

@@ -158,6 +158,14 @@ public:
     // Puts the window there (see Place), from OnInitDialog; a dialog not
     // placed opens centred on its screen.
     virtual void SetPlace(const Area& place) = 0;
+    // Whether Place's corner is where the window is: FALSE where the window
+    // system tells no window its place (Wayland).
+    virtual BOOL PlaceKnown() = 0;
+    // Sizes the client area, leaving the window where it opens.
+    virtual void SetClientSize(int width, int height) = 0;
+    // The client area is never made smaller than this, by the user or by
+    // SetPlace.
+    virtual void SetLeastClientSize(int width, int height) = 0;
     // Each screen's work area (less its panels).
     virtual std::vector<Area> ScreenAreas() = 0;
     // Keeps the window above others, or not; FALSE where the window system

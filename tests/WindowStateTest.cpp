@@ -67,6 +67,7 @@ TEST(WindowStateTest, AWrongValueIsToldAndTheDefaultsAreUsed)
         {"window/width", "0", false, "window/width: \"0\" is not a number from 1 to 32767"},
         {"window/height", "-5", false, "window/height: \"-5\" is not a number from 1 to 32767"},
         {"window/height", nullptr, false, "the window's place is saved only in part"},
+        {"window/x", nullptr, false, "the window's place is saved only in part"},
         {"window/captionHidden", "yes", false, "window/captionHidden: \"yes\" is not 0 or 1"},
     };
     for (const auto& row : rows) {
@@ -85,6 +86,40 @@ TEST(WindowStateTest, AWrongValueIsToldAndTheDefaultsAreUsed)
     const Parsed none = Parse(Values{});
     EXPECT_FALSE(none.state);
     EXPECT_TRUE(none.told.empty());
+}
+
+// Where the window system tells no window its place (Wayland), the size
+// alone is kept, and a corner kept before stays in the store as it was.
+TEST(WindowStateTest, ASizeWithoutACornerIsKeptAndReadAsSuch)
+{
+    WindowState state{0, 0, 300, 120, false};
+    state.placeKnown = false;
+    Values values{{"window/x", "100"}, {"window/y", "120"}};
+    for (const auto& [key, value] : WindowStateValues(state)) {
+        values[key] = value;
+    }
+    EXPECT_EQ(values, (Values{{"window/x", "100"}, {"window/y", "120"}, {"window/width", "300"},
+                              {"window/height", "120"}, {"window/captionHidden", "0"}}));
+
+    const Parsed sized = Parse(Values{{"window/width", "300"}, {"window/height", "120"}});
+    ASSERT_TRUE(sized.state);
+    EXPECT_FALSE(sized.state->placeKnown);
+    EXPECT_EQ(sized.state->width, 300);
+    EXPECT_TRUE(sized.told.empty());
+    const ScreenArea screen{0, 0, 1280, 800};
+    EXPECT_FALSE(PlaceOnScreens(*sized.state, {screen}).placeKnown);
+    EXPECT_TRUE(Parse(values).state->placeKnown);
+}
+
+// A window kept smaller than the face can be read opens at the least size.
+TEST(WindowStateTest, ASizeBelowTheLeastIsRaisedToIt)
+{
+    const Parsed parsed = Parse(Values{{"window/x", "10"}, {"window/y", "20"},
+                                       {"window/width", "20"}, {"window/height", "8"}});
+    ASSERT_TRUE(parsed.state);
+    EXPECT_EQ(parsed.state->width, kLeastWidth);
+    EXPECT_EQ(parsed.state->height, kLeastHeight);
+    EXPECT_TRUE(parsed.told.empty());
 }
 
 TEST(WindowStateTest, AWindowOffEveryScreenIsMovedOntoTheNearest)

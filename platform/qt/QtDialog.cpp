@@ -233,6 +233,18 @@ public:
         m_placed = true;
     }
 
+    BOOL PlaceKnown() override
+    {
+        return QGuiApplication::platformName() != QStringLiteral("wayland");
+    }
+
+    void SetClientSize(int width, int height) override { m_window->resize(width, height); }
+
+    void SetLeastClientSize(int width, int height) override
+    {
+        m_window->setMinimumSize(width, height);
+    }
+
     std::vector<Area> ScreenAreas() override
     {
         std::vector<Area> areas;

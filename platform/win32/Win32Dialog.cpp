@@ -298,12 +298,33 @@ public:
 
     void SetPlace(const Area& place) override
     {
-        RECT frame{0, 0, place.width, place.height};
+        const SIZE frame = FrameSize(place.width, place.height);
+        SetWindowPos(m_window, nullptr, place.x, place.y, frame.cx, frame.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        m_placed = true;
+    }
+
+    // The frame around a client area of that size, in the window's style now.
+    SIZE FrameSize(int width, int height) const
+    {
+        RECT frame{0, 0, width, height};
         AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(m_window, GWL_STYLE)), FALSE,
                            static_cast<DWORD>(GetWindowLongW(m_window, GWL_EXSTYLE)));
-        SetWindowPos(m_window, nullptr, place.x, place.y, frame.right - frame.left,
-                     frame.bottom - frame.top, SWP_NOZORDER | SWP_NOACTIVATE);
-        m_placed = true;
+        return SIZE{frame.right - frame.left, frame.bottom - frame.top};
+    }
+
+    BOOL PlaceKnown() override { return TRUE; }
+
+    void SetClientSize(int width, int height) override
+    {
+        const SIZE frame = FrameSize(width, height);
+        SetWindowPos(m_window, nullptr, 0, 0, frame.cx, frame.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+
+    void SetLeastClientSize(int width, int height) override
+    {
+        m_leastClient = SIZE{width, height};
     }
 
     std::vector<Area> ScreenAreas() override
@@ -489,6 +510,15 @@ private:
         case WM_SIZE:
             self->m_events.OnSize(LOWORD(lParam), HIWORD(lParam));
             return TRUE;
+        case WM_GETMINMAXINFO:
+            if (self->m_leastClient.cx > 0) {
+                // In the frame's style now: with the caption or without.
+                const SIZE least = self->FrameSize(self->m_leastClient.cx, self->m_leastClient.cy);
+                auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+                limits->ptMinTrackSize = POINT{least.cx, least.cy};
+            }
+            return TRUE;
+
         case WM_COMMAND:
             if (LOWORD(wParam) == self->m_layout.controlId && HIWORD(wParam) == STN_DBLCLK) {
                 self->m_events.OnControlDoubleClick(self->m_layout.controlId);
@@ -525,6 +555,7 @@ private:
     bool m_oneShotArmed = false;
     bool m_ended = false;
     bool m_placed = false;  // by SetPlace, not centred
+    SIZE m_leastClient{0, 0};
     int m_result = 0;
 };
 

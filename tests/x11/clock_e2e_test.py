@@ -240,11 +240,22 @@ class ClockTest(unittest.TestCase):
 
     def test_resized_window_is_filled_by_the_face(self):
         self.start()
-        for width, height in ((300, 120), (640, 90), (90, 200)):
+        for width, height in ((300, 120), (640, 90), (100, 200)):
             run("xdotool", "windowsize", "--sync", self.window, str(width), str(height))
             self.assertTrue(wait_for(lambda: geometry(self.window)[2:4] == (width, height), 3))
             time.sleep(0.2)
             self.assert_face_shows_corrected_time(f"size-{width}x{height}")
+
+    def test_the_window_is_never_smaller_than_the_face_can_be_read(self):
+        self.start()
+        # Not --sync: the size asked for never comes.
+        run("xdotool", "windowsize", self.window, "20", "8")
+        least = lambda: (lambda size: size[0] >= 96 and size[1] >= 32)(geometry(self.window)[2:4])
+        time.sleep(0.5)
+        self.assertTrue(wait_for(least, 5), geometry(self.window))
+        time.sleep(0.5)
+        self.assertTrue(least(), geometry(self.window))
+        self.assert_face_shows_corrected_time("least")
 
     def close_with_escape(self):
         run("xdotool", "windowactivate", "--sync", self.window)

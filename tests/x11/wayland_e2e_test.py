@@ -118,6 +118,31 @@ class WaylandClockTest(unittest.TestCase):
         self.assertEqual(self.clock.wait(timeout=5), 0,
                          "".join(read(protocol).splitlines(True)[-25:]))
 
+    def test_a_place_kept_by_x11_is_left_alone(self):
+        """Wayland tells no client where its window is: the size is kept,
+        and the corner another window system kept stays as it was."""
+        settings = os.path.join(self.folder, ".config", "sntp-clock")
+        os.makedirs(settings)
+        ini = os.path.join(settings, "sntp-clock.ini")
+        with open(ini, "w") as file:
+            file.write("[window]\nx=100\ny=120\nwidth=300\nheight=120\ncaptionHidden=0\n")
+        protocol = os.path.join(self.folder, "protocol.log")
+        with open(protocol, "w") as log:
+            self.clock = subprocess.Popen(
+                [CLOCK], cwd=self.folder, stdout=subprocess.DEVNULL, stderr=log,
+                env=dict(os.environ, TZ=ZONE, QT_QPA_PLATFORM="wayland",
+                         WAYLAND_DISPLAY="clock-test", XDG_RUNTIME_DIR=self.runtime,
+                         XDG_CONFIG_HOME=os.path.join(self.folder, ".config"),
+                         WAYLAND_DEBUG="1"))
+        self.assertTrue(wait_for(lambda: "set_app_id" in read(protocol), 15), "no toplevel")
+        time.sleep(1.0)
+        self.clock.terminate()
+        self.assertEqual(self.clock.wait(timeout=10), 0)
+        kept = read(ini)
+        self.assertRegex(kept, r"(?m)^x=100$")
+        self.assertRegex(kept, r"(?m)^y=120$")
+        self.assertRegex(kept, r"(?m)^width=\d+$")
+
 
 if __name__ == "__main__":
     CLOCK, FACE_RENDER = sys.argv[1:3]
