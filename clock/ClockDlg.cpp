@@ -147,7 +147,8 @@ void CClockDlg::ShowTime()
 
 void CClockDlg::UpdateTipText()
 {
-    std::string text = ::TipText(m_date, m_soundEnds.has_value(), m_engine.SyncText());
+    std::string text = ::TipText(m_date, m_engine.StandardTimeNote(), m_soundEnds.has_value(),
+                                 m_engine.SyncText());
     if (text != m_tipText) {
         m_tipText = std::move(text);
         m_dialog->UpdateTipText(m_tipText);

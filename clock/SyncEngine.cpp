@@ -102,7 +102,17 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
         m_answerUntold = true;
     }
     const CNtpTime corrected = now.utc.Plus(Offset(now.utc));
-    tick.plan = PlanTick(corrected, ZoneBiasAt(corrected), m_lastShown);
+    const std::int64_t bias = ZoneBiasAt(corrected);
+    tick.plan = PlanTick(corrected, bias, m_lastShown);
+    // Daylight saving begins and ends on a minute: looked up once a minute.
+    const LocalTimeValue minute = tick.plan.second / 60;
+    if (!m_daylightSaving && minute != m_noteMinute) {
+        m_noteMinute = minute;
+        const std::int32_t standard = static_cast<std::int32_t>(bias / 60);
+        m_standardTimeNote = m_zone.biasMinutesAt(corrected.UnixSeconds()) != standard
+            ? StandardTimeText(standard)
+            : std::string();
+    }
     m_lastShown = tick.plan.second;
     if (m_answerUntold) {
         // Its time is that of this tick, the first to show it.

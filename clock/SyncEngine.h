@@ -93,6 +93,10 @@ public:
     bool Split() const { return m_held.has_value(); }
     // The tip's sync lines as of the last tick or sync end.
     const std::string& SyncText() const { return m_syncText; }
+    // The tip's line that the face shows standard time, while the zone's
+    // clocks keep daylight saving and the face does not; empty otherwise.
+    // Of the last tick's minute.
+    const std::string& StandardTimeNote() const { return m_standardTimeNote; }
     const TimeKeeper& Keeper(std::size_t source = 0) const { return m_sources[source].keeper; }
 
 private:
@@ -146,4 +150,6 @@ private:
     bool m_answerUntold = false;  // the face's offset changed and the sync line does not tell it yet
     std::optional<LastAnswer> m_lastAnswer;
     std::string m_syncText;
+    std::string m_standardTimeNote;
+    std::optional<LocalTimeValue> m_noteMinute;  // the minute it was made in
 };

@@ -79,7 +79,19 @@ std::string NoMajorityText()
     return "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます";
 }
 
-std::string TipText(const std::string& date, bool playing, const std::string& syncLines)
+std::string StandardTimeText(std::int32_t standardBiasMinutes)
 {
-    return date + (playing ? "　再生中 (スペースキーで停止)" : "") + "\n" + syncLines;
+    const std::int32_t east = -standardBiasMinutes;
+    const std::int32_t minutes = east < 0 ? -east : east;
+    char offset[16];
+    std::snprintf(offset, sizeof offset, "UTC%c%02d:%02d", east < 0 ? '-' : '+',
+                  static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+    return std::string("標準時 (") + offset + ") で表示中、夏時間は含みません";
+}
+
+std::string TipText(const std::string& date, const std::string& standardTime, bool playing,
+                    const std::string& syncLines)
+{
+    return date + (playing ? "　再生中 (スペースキーで停止)" : "") + "\n"
+        + (standardTime.empty() ? "" : standardTime + "\n") + syncLines;
 }

@@ -48,8 +48,15 @@ std::string ServerStoppedText(std::uint32_t kissCode);
 std::string FalsetickerText(const std::string& server);
 std::string NoMajorityText();
 
+// The line telling that the face shows the zone's standard time, whose bias
+// is given (minutes, UTC = local + bias), while its clocks keep daylight
+// saving: "標準時 (UTC+10:00) で表示中、夏時間は含みません".
+std::string StandardTimeText(std::int32_t standardBiasMinutes);
+
 // The whole tooltip: the date of the second shown, while a sound plays the
-// note that Space stops it, then the sync lines.
+// note that Space stops it, the standard-time line if any, then the sync
+// lines.
 //
-//   TipText("2026年12月24日", false, "同期 ...") == "2026年12月24日\n同期 ..."
-std::string TipText(const std::string& date, bool playing, const std::string& syncLines);
+//   TipText("2026年12月24日", "", false, "同期 ...") == "2026年12月24日\n同期 ..."
+std::string TipText(const std::string& date, const std::string& standardTime, bool playing,
+                    const std::string& syncLines);

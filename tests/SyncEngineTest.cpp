@@ -64,7 +64,8 @@ void ToJuly2027(SimulatedClocks& world)
 
 // The zone is the simulated time's, never the real clock's: standard time
 // is read once, at the first tick's corrected second; the wall clock's at
-// every tick.
+// every tick where it is shown, else once a minute, for the tip's line that
+// the face shows standard time while the zone keeps daylight saving.
 TEST(SyncEngineTest, TheZoneIsReadAtTheClocksOwnTime)
 {
     SimulatedClocks world;
@@ -73,10 +74,21 @@ TEST(SyncEngineTest, TheZoneIsReadAtTheClocksOwnTime)
         RecordingZone zone;
         SyncEngine engine(milliseconds(3600000), zone.Source(), false);
         EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "09:00:00");
+        EXPECT_EQ(engine.StandardTimeNote(), "標準時 (UTC+09:00) で表示中、夏時間は含みません");
         world.Advance(1.0);
         EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "09:00:01");
         EXPECT_EQ(zone.standardAsked, std::vector<std::int64_t>{kJuly2027});
-        EXPECT_TRUE(zone.wallAsked.empty());
+        EXPECT_EQ(zone.wallAsked, std::vector<std::int64_t>{kJuly2027});
+        // Summer ends on the zone's own minute: the line goes with it.
+        world.StepUtc(static_cast<double>(1819756800 - 30 - world.Now().UnixSeconds()));
+        for (int tick = 0; tick < 60; ++tick) {
+            engine.OnTick(Read(world));
+            EXPECT_EQ(engine.StandardTimeNote().empty(), world.Now().UnixSeconds() >= 1819756800)
+                << world.Now().UnixSeconds();
+            world.Advance(1.0);
+        }
+        ToJuly2027(world);
+        world.StepUtc(1.0);
     }
     {
         RecordingZone zone;
@@ -85,6 +97,7 @@ TEST(SyncEngineTest, TheZoneIsReadAtTheClocksOwnTime)
         EXPECT_EQ(engine.OnTick(Read(world)).plan.date, "2027年07月01日");
         EXPECT_EQ(zone.wallAsked, (std::vector<std::int64_t>{kJuly2027 + 1, kJuly2027 + 1}));
         EXPECT_TRUE(zone.standardAsked.empty());
+        EXPECT_EQ(engine.StandardTimeNote(), "");
     }
 }
 

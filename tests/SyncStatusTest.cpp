@@ -78,4 +78,22 @@ TEST(SyncStatusTest, AFailedSyncTellsWhenAndWhy)
     }
 }
 
+// East and west of UTC, and the zones a half or three quarters of an hour off.
+TEST(SyncStatusTest, TheStandardTimeLineGivesTheZonesOffset)
+{
+    const struct {
+        std::int32_t bias;
+        const char* offset;
+    } rows[] = {{-600, "UTC+10:00"}, {300, "UTC-05:00"}, {-330, "UTC+05:30"},
+                {-345, "UTC+05:45"}, {210, "UTC-03:30"}, {0, "UTC+00:00"}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(StandardTimeText(row.bias),
+                  std::string("標準時 (") + row.offset + ") で表示中、夏時間は含みません");
+    }
+    EXPECT_EQ(TipText("2026年12月24日", StandardTimeText(-600), true, "同期 ..."),
+              "2026年12月24日　再生中 (スペースキーで停止)\n"
+              "標準時 (UTC+10:00) で表示中、夏時間は含みません\n同期 ...");
+    EXPECT_EQ(TipText("2026年12月24日", "", false, "同期 ..."), "2026年12月24日\n同期 ...");
+}
+
 }  // namespace

@@ -23,7 +23,7 @@ import zoneinfo
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
-                       sync_lines, texts_between, visible_tooltip)
+                       sync_lines, texts_between, tip_dates, visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
 
@@ -120,7 +120,7 @@ class ClockTest(unittest.TestCase):
         offsets_ms = sorted(range(served_ms - 5, served_ms + 6),
                             key=lambda offset: abs(offset - served_ms))
         now = time.time() + ahead
-        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
         tips = [f"{date}\n{line}" for date in dates
                 for line in sync_lines(self.started_at, time.time(), ahead, self.zone_offset,
                                        offsets_ms)]
@@ -143,7 +143,7 @@ class ClockTest(unittest.TestCase):
         finally:
             self.chrony.resume_server()
         now = time.time()
-        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
         self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
             f"{date}\n時刻サーバーからの応答はまだありません")) for date in dates])
 
@@ -199,7 +199,7 @@ class ClockTest(unittest.TestCase):
                         self.assert_face_shows_corrected_time("majority")
                         picture = self.hovered_tip()
                         now = time.time() + SERVER_AHEAD
-                        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+                        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
                         offsets_ms = sorted(range(served - 5, served + 6),
                                             key=lambda offset: abs(offset - served))
                         tips = [f"{date}\n{line}\n時刻サーバー {named} の時刻は他と一致しません"
@@ -360,7 +360,7 @@ class ClockTest(unittest.TestCase):
         finally:
             refusing.stop()
         now = time.time()
-        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
         self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
             f"{date}\n時刻サーバーからの応答はまだありません\n"
             "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません"))
@@ -460,7 +460,7 @@ class ClockTest(unittest.TestCase):
         self.assert_face_shows_corrected_time("no-such-host", ahead=0.0)
         picture = self.hovered_tip()
         now = time.time()
-        dates = texts_between(now - 3, now + 1, self.zone_offset, "%Y年%m月%d日")
+        dates = tip_dates(now - 3, now + 1, ZONE, self.zone_offset)
         failed = texts_between(self.started_at - 0.5, now, self.zone_offset, "%H:%M:%S")
         self.assertIn(0, [differing_pixels(picture, self.renderer.tip(
             f"{date}\n時刻サーバーからの応答はまだありません\n同期失敗 {second} サーバー名を解決できず"))

@@ -299,6 +299,33 @@ def standard_offset_seconds(zone):
     return offset
 
 
+def standard_time_note(zone, at):
+    """The tooltip's line that the face shows standard time, where the zone's
+    clocks keep daylight saving at `at` (Unix seconds); empty otherwise."""
+    saved = os.environ.get("TZ")
+    os.environ["TZ"] = zone
+    time.tzset()
+    summer = time.localtime(at).tm_isdst > 0
+    if saved is None:
+        del os.environ["TZ"]
+    else:
+        os.environ["TZ"] = saved
+    time.tzset()
+    if not summer:
+        return ""
+    east = standard_offset_seconds(zone) // 60
+    sign = "+" if east >= 0 else "-"
+    return f"標準時 (UTC{sign}{abs(east) // 60:02}:{abs(east) % 60:02}) で表示中、夏時間は含みません"
+
+
+def tip_dates(start, end, zone, zone_offset):
+    """The tooltip's first lines for instants in [start, end]: the date, and
+    under it the standard-time line where the zone keeps daylight saving."""
+    note = standard_time_note(zone, end)
+    return [date + (f"\n{note}" if note else "")
+            for date in texts_between(start, end, zone_offset, "%Y年%m月%d日")]
+
+
 def texts_between(start, end, zone_offset, format):
     """The texts the clock can show for instants in [start, end] (Unix seconds)."""
     texts = []

@@ -20,7 +20,7 @@ import unittest
 from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capture, read,
                        sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
-                       sync_lines, texts_between, write_wave)
+                       sync_lines, texts_between, tip_dates, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, run,
                      title, visible_windows, wait_for, window_titled)
@@ -195,7 +195,7 @@ class WineClockTest(unittest.TestCase):
         self.assertIsNotNone(tip, "no tooltip")
         picture = capture(tip, os.path.join(self.shots, "tip.png"))
         now = time.time() + SERVER_AHEAD
-        dates = texts_between(now - 2, now + 1, self.zone_offset, "%Y年%m月%d日")
+        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
         # The start-up answer: its second on the face's clock, and the
         # offset to the millisecond, which may round either way.
         tips = [(date, line) for date in dates
