@@ -50,6 +50,8 @@ int CClockDlg::DoModal()
 BOOL CClockDlg::OnInitDialog()
 {
     m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
+    // A click on the face stops a ringing sound, as Space does.
+    m_clock.OnClicked([this] { StopSound(); });
     m_dialog->SetIcon(IDR_MAINFRAME);
     RestoreWindow();
     LoadAlarms();

@@ -44,3 +44,10 @@ void CStaticClock::OnLButtonDown()
         m_control->BeginWindowMove();
     }
 }
+
+void CStaticClock::OnClick()
+{
+    if (m_clicked) {
+        m_clicked();
+    }
+}

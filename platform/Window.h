@@ -97,6 +97,9 @@ public:
     virtual void OnPaint(PaintContext& context) = 0;
     // A single press, or the first press of a double-click.
     virtual void OnLButtonDown() = 0;
+    // That press released where it was, give or take the system's drag
+    // distance, without the window having moved: a click.
+    virtual void OnClick() {}
 };
 
 enum class Key { kEnter, kEscape, kSpace, kOther };

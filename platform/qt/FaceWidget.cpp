@@ -150,6 +150,7 @@ void FaceWidget::mousePressEvent(QMouseEvent* event)
     m_pressAt = event->globalPosition().toPoint();
     m_moveArmed = false;
     m_manualMove = false;
+    m_clickPending = true;
     if (m_events != nullptr) {
         m_events->OnLButtonDown();
     }
@@ -169,8 +170,11 @@ void FaceWidget::mouseMoveEvent(QMouseEvent* event)
         m_pressAt = at;
         return;
     }
-    if (!m_moveArmed
-        || (at - m_pressAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
+    if ((at - m_pressAt).manhattanLength() < QGuiApplication::styleHints()->startDragDistance()) {
+        return;
+    }
+    m_clickPending = false;
+    if (!m_moveArmed) {
         return;
     }
     // The window manager moves the window as for a press on the caption,
@@ -185,15 +189,21 @@ void FaceWidget::mouseMoveEvent(QMouseEvent* event)
     m_manualMove = !native.startSystemMove();
 }
 
-void FaceWidget::mouseReleaseEvent(QMouseEvent*)
+void FaceWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     m_moveArmed = false;
     m_manualMove = false;
+    const bool clicked = m_clickPending && event->button() == Qt::LeftButton;
+    m_clickPending = false;
+    if (clicked && m_events != nullptr) {
+        m_events->OnClick();
+    }
 }
 
 void FaceWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     m_moveArmed = false;
+    m_clickPending = false;
     if (event->button() == Qt::LeftButton) {
         m_dialog.OnControlDoubleClick(m_controlId);
     }

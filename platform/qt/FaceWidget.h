@@ -54,6 +54,7 @@ private:
     FaceOutput::Painter m_painter;
     QPoint m_pressAt;
     bool m_moveArmed = false;
+    bool m_clickPending = false;  // pressed on the face, not moved beyond the drag distance
     bool m_manualMove = false;  // the window manager cannot move the window
     bool m_resizeEdges = false;
 };

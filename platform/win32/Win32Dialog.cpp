@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Window.h"
 #include "platform/win32/PaintBuffer.h"
@@ -121,8 +122,12 @@ public:
         // Only a drag starts the move loop: started on every press, it would
         // swallow the second click of a double-click.
         if (!DragDetect(m_window, m_pressedAt)) {
+            // Released within the drag rectangle: DragDetect took the
+            // button's release, which is the click.
+            m_clicked = true;
             return;
         }
+        m_pressed = false;
         // Keep the point pressed under the pointer, then move as a press on
         // the caption would.
         const HWND top = GetParent(m_window);
@@ -170,7 +175,26 @@ private:
                 self->m_pressedAt = POINT{static_cast<short>(LOWORD(lParam)),
                                           static_cast<short>(HIWORD(lParam))};
                 ClientToScreen(window, &self->m_pressedAt);
+                self->m_pressed = true;
+                self->m_clicked = false;
                 self->m_events->OnLButtonDown();
+                if (self->m_clicked && self->m_events != nullptr) {
+                    self->m_pressed = false;
+                    self->m_events->OnClick();
+                }
+                return 0;
+            }
+            break;
+        case WM_LBUTTONUP:
+            // A press that started no move: released near where it was.
+            if (self->m_pressed && self->m_events != nullptr) {
+                self->m_pressed = false;
+                POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                ClientToScreen(window, &at);
+                if (std::abs(at.x - self->m_pressedAt.x) <= GetSystemMetrics(SM_CXDRAG)
+                    && std::abs(at.y - self->m_pressedAt.y) <= GetSystemMetrics(SM_CYDRAG)) {
+                    self->m_events->OnClick();
+                }
                 return 0;
             }
             break;
@@ -187,6 +211,8 @@ private:
     HWND m_window = nullptr;
     ControlEvents* m_events = nullptr;
     POINT m_pressedAt{};
+    bool m_pressed = false;  // a press whose release is to come
+    bool m_clicked = false;  // the press just delivered was released, unmoved
     Win32FontCache m_fonts;
     PaintBuffer m_buffer;  // after the fonts: it goes first, deselecting its font
 };

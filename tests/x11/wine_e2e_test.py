@@ -390,6 +390,29 @@ class WineClockTest(unittest.TestCase):
         # Its last second never played.
         self.assertNotIn(samples[-len(samples) // 3:], read(output))
 
+    def test_a_click_on_the_face_stops_the_sound_and_a_drag_does_not(self):
+        for gesture in ("drag", "click"):
+            with self.subTest(gesture=gesture):
+                clock, window, samples, output = self.start_while_a_long_alarm_plays()
+                x, y, width, height, _ = geometry(window)
+                centre = (x + width // 2, y + height // 2)
+                run("xdotool", "mousemove", str(centre[0]), str(centre[1]))
+                if gesture == "click":
+                    run("xdotool", "click", "1")
+                else:
+                    run("xdotool", "mousedown", "1")
+                    for step in range(1, 7):
+                        run("xdotool", "mousemove", str(centre[0] + 10 * step),
+                            str(centre[1] + 5 * step))
+                        time.sleep(0.05)
+                    run("xdotool", "mouseup", "1")
+                time.sleep(3.5)
+                self.assertIsNone(clock.process.poll(), f"the {gesture} closed the window")
+                clock.close()
+                # Stopped, its last second never played; played on, it did.
+                self.assertEqual(samples[-len(samples) // 3:] in read(output), gesture == "drag",
+                                 "the sound's last second")
+
     def test_the_window_opens_where_it_was_closed_and_on_top_if_asked(self):
         clock, window = self.start()
         run("xdotool", "windowmove", "--sync", window, "140", "90")
