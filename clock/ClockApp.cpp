@@ -65,9 +65,10 @@ CClockApp::CClockApp(unsigned resyncMilliseconds, CNtpTime (*utcNow)())
 {
 }
 
-void CClockApp::UseCommandLine(const CommandLine& options)
+void CClockApp::UseCommandLine(const CommandLine& options, const std::string& program)
 {
     m_options = options;
+    m_program = program;
 }
 
 BOOL CClockApp::InitInstance()
@@ -94,6 +95,7 @@ BOOL CClockApp::InitInstance()
         });
     sources.settings = settings.get();
     sources.onTop = m_options.onTop;
+    sources.programName = m_program;
     CClockDlg dialog(sources);
     dialog.DoModal();
     return FALSE;

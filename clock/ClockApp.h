@@ -25,7 +25,8 @@ public:
 
     // What the command line asked for: the server every query asks (the
     // built-in one unless set), the zone's time and the window's place.
-    void UseCommandLine(const CommandLine& options);
+    // program: the name it was started by.
+    void UseCommandLine(const CommandLine& options, const std::string& program);
 
     // FALSE always: the program ends when the window closes.
     BOOL InitInstance();
@@ -34,4 +35,5 @@ private:
     const unsigned m_resyncMilliseconds;
     CNtpTime (*const m_utcNow)();
     CommandLine m_options;
+    std::string m_program;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clock/AlarmFiring.h"
+#include "clock/ClockMenu.h"
 #include "clock/ClockTemplate.h"
 #include "clock/TickPlan.h"
 #include "clock/WindowState.h"
@@ -266,6 +267,10 @@ void CClockDlg::RestoreWindow()
                 platform::ReportDiagnostic("settings: " + problem + "; the window opens as new");
             });
         if (saved) {
+            m_onTop = saved->onTop;
+            if (saved->daylightSaving) {
+                m_engine.SetDaylightSaving(true);
+            }
             std::vector<ScreenArea> screens;
             for (const platform::Area& area : m_dialog->ScreenAreas()) {
                 screens.push_back(ScreenArea{area.x, area.y, area.width, area.height});
@@ -286,6 +291,10 @@ void CClockDlg::RestoreWindow()
     if (m_sources.onTop && !m_dialog->SetOnTop(TRUE)) {
         platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
     }
+    m_onTop = m_sources.onTop || m_onTop;
+    if (m_onTop && !m_sources.onTop) {
+        m_onTop = m_dialog->SetOnTop(TRUE) != FALSE;
+    }
 }
 
 void CClockDlg::SaveWindow()
@@ -294,7 +303,8 @@ void CClockDlg::SaveWindow()
         return;
     }
     const platform::Area place = m_dialog->Place();
-    WindowState state{place.x, place.y, place.width, place.height, !m_dialog->CaptionShown()};
+    WindowState state{place.x, place.y, place.width, place.height, !m_dialog->CaptionShown(),
+                      m_onTop, m_engine.DaylightSaving()};
     // A corner the window system does not tell is not kept over one it did.
     state.placeKnown = m_dialog->PlaceKnown() != FALSE;
     if (!m_sources.settings->WriteAll(WindowStateValues(state))) {
@@ -312,6 +322,53 @@ void CClockDlg::OnCancel()
     }
     ReleaseAlarms();
     m_dialog->EndDialog(kIdCancel);
+}
+
+void CClockDlg::OnContextMenu(BOOL atPointer)
+{
+    ClockMenuState state;
+    state.playing = m_soundEnds.has_value();
+    state.onTopPossible = m_dialog->CanStayOnTop() != FALSE;
+    state.onTop = m_onTop;
+    state.captionShown = m_dialog->CaptionShown() != FALSE;
+    state.daylightSaving = m_engine.DaylightSaving();
+    OnMenuCommand(m_dialog->TrackMenu(ClockMenu(state), atPointer));
+}
+
+void CClockDlg::OnMenuCommand(unsigned id)
+{
+    switch (id) {
+    case kMenuStopSound:
+        StopSound();
+        return;
+    case kMenuOnTop:
+        if (m_dialog->SetOnTop(m_onTop ? FALSE : TRUE)) {
+            m_onTop = !m_onTop;
+        }
+        break;
+    case kMenuCaption:
+        OnStnDblclkClock();
+        break;
+    case kMenuDaylightSaving:
+        m_engine.SetDaylightSaving(!m_engine.DaylightSaving());
+        ShowTime();
+        break;
+    case kMenuReloadAlarms:
+        StopSound();
+        ReleaseAlarms();
+        LoadAlarms();
+        return;
+    case kMenuAbout:
+        m_dialog->ShowInformation(
+            AboutText(m_sources.programName, ServerNamesOf(m_sources), m_engine.SyncText()));
+        return;
+    case kMenuQuit:
+        OnCancel();
+        return;
+    default:
+        return;
+    }
+    SaveWindow();
 }
 
 void CClockDlg::LoadAlarms()

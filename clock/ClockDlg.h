@@ -60,6 +60,7 @@ struct ClockSources {
     // Where the window's place is kept between runs; none keeps nothing.
     platform::Settings* settings = nullptr;
     bool onTop = false;  // the window kept above others
+    std::string programName = "clock";  // as the About box names it
 };
 
 class CClockDlg final : public platform::DialogEvents {
@@ -77,6 +78,10 @@ public:
     void OnControlDoubleClick(int controlId) override;
     BOOL PreTranslateKey(platform::Key key) override;
     void OnCancel() override;
+    void OnContextMenu(BOOL atPointer) override;
+    // What a choice of the context menu (ClockMenu.h) does; each setting it
+    // changes is kept at once.
+    void OnMenuCommand(unsigned id);
 
     // Starts a sync of every server, each burst on its own thread: the
     // offset follows each better answer as it comes. A server's sync asked
@@ -128,4 +133,5 @@ private:
     std::optional<std::chrono::nanoseconds> m_soundEnds;
     std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
     bool m_closing = false;
+    bool m_onTop = false;  // the window is kept above others
 };

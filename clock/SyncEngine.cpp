@@ -18,6 +18,13 @@ SyncEngine::SyncEngine(std::chrono::milliseconds period, ZoneSource zone, bool d
     }
 }
 
+void SyncEngine::SetDaylightSaving(bool daylightSaving)
+{
+    m_daylightSaving = daylightSaving;
+    m_standardTimeNote.clear();
+    m_noteMinute.reset();
+}
+
 std::int64_t SyncEngine::ZoneBiasAt(const CNtpTime& corrected)
 {
     if (m_daylightSaving) {

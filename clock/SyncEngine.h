@@ -91,6 +91,10 @@ public:
     bool Heard(std::size_t source) const { return m_sources[source].Heard(); }
     // The sources that answered split with no majority: the face holds.
     bool Split() const { return m_held.has_value(); }
+    // From the next tick on, the face shows the wall clock's time
+    // (daylight saving included) or standard time.
+    void SetDaylightSaving(bool daylightSaving);
+    bool DaylightSaving() const { return m_daylightSaving; }
     // The tip's sync lines as of the last tick or sync end.
     const std::string& SyncText() const { return m_syncText; }
     // The tip's line that the face shows standard time, while the zone's
@@ -137,7 +141,7 @@ private:
 
     std::vector<Source> m_sources;
     const ZoneSource m_zone;
-    const bool m_daylightSaving;
+    bool m_daylightSaving;
     std::optional<std::int64_t> m_standardBias;  // of the first tick's day
     std::optional<LocalTimeValue> m_lastShown;  // none before the first tick
     std::string m_date;  // of the second shown, to tell a new day

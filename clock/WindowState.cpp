@@ -24,7 +24,16 @@ constexpr Field kFields[] = {
     {"window/width", &WindowState::width, 1, kMaxCoordinate, false},
     {"window/height", &WindowState::height, 1, kMaxCoordinate, false},
 };
-constexpr char kCaptionKey[] = "window/captionHidden";
+// The flags kept beside the place, 0 or 1 each; missing is 0.
+struct Flag {
+    const char* key;
+    bool WindowState::*member;
+};
+constexpr Flag kFlags[] = {
+    {"window/captionHidden", &WindowState::captionHidden},
+    {"window/onTop", &WindowState::onTop},
+    {"clock/daylightSaving", &WindowState::daylightSaving},
+};
 
 std::optional<long> Number(const std::string& text, long min, long max)
 {
@@ -79,7 +88,9 @@ std::vector<std::pair<std::string, std::string>> WindowStateValues(const WindowS
             values.emplace_back(field.key, std::to_string(state.*field.member));
         }
     }
-    values.emplace_back(kCaptionKey, state.captionHidden ? "1" : "0");
+    for (const Flag& flag : kFlags) {
+        values.emplace_back(flag.key, state.*flag.member ? "1" : "0");
+    }
     return values;
 }
 
@@ -115,13 +126,15 @@ std::optional<WindowState> ParseWindowState(
     state.placeKnown = corners == 2;
     state.width = std::max(state.width, kLeastWidth);
     state.height = std::max(state.height, kLeastHeight);
-    if (const std::optional<std::string> caption = read(kCaptionKey)) {
-        const std::optional<long> hidden = Number(*caption, 0, 1);
-        if (!hidden) {
-            report(std::string(kCaptionKey) + ": \"" + caption->substr(0, 40) + "\" is not 0 or 1");
-            return std::nullopt;
+    for (const Flag& flag : kFlags) {
+        if (const std::optional<std::string> text = read(flag.key)) {
+            const std::optional<long> set = Number(*text, 0, 1);
+            if (!set) {
+                report(std::string(flag.key) + ": \"" + text->substr(0, 40) + "\" is not 0 or 1");
+                return std::nullopt;
+            }
+            state.*flag.member = *set == 1;
         }
-        state.captionHidden = *hidden == 1;
     }
     if (!any) {
         return std::nullopt;

@@ -19,6 +19,8 @@ struct WindowState {
     int width = 0;  // the client area
     int height = 0;
     bool captionHidden = false;
+    bool onTop = false;           // kept above other windows
+    bool daylightSaving = false;  // the face shows the wall clock's time
     // The corner is known: a window system that does not tell a window
     // where it is (Wayland) keeps the size alone, and the corner kept by
     // another stays as it was.

@@ -60,6 +60,6 @@ int main(int argc, char** argv)
     case CommandLine::Action::kRun:
         break;
     }
-    theApp.UseCommandLine(options);
+    theApp.UseCommandLine(options, program);
     return platform::RunApplication(argc, argv, ClockApplicationId(), &InitInstance);
 }

@@ -104,6 +104,14 @@ public:
 
 enum class Key { kEnter, kEscape, kSpace, kOther };
 
+// One line of a popup menu.
+struct MenuItem {
+    unsigned id = 0;   // what choosing it returns; 0 makes a separator
+    std::string text;  // UTF-8, "&" before the letter that chooses it
+    bool checkable = false;
+    bool checked = false;
+};
+
 // What the dialog's owner handles.
 class DialogEvents {
 public:
@@ -120,6 +128,9 @@ public:
     virtual BOOL PreTranslateKey(Key key) = 0;
     // Escape, the close box or the system's close shortcut.
     virtual void OnCancel() = 0;
+    // A right-click on the window (atPointer), or the Menu key or
+    // Shift+F10.
+    virtual void OnContextMenu(BOOL /*atPointer*/) {}
 };
 
 // The top-level window made from the dialog template, with its control.
@@ -174,6 +185,15 @@ public:
     // Keeps the window above others, or not; FALSE where the window system
     // has no such state for the window.
     virtual BOOL SetOnTop(BOOL onTop) = 0;
+    // Whether SetOnTop can work here.
+    virtual BOOL CanStayOnTop() = 0;
+    // Shows items as a popup menu at the pointer, or else at the window's
+    // top-left corner, until one is chosen or the menu is dismissed; the id
+    // chosen, 0 for none. The window's timers and notes go on meanwhile.
+    virtual unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) = 0;
+    // A modal box over the window with text and an OK button, titled as
+    // the window.
+    virtual void ShowInformation(const std::string& text) = 0;
     // A tooltip with one tool, the control, with empty text until updated.
     virtual void CreateToolTip(int controlId) = 0;
     // A visible tip follows a change at once.

@@ -28,13 +28,14 @@ Parsed Parse(const Values& values)
 
 TEST(WindowStateTest, WhatIsSavedIsReadBack)
 {
-    const WindowState state{-20, 700, 300, 120, true};
+    const WindowState state{-20, 700, 300, 120, true, false, true};
     Values values;
     for (const auto& [key, value] : WindowStateValues(state)) {
         values[key] = value;
     }
     EXPECT_EQ(values, (Values{{"window/x", "-20"}, {"window/y", "700"}, {"window/width", "300"},
-                              {"window/height", "120"}, {"window/captionHidden", "1"}}));
+                              {"window/height", "120"}, {"window/captionHidden", "1"},
+                              {"window/onTop", "0"}, {"clock/daylightSaving", "1"}}));
     const Parsed parsed = Parse(values);
     ASSERT_TRUE(parsed.state);
     EXPECT_EQ(parsed.state->x, -20);
@@ -42,6 +43,8 @@ TEST(WindowStateTest, WhatIsSavedIsReadBack)
     EXPECT_EQ(parsed.state->width, 300);
     EXPECT_EQ(parsed.state->height, 120);
     EXPECT_TRUE(parsed.state->captionHidden);
+    EXPECT_FALSE(parsed.state->onTop);
+    EXPECT_TRUE(parsed.state->daylightSaving);
 }
 
 // Nothing saved opens as new, silently; anything wrong opens as new and is
@@ -69,6 +72,8 @@ TEST(WindowStateTest, AWrongValueIsToldAndTheDefaultsAreUsed)
         {"window/height", nullptr, false, "the window's place is saved only in part"},
         {"window/x", nullptr, false, "the window's place is saved only in part"},
         {"window/captionHidden", "yes", false, "window/captionHidden: \"yes\" is not 0 or 1"},
+        {"window/onTop", "1", true, nullptr},
+        {"clock/daylightSaving", "2", false, "clock/daylightSaving: \"2\" is not 0 or 1"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(std::string(row.key) + "=" + (row.value ? row.value : "(none)"));
@@ -99,7 +104,8 @@ TEST(WindowStateTest, ASizeWithoutACornerIsKeptAndReadAsSuch)
         values[key] = value;
     }
     EXPECT_EQ(values, (Values{{"window/x", "100"}, {"window/y", "120"}, {"window/width", "300"},
-                              {"window/height", "120"}, {"window/captionHidden", "0"}}));
+                              {"window/height", "120"}, {"window/captionHidden", "0"},
+                              {"window/onTop", "0"}, {"clock/daylightSaving", "0"}}));
 
     const Parsed sized = Parse(Values{{"window/width", "300"}, {"window/height", "120"}});
     ASSERT_TRUE(sized.state);

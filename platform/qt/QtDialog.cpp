@@ -6,7 +6,10 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
 #include <QScreen>
 #include <QToolTip>
 #include <QWidget>
@@ -104,6 +107,10 @@ protected:
     }
     void resizeEvent(QResizeEvent*) override { m_events.OnSize(width(), height()); }
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        m_events.OnContextMenu(event->reason() == QContextMenuEvent::Mouse ? TRUE : FALSE);
+    }
     void closeEvent(QCloseEvent* event) override
     {
         event->ignore();
@@ -257,12 +264,42 @@ public:
 
     BOOL SetOnTop(BOOL onTop) override
     {
-        // Wayland leaves stacking to the compositor: no client can ask it.
-        if (QGuiApplication::platformName() == QStringLiteral("wayland")) {
+        if (!CanStayOnTop()) {
             return FALSE;
         }
         SetFlags(CaptionShown(), onTop != FALSE);
         return TRUE;
+    }
+
+    BOOL CanStayOnTop() override
+    {
+        // Wayland leaves stacking to the compositor: no client can ask it.
+        return QGuiApplication::platformName() != QStringLiteral("wayland");
+    }
+
+    unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) override
+    {
+        QMenu menu(m_window.get());
+        for (const MenuItem& item : items) {
+            if (item.id == 0) {
+                menu.addSeparator();
+                continue;
+            }
+            QAction* action = menu.addAction(QString::fromStdString(item.text));
+            action->setData(item.id);
+            action->setCheckable(item.checkable);
+            action->setChecked(item.checked);
+        }
+        const QPoint at = atPointer ? QCursor::pos() : m_window->mapToGlobal(QPoint(0, 0));
+        const QAction* chosen = menu.exec(at);
+        return chosen != nullptr ? chosen->data().toUInt() : 0;
+    }
+
+    void ShowInformation(const std::string& text) override
+    {
+        QMessageBox box(QMessageBox::Information, m_window->windowTitle(),
+                        QString::fromStdString(text), QMessageBox::Ok, m_window.get());
+        box.exec();
     }
 
     void CreateToolTip(int controlId) override
@@ -316,6 +353,10 @@ private:
 
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
+        m_events.OnContextMenu(FALSE);
+        return;
+    }
     Key key = Key::kOther;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         key = Key::kEnter;

@@ -217,6 +217,24 @@ private:
     PaintBuffer m_buffer;  // after the fonts: it goes first, deselecting its font
 };
 
+// A popup menu, destroyed with its owner.
+class PopupMenu {
+public:
+    PopupMenu() : m_menu(CreatePopupMenu()) {}
+    ~PopupMenu()
+    {
+        if (m_menu != nullptr) {
+            DestroyMenu(m_menu);
+        }
+    }
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+    HMENU Get() const { return m_menu; }
+
+private:
+    HMENU m_menu;
+};
+
 class Win32Dialog final : public Dialog {
 public:
     Win32Dialog(const DialogTemplate& layout, DialogEvents& events)
@@ -365,6 +383,39 @@ public:
     {
         return SetWindowPos(m_window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
                             SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
+
+    BOOL CanStayOnTop() override { return TRUE; }
+
+    unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) override
+    {
+        const PopupMenu menu;
+        for (const MenuItem& item : items) {
+            if (item.id == 0) {
+                AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+                continue;
+            }
+            const UINT flags = MF_STRING | (item.checked ? MF_CHECKED : MF_UNCHECKED);
+            AppendMenuW(menu.Get(), flags, item.id, Widen(item.text).c_str());
+        }
+        POINT at{0, 0};
+        if (atPointer) {
+            GetCursorPos(&at);
+        } else {
+            ClientToScreen(m_window, &at);
+        }
+        // Foreground first, so that a click elsewhere dismisses the menu.
+        SetForegroundWindow(m_window);
+        const BOOL chosen = TrackPopupMenu(menu.Get(), TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y,
+                                           0, m_window, nullptr);
+        return chosen > 0 ? static_cast<unsigned>(chosen) : 0;
+    }
+
+    void ShowInformation(const std::string& text) override
+    {
+        wchar_t title[256] = {};
+        GetWindowTextW(m_window, title, 256);
+        MessageBoxW(m_window, Widen(text).c_str(), title, MB_OK | MB_ICONINFORMATION);
     }
 
     void CreateToolTip(int controlId) override
@@ -556,6 +607,10 @@ private:
             return TRUE;
         case WM_CLOSE:
             self->m_events.OnCancel();
+            return TRUE;
+        case WM_CONTEXTMENU:
+            // From the keyboard (the Menu key, Shift+F10) its point is -1, -1.
+            self->m_events.OnContextMenu(lParam == -1 ? FALSE : TRUE);
             return TRUE;
         case WM_ENDSESSION:
             // The session ends: the window goes its own way, the sound first.

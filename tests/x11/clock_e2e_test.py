@@ -23,7 +23,8 @@ import zoneinfo
 from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
-                       sync_lines, texts_between, tip_dates, visible_tooltip)
+                       standard_time_note, sync_lines, texts_between, tip_dates,
+                       visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
 
@@ -256,6 +257,69 @@ class ClockTest(unittest.TestCase):
         time.sleep(0.5)
         self.assertTrue(least(), geometry(self.window))
         self.assert_face_shows_corrected_time("least")
+
+    def menu(self, key, opened_by="right-click"):
+        """Opens the context menu and chooses the item of key."""
+        if opened_by == "right-click":
+            x, y, width, height, _ = geometry(self.window)
+            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3")
+        else:
+            run("xdotool", "windowactivate", "--sync", self.window)
+            run("xdotool", "key", opened_by)
+        time.sleep(0.6)  # the popup is up and has the keyboard
+        run("xdotool", "key", key)
+        time.sleep(0.5)
+
+    def test_the_context_menu_sets_what_is_kept(self):
+        """Right-click, the Menu key and Shift+F10 open the menu; on top, the
+        caption and daylight saving are kept across a restart."""
+        zone_is_in_summer = bool(standard_time_note(ZONE, time.time()))
+        self.start()
+        folder = self.clock.folder
+        self.menu("t")
+        self.assertTrue(wait_for(lambda: "_NET_WM_STATE_ABOVE" in run(
+            "xprop", "-id", self.window, "_NET_WM_STATE"), 3), "not kept on top")
+        self.menu("b", opened_by="Menu")
+        self.assertTrue(wait_for(lambda: frame_extents(self.window) == (0, 0, 0, 0), 3),
+                        "the caption stayed")
+        self.menu("d", opened_by="shift+F10")
+        summer = 3600 if zone_is_in_summer else 0
+        self.assert_face_shows_corrected_time("daylight-saving", ahead=SERVER_AHEAD + summer)
+        self.menu("x")
+        self.assertEqual(self.clock.process.wait(timeout=5), 0)
+
+        self.start(folder=folder)
+        self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", self.window, "_NET_WM_STATE"))
+        self.assertEqual(frame_extents(self.window), (0, 0, 0, 0))
+        self.assert_face_shows_corrected_time("daylight-saving-kept", ahead=SERVER_AHEAD + summer)
+        # Off again, and kept so.
+        self.menu("d")
+        self.assert_face_shows_corrected_time("standard-again")
+        self.menu("t")
+        self.assertTrue(wait_for(lambda: "_NET_WM_STATE_ABOVE" not in run(
+            "xprop", "-id", self.window, "_NET_WM_STATE"), 3), "still on top")
+        self.close_with_escape()
+        self.start(folder=folder)
+        self.assertNotIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", self.window, "_NET_WM_STATE"))
+        self.assert_face_shows_corrected_time("standard-kept")
+
+    def test_the_menu_reloads_the_alarms_and_tells_the_version(self):
+        errors = os.path.join(tempfile.mkdtemp(prefix="clock-errors-"), "stderr.log")
+        self.start(stderr=errors)
+        with open(os.path.join(self.clock.folder, "Qarn.txt"), "w") as schedule:
+            schedule.write("A, 07:30:00, gone.wav\n")
+        self.menu("r")
+        self.assertTrue(wait_for(lambda: b"Qarn.txt:1: gone.wav: no such file" in read(errors), 3),
+                        read(errors))
+        self.menu("a")
+        boxes = lambda: run("xdotool", "search", "--onlyvisible", "--name", f"^{CAPTION}$").split()
+        self.assertTrue(wait_for(lambda: len(boxes()) == 2, 3), "no About box")
+        box = next(window for window in boxes() if window != self.window)
+        run("xdotool", "windowactivate", "--sync", box)
+        run("xdotool", "key", "Return")
+        self.assertTrue(wait_for(lambda: len(boxes()) == 1, 3), "the About box stayed")
+        self.menu("x")
+        self.assertEqual(self.clock.process.wait(timeout=5), 0)
 
     def close_with_escape(self):
         run("xdotool", "windowactivate", "--sync", self.window)

@@ -413,6 +413,36 @@ class WineClockTest(unittest.TestCase):
                 self.assertEqual(samples[-len(samples) // 3:] in read(output), gesture == "drag",
                                  "the sound's last second")
 
+    def menu(self, window, key, opened_by="right-click"):
+        """Opens the context menu and chooses the item of key."""
+        # The menu reads the keys that go to the window: it has the focus.
+        run("xdotool", "windowactivate", "--sync", window)
+        time.sleep(0.5)
+        if opened_by == "right-click":
+            x, y, width, height, _ = geometry(window)
+            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3")
+        else:
+            run("xdotool", "key", opened_by)
+        time.sleep(1.0)  # the popup is up and has the keyboard
+        run("xdotool", "key", key)
+        time.sleep(0.5)
+
+    def test_the_context_menu_sets_what_is_kept(self):
+        """Right-click, the Menu key and Shift+F10 open the menu; on top and
+        the caption are kept across a restart. (Wine tells the window
+        manager of a window made topmost only when it maps it: the kept
+        state shows at the restart.)"""
+        clock, window = self.start()
+        self.menu(window, "t")
+        self.menu(window, "b", opened_by="Menu")
+        self.assertTrue(wait_for(lambda: self.style() & WS_CAPTION == 0, 5),
+                        f"style {self.style():08x}")
+        self.menu(window, "x", opened_by="shift+F10")
+        self.assertEqual(clock.process.wait(timeout=10), 0)
+        clock, window = self.start()
+        self.assertEqual(self.style() & WS_CAPTION, 0)
+        self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", window, "_NET_WM_STATE"))
+
     def test_the_window_opens_where_it_was_closed_and_on_top_if_asked(self):
         clock, window = self.start()
         run("xdotool", "windowmove", "--sync", window, "140", "90")
