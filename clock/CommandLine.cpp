@@ -133,7 +133,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::string UsageText(const std::string& program)
 {
-    return "Usage: " + program + " [--server HOST[:PORT]]... [--daylight-saving] [--on-top]\n"
+    const std::string indent(program.size() + 8, ' ');
+    return "Usage: " + program + " [--server HOST[:PORT]]...\n"
+        + indent + "[--daylight-saving] [--on-top]\n"
         "       " + program + " --help | --version\n"
         "\n"
         "Shows the time of day in the zone's standard time (daylight saving is\n"
@@ -180,12 +182,14 @@ std::string UnwrappedText(const std::string& text)
         std::string content = line.substr(indent);
         const bool option = indent > 0 && content.compare(0, 2, "--") == 0;
         if (option) {
-            // The gap that aligns the descriptions in a terminal.
+            // The gap that aligns the descriptions in a terminal: in a box's
+            // proportional font, the description goes under its option,
+            // behind a tab, so that each option stays whole and they align.
             const std::size_t gap = content.find("  ");
             const std::size_t description =
                 gap == std::string::npos ? gap : content.find_first_not_of(' ', gap);
             if (description != std::string::npos) {
-                content = content.substr(0, gap) + "  " + content.substr(description);
+                content = content.substr(0, gap) + "\n\t" + content.substr(description);
             }
         }
         if (lineOpen && !firstParagraph && !option) {

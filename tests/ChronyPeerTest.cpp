@@ -60,7 +60,9 @@ public:
         m_pid = fork();
         if (m_pid == 0) {
             const std::string log = m_folder.Path("chronyd.log");
-            freopen(log.c_str(), "w", stderr);
+            if (freopen(log.c_str(), "w", stderr) == nullptr) {
+                _exit(127);
+            }
             const char* chronyd = std::getenv("CLOCK_CHRONYD");
             execlp(chronyd != nullptr ? chronyd : "chronyd", "chronyd", "-d", "-x", "-u", "root", "-f", config.c_str(),
                    static_cast<char*>(nullptr));

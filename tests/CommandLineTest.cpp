@@ -170,8 +170,9 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
     EXPECT_EQ(ProgramNameOf("/usr/bin/sntp-clock"), "sntp-clock");
     EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
     EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
-    EXPECT_EQ(UsageText("sntp-clock").rfind(
-                  "Usage: sntp-clock [--server HOST[:PORT]]... [--daylight-saving] [--on-top]\n", 0),
+    EXPECT_EQ(UsageText("sntp-clock").rfind("Usage: sntp-clock [--server HOST[:PORT]]...\n"
+                                            "                  [--daylight-saving] [--on-top]\n",
+                                            0),
               0u);
     EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
 }
@@ -188,7 +189,7 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
         const char* text;
         const char* expected;
     } rows[] = {
-        {"Usage: a\n\nOne\ntwo.\n  --x   do\n        it\n", "Usage: a\n\nOne two.\n--x  do it\n"},
+        {"Usage: a\n\nOne\ntwo.\n  --x   do\n        it\n", "Usage: a\n\nOne two.\n--x\n\tdo it\n"},
         {"Usage: a [--x]\n       a --y\n", "Usage: a [--x]\na --y\n"},
         {"a 1.0.0\n", "a 1.0.0\n"},
         {"a: unknown option: -q\nUsage: a\n", "a: unknown option: -q\nUsage: a\n"},
@@ -199,11 +200,14 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
         EXPECT_EQ(UnwrappedText(row.text), row.expected);
     }
     const std::string usage = UnwrappedText(UsageText("clock.exe"));
-    EXPECT_NE(usage.find("\n--server HOST[:PORT]  ask this time server (a name, an IPv4 "
+    EXPECT_EQ(usage.substr(0, usage.find("\n\n")),
+              "Usage: clock.exe [--server HOST[:PORT]]...\n[--daylight-saving] [--on-top]\n"
+              "clock.exe --help | --version");
+    EXPECT_NE(usage.find("\n--server HOST[:PORT]\n\task this time server (a name, an IPv4 "
                          "address or an [IPv6] address; port 123 if none is given) instead of "),
               std::string::npos)
         << usage;
-    EXPECT_NE(usage.find("\n--help  show this and exit\n--version  show the version and exit\n"),
+    EXPECT_NE(usage.find("\n--help\n\tshow this and exit\n--version\n\tshow the version and exit\n"),
               std::string::npos)
         << usage;
 }

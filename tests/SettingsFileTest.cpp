@@ -115,7 +115,7 @@ TEST_F(SettingsFileTest, AnythingButASmallRegularFileIsToldAndLeftAlone)
         {"a link to a FIFO",
          [](const std::string& ini, const std::string& target) {
              mkfifo(target.c_str(), 0644);
-             symlink(target.c_str(), ini.c_str());
+             ASSERT_EQ(symlink(target.c_str(), ini.c_str()), 0);
          },
          "not a regular file"},
         {"a folder", [](const std::string& ini, const std::string&) { mkdir(ini.c_str(), 0755); },

@@ -24,7 +24,8 @@ class CommandLineTest(unittest.TestCase):
             result = run(option)
             self.assertEqual(result.returncode, 0, result.stderr)
             self.assertTrue(result.stdout.startswith(
-                f"Usage: {name} [--server HOST[:PORT]]... [--daylight-saving] [--on-top]\n"),
+                f"Usage: {name} [--server HOST[:PORT]]...\n"
+                f"{' ' * (len(name) + 8)}[--daylight-saving] [--on-top]\n"),
                 result.stdout)
             self.assertIn("--version", result.stdout)
             self.assertEqual(result.stderr, "")

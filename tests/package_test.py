@@ -45,11 +45,17 @@ class PackageTest(unittest.TestCase):
         self.assertRegex(fields["Depends"], r"libqt6widgets6")
         self.assertRegex(fields["Depends"], r"libsdl2-2\.0-0")
 
-    def test_lintian_finds_no_error_and_no_warning(self):
+    def test_lintian_finds_nothing_but_the_tags_allowed(self):
+        """Pedantic and informational tags too (hardening-no-bindnow and
+        hardening-no-fortify-functions among them), but for two: .comment is
+        the compiler's own name in the program, and the LICENSE file is the
+        upstream one the README names, beside the copyright file."""
+        allowed = {"binary-has-unneeded-section", "extra-license-file"}
         deb = one(os.path.join(LINUX, "sntp-clock_*_*.deb"))
-        report = subprocess.run(["lintian", "--tag-display-limit", "0", deb], capture_output=True,
-                                text=True, timeout=600)
-        tags = [line for line in report.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        report = subprocess.run(["lintian", "-I", "--pedantic", "--tag-display-limit", "0", deb],
+                                capture_output=True, text=True, timeout=600)
+        tags = [line for line in report.stdout.splitlines()
+                if line[:2] in ("E:", "W:", "I:", "P:") and line.split()[2] not in allowed]
         self.assertEqual(tags, [], report.stdout + report.stderr)
 
     def test_metainfo_is_named_after_its_component_and_the_tree_validates(self):
@@ -58,8 +64,13 @@ class PackageTest(unittest.TestCase):
             subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
             result = subprocess.run(["appstreamcli", "validate-tree", "--no-net", tree],
                                     capture_output=True, text=True, timeout=120)
+            metainfo = one(os.path.join(tree, "usr/share/metainfo/*.metainfo.xml"))
+            pedantic = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
+                                       metainfo], capture_output=True, text=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertNotIn("W:", result.stdout)
+        self.assertEqual(pedantic.returncode, 0, pedantic.stdout + pedantic.stderr)
+        self.assertNotRegex(pedantic.stdout, r"(?m)^[EWIP]:", pedantic.stdout)
 
     def test_tarball_holds_the_same_files(self):
         with tarfile.open(one(os.path.join(LINUX, "sntp-clock-*-Linux.tar.gz"))) as tarball:
