@@ -77,26 +77,48 @@ BOOL CClockApp::InitInstance()
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT);
         return FALSE;
     }
-    std::vector<std::unique_ptr<SntpOffsetSource>> servers;
-    std::vector<OffsetSource*> asked;
-    std::vector<std::string> names;
-    for (const ServerSource& source : StartUpSources(m_options.servers)) {
-        servers.push_back(std::make_unique<SntpOffsetSource>(
-            source.host, source.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
-        asked.push_back(servers.back().get());
-        names.push_back(source.name);
-    }
-    ClockSources sources = ProgramSources(asked, names, m_resyncMilliseconds);
-    sources.now = m_utcNow;
-    sources.daylightSaving = m_options.daylightSaving;
     const std::unique_ptr<platform::Settings> settings =
         platform::OpenSettings([](const std::string& problem) {
             platform::ReportDiagnostic("settings: " + problem);
         });
-    sources.settings = settings.get();
-    sources.onTop = m_options.onTop;
-    sources.programName = m_program;
-    CClockDlg dialog(sources);
-    dialog.DoModal();
+    // Until the window ends for good: it opens again when the servers
+    // chosen in it changed.
+    for (;;) {
+        std::vector<std::string> kept;
+        if (settings != nullptr) {
+            kept = KeptServerEntries(
+                [&settings](const std::string& key) { return settings->Read(key); });
+        }
+        std::vector<ServerOption> asked = m_options.servers;
+        if (!m_options.serversGiven) {
+            if (const std::string problem = ServerEntriesProblem(kept); !problem.empty()) {
+                platform::ReportDiagnostic("settings: " + problem + "; the built-in server is asked");
+            } else if (std::vector<ServerOption> chosen = ServerEntriesOptions(kept);
+                       !chosen.empty()) {
+                asked = std::move(chosen);
+            }
+        }
+        std::vector<std::unique_ptr<SntpOffsetSource>> servers;
+        std::vector<OffsetSource*> offsets;
+        std::vector<std::string> names;
+        for (const ServerSource& source : StartUpSources(asked)) {
+            servers.push_back(std::make_unique<SntpOffsetSource>(
+                source.host, source.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
+            offsets.push_back(servers.back().get());
+            names.push_back(source.name);
+        }
+        ClockSources sources = ProgramSources(offsets, names, m_resyncMilliseconds);
+        sources.now = m_utcNow;
+        sources.daylightSaving = m_options.daylightSaving;
+        sources.settings = settings.get();
+        sources.onTop = m_options.onTop;
+        sources.programName = m_program;
+        sources.keptServers = kept;
+        sources.serversFromCommandLine = m_options.serversGiven;
+        CClockDlg dialog(sources);
+        if (dialog.DoModal() != kReopenResult) {
+            break;
+        }
+    }
     return FALSE;
 }

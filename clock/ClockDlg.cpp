@@ -5,6 +5,7 @@
 #include "clock/AlarmFiring.h"
 #include "clock/ClockMenu.h"
 #include "clock/ClockTemplate.h"
+#include "clock/ServerSources.h"
 #include "clock/TickPlan.h"
 #include "clock/WindowState.h"
 #include "platform/Application.h"
@@ -314,6 +315,11 @@ void CClockDlg::SaveWindow()
 
 void CClockDlg::OnCancel()
 {
+    Close(kIdCancel);
+}
+
+void CClockDlg::Close(int result)
+{
     m_closing = true;
     SaveWindow();
     // No post from a sync's thread may come once the window ends.
@@ -321,7 +327,29 @@ void CClockDlg::OnCancel()
         burst->Stop();
     }
     ReleaseAlarms();
-    m_dialog->EndDialog(kIdCancel);
+    m_dialog->EndDialog(result);
+}
+
+void CClockDlg::ChooseServers()
+{
+    const std::optional<std::vector<std::string>> chosen = m_dialog->EditServers(
+        ServersDialogTemplate(), m_sources.keptServers, &ServerEntriesProblem);
+    if (!chosen) {
+        return;
+    }
+    if (m_sources.settings == nullptr
+        || !m_sources.settings->WriteAll(ServerEntryValues(*chosen))) {
+        m_dialog->ShowInformation("時刻サーバーを保存できませんでした");
+        return;
+    }
+    m_sources.keptServers = *chosen;
+    if (m_sources.serversFromCommandLine) {
+        m_dialog->ShowInformation(
+            "この実行ではコマンドラインの --server を使います。選んだサーバーは次の起動から使います");
+        return;
+    }
+    // The clock opens again, asking the servers chosen.
+    Close(kReopenResult);
 }
 
 void CClockDlg::OnContextMenu(BOOL atPointer)
@@ -364,6 +392,9 @@ void CClockDlg::OnMenuCommand(unsigned id)
         return;
     case kMenuQuit:
         OnCancel();
+        return;
+    case kMenuServers:
+        ChooseServers();
         return;
     default:
         return;

@@ -35,6 +35,9 @@ constexpr unsigned ID_TIMER_TICK = 1025;
 constexpr unsigned ID_TIMER_RESYNC = 1026;
 constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;
 constexpr unsigned kResyncMilliseconds = 3600000;
+// DoModal's result when the window is to open again with its sources made
+// anew: the servers chosen in the window changed.
+constexpr int kReopenResult = 3;
 // At start-up the window waits this long at most for every server's first
 // answer.
 constexpr std::chrono::milliseconds kStartUpWait{5000};
@@ -61,6 +64,10 @@ struct ClockSources {
     platform::Settings* settings = nullptr;
     bool onTop = false;  // the window kept above others
     std::string programName = "clock";  // as the About box names it
+    // The servers chosen in the window, kept in the settings, and whether
+    // --server overrides them this run.
+    std::vector<std::string> keptServers;
+    bool serversFromCommandLine = false;
 };
 
 class CClockDlg final : public platform::DialogEvents {
@@ -116,6 +123,9 @@ private:
     // clocks close enough in time.
     ClockReadings ReadClocks() const;
 
+    // Ends the window with result, the sound first and no sync left running.
+    void Close(int result);
+    void ChooseServers();
     void LoadAlarms();
     void ReleaseAlarms();
     // The window where it was at the last close, and above others if asked.

@@ -14,6 +14,7 @@ std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state)
     }
     items.push_back({kMenuCaption, "タイトルバーを表示(&B)", true, state.captionShown});
     items.push_back({kMenuDaylightSaving, "夏時間で表示(&D)", true, state.daylightSaving});
+    items.push_back({kMenuServers, "時刻サーバー(&N)...", false, false});
     items.push_back({});
     items.push_back({kMenuReloadAlarms, "アラームを読み直す(&R)", false, false});
     items.push_back({kMenuAbout, "バージョン情報(&A)", false, false});

@@ -15,6 +15,7 @@ enum ClockMenuId : unsigned {
     kMenuReloadAlarms,
     kMenuAbout,
     kMenuQuit,
+    kMenuServers,
 };
 
 struct ClockMenuState {

@@ -17,3 +17,9 @@ const char* ClockApplicationId()
 {
     return CLOCK_APPLICATION_ID;
 }
+
+platform::ServersDialog ServersDialogTemplate()
+{
+    return platform::ServersDialog{IDD_SERVERS_DIALOG, IDC_SERVER_1, SERVERS_DIALOG_CAPTION,
+                                   SERVERS_NOTE_TEXT, SERVERS_CANCEL_TEXT};
+}

@@ -8,6 +8,9 @@
 // The window: titled 時計, its face the one static control.
 platform::DialogTemplate ClockDialogTemplate();
 
+// The time servers' dialog.
+platform::ServersDialog ServersDialogTemplate();
+
 // The program's name to the desktop: its entry sntp-clock.desktop, the
 // window's WM_CLASS and its Wayland app id.
 const char* ClockApplicationId();

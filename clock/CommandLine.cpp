@@ -127,6 +127,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
     }
     if (!servers.empty()) {
         result.servers = servers;
+        result.serversGiven = true;
     }
     return result;
 }

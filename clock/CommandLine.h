@@ -26,6 +26,7 @@ struct CommandLine {
     // The servers asked, in the order given; the built-in one alone when
     // none is.
     std::vector<ServerOption> servers{ServerOption()};
+    bool serversGiven = false;  // by --server, over those kept in the settings
     bool daylightSaving = false;  // the zone's wall-clock time, not its standard time
     bool onTop = false;           // the window kept above others
     std::string error;            // what was wrong, for kUsageError

@@ -17,3 +17,73 @@ std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers
     }
     return sources;
 }
+
+namespace {
+
+std::string EntryKey(std::size_t index)
+{
+    return "servers/" + std::to_string(index + 1);
+}
+
+std::string Trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+std::vector<std::string> KeptServerEntries(
+    const std::function<std::optional<std::string>(const std::string& key)>& read)
+{
+    std::vector<std::string> entries;
+    for (std::size_t i = 0; i < kMaxTimeServers; ++i) {
+        entries.push_back(read(EntryKey(i)).value_or(std::string()));
+    }
+    return entries;
+}
+
+std::vector<std::pair<std::string, std::string>> ServerEntryValues(
+    const std::vector<std::string>& entries)
+{
+    std::vector<std::pair<std::string, std::string>> values;
+    for (std::size_t i = 0; i < kMaxTimeServers; ++i) {
+        values.emplace_back(EntryKey(i), i < entries.size() ? Trimmed(entries[i]) : std::string());
+    }
+    return values;
+}
+
+std::string ServerEntriesProblem(const std::vector<std::string>& entries)
+{
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string entry = Trimmed(entries[i]);
+        std::string host;
+        std::uint16_t port = 0;
+        if (i >= kMaxTimeServers && !entry.empty()) {
+            return "時刻サーバーは " + std::to_string(kMaxTimeServers) + " つまでです";
+        }
+        if (!entry.empty() && !ParseServerOption(entry, host, port)) {
+            return "サーバー " + std::to_string(i + 1) + ": \"" + entry.substr(0, 60)
+                + "\" は HOST[:PORT] ではありません";
+        }
+    }
+    return std::string();
+}
+
+std::vector<ServerOption> ServerEntriesOptions(const std::vector<std::string>& entries)
+{
+    std::vector<ServerOption> servers;
+    if (!ServerEntriesProblem(entries).empty()) {
+        return servers;
+    }
+    for (const std::string& entry : entries) {
+        ServerOption server;
+        if (ParseServerOption(Trimmed(entry), server.host, server.port)) {
+            servers.push_back(server);
+        }
+    }
+    return servers;
+}

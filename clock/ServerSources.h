@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "clock/CommandLine.h"
@@ -25,3 +28,17 @@ struct ServerSource {
 // later is used.
 std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers,
                                         const std::vector<std::vector<std::string>>& addresses);
+
+// The servers kept in the settings, chosen in the window: up to
+// kMaxTimeServers entries under "servers/1" and on, each HOST[:PORT] or
+// empty.
+std::vector<std::string> KeptServerEntries(
+    const std::function<std::optional<std::string>(const std::string& key)>& read);
+std::vector<std::pair<std::string, std::string>> ServerEntryValues(
+    const std::vector<std::string>& entries);
+// What is wrong with entries as typed, for the user (the first wrong one);
+// empty when each is empty or a server as --server takes it.
+std::string ServerEntriesProblem(const std::vector<std::string>& entries);
+// The servers the entries name, blanks left out; none when they are all
+// blank or one is wrong.
+std::vector<ServerOption> ServerEntriesOptions(const std::vector<std::string>& entries);

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +106,16 @@ public:
 
 enum class Key { kEnter, kEscape, kSpace, kOther };
 
+// The time servers' dialog: on Windows the dialog resource resourceId
+// (four edit controls from firstEdit on), elsewhere built from the texts.
+struct ServersDialog {
+    int resourceId = 0;
+    int firstEdit = 0;
+    std::string caption;
+    std::string note;
+    std::string cancel;
+};
+
 // One line of a popup menu.
 struct MenuItem {
     unsigned id = 0;   // what choosing it returns; 0 makes a separator
@@ -194,6 +206,12 @@ public:
     // A modal box over the window with text and an OK button, titled as
     // the window.
     virtual void ShowInformation(const std::string& text) = 0;
+    // The time servers' dialog: entries (up to four) to edit, each a line;
+    // OK asks problem of what was typed and, when it tells one, shows it
+    // and stays open. What was typed on OK; none on Cancel.
+    virtual std::optional<std::vector<std::string>> EditServers(
+        const ServersDialog& texts, const std::vector<std::string>& entries,
+        const std::function<std::string(const std::vector<std::string>&)>& problem) = 0;
     // A tooltip with one tool, the control, with empty text until updated.
     virtual void CreateToolTip(int controlId) = 0;
     // A visible tip follows a change at once.

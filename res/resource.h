@@ -26,6 +26,15 @@
 
 #define SOCKETS_INIT_FAILED_TEXT "Windows ソケットの初期化に失敗しました。"
 
+// The time servers' dialog, in dialog units: a note, four lines for the
+// servers, OK and Cancel.
+#define IDD_SERVERS_DIALOG 104
+#define IDC_SERVER_1 1001
+#define IDC_SERVERS_NOTE 1005
+#define SERVERS_DIALOG_CAPTION "時刻サーバー"
+#define SERVERS_NOTE_TEXT "HOST[:PORT] を 4 つまで (すべて空欄なら組み込みのサーバー)"
+#define SERVERS_CANCEL_TEXT "キャンセル"
+
 // The program's name to the desktop: its entry sntp-clock.desktop, the
 // window's WM_CLASS and its Wayland app id.
 #define CLOCK_APPLICATION_ID "sntp-clock"

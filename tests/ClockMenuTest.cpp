@@ -32,7 +32,8 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
     quiet.onTopPossible = true;
     EXPECT_EQ(Shown(quiet), (std::vector<std::string>{
                                 "2 常に手前に表示(&T) [ ]", "3 タイトルバーを表示(&B) [x]",
-                                "4 夏時間で表示(&D) [ ]", "-", "5 アラームを読み直す(&R)",
+                                "4 夏時間で表示(&D) [ ]", "8 時刻サーバー(&N)...", "-",
+                                "5 アラームを読み直す(&R)",
                                 "6 バージョン情報(&A)", "-", "7 終了(&X)"}));
 
     // Playing, on top, no caption, daylight saving; then where no window
@@ -40,7 +41,8 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
     ClockMenuState busy{true, true, true, false, true};
     EXPECT_EQ(Shown(busy), (std::vector<std::string>{
                                "1 音を止める(&S)", "-", "2 常に手前に表示(&T) [x]",
-                               "3 タイトルバーを表示(&B) [ ]", "4 夏時間で表示(&D) [x]", "-",
+                               "3 タイトルバーを表示(&B) [ ]", "4 夏時間で表示(&D) [x]",
+                               "8 時刻サーバー(&N)...", "-",
                                "5 アラームを読み直す(&R)", "6 バージョン情報(&A)", "-",
                                "7 終了(&X)"}));
     busy.onTopPossible = false;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,8 @@ TEST(CommandLineTest, SeveralServersAreKeptInOrder)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"a.example", "[::1]:4123", "127.0.0.1",
                                                "b.example:1123"}));
+    EXPECT_TRUE(parsed.serversGiven);
+    EXPECT_FALSE(ParseCommandLine({"--on-top"}).serversGiven);
     const CommandLine fifth = ParseCommandLine(
         {"--server", "a", "--server", "b", "--server", "c", "--server", "d", "--server", "e"});
     EXPECT_EQ(fifth.error, "--server given more than 4 times");
@@ -138,6 +142,48 @@ TEST(CommandLineTest, ANameOnSeveralAddressesIsASourceEach)
                          "192.0.2.7 123 192.0.2.7",
                          "2001:db8::5 4123 both.example:4123 (2001:db8::5)",
                          "192.0.2.5 4123 both.example:4123 (192.0.2.5)"}));
+}
+
+// The servers chosen in the window: kept as typed (less blanks around),
+// checked as --server is, blank lines left out.
+TEST(CommandLineTest, TheServersChosenInTheWindowAreCheckedAndKept)
+{
+    const std::vector<std::string> typed{" pool.example ", "", "[::1]:4123", ""};
+    EXPECT_EQ(ServerEntriesProblem(typed), "");
+    std::vector<std::string> names;
+    for (const ServerOption& server : ServerEntriesOptions(typed)) {
+        names.push_back(ServerOptionText(server));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"pool.example", "[::1]:4123"}));
+
+    std::map<std::string, std::string> store;
+    for (const auto& [key, value] : ServerEntryValues(typed)) {
+        store[key] = value;
+    }
+    EXPECT_EQ(store, (std::map<std::string, std::string>{{"servers/1", "pool.example"},
+                                                         {"servers/2", ""},
+                                                         {"servers/3", "[::1]:4123"},
+                                                         {"servers/4", ""}}));
+    const auto read = [&store](const std::string& key) -> std::optional<std::string> {
+        const auto found = store.find(key);
+        return found != store.end() ? std::optional<std::string>(found->second) : std::nullopt;
+    };
+    EXPECT_EQ(KeptServerEntries(read),
+              (std::vector<std::string>{"pool.example", "", "[::1]:4123", ""}));
+
+    const struct {
+        std::vector<std::string> entries;
+        const char* problem;
+    } rows[] = {
+        {{"", "", "", ""}, ""},
+        {{"host:0", "", "", ""}, "サーバー 1: \"host:0\" は HOST[:PORT] ではありません"},
+        {{"a.example", "[::1", "", ""}, "サーバー 2: \"[::1\" は HOST[:PORT] ではありません"},
+        {{"a", "b", "c", "d", "e"}, "時刻サーバーは 4 つまでです"},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ServerEntriesProblem(row.entries), row.problem);
+        EXPECT_TRUE(ServerEntriesOptions(row.entries).empty());
+    }
 }
 
 TEST(CommandLineTest, TheFlagsGoWithAnyServer)

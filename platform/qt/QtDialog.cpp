@@ -1,22 +1,30 @@
 // The clock's dialog as Qt widgets: a top-level window sized from the
 // template in dialog units, holding the template's static control.
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QCursor>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QEventLoop>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/qt/FaceWidget.h"
@@ -293,6 +301,46 @@ public:
         const QPoint at = atPointer ? QCursor::pos() : m_window->mapToGlobal(QPoint(0, 0));
         const QAction* chosen = menu.exec(at);
         return chosen != nullptr ? chosen->data().toUInt() : 0;
+    }
+
+    std::optional<std::vector<std::string>> EditServers(
+        const ServersDialog& texts, const std::vector<std::string>& entries,
+        const std::function<std::string(const std::vector<std::string>&)>& problem) override
+    {
+        QDialog dialog(m_window.get());
+        dialog.setWindowTitle(QString::fromStdString(texts.caption));
+        auto* layout = new QVBoxLayout(&dialog);  // each widget owned by the dialog
+        layout->addWidget(new QLabel(QString::fromStdString(texts.note), &dialog));
+        std::vector<QLineEdit*> lines;
+        for (std::size_t i = 0; i < 4; ++i) {
+            lines.push_back(new QLineEdit(
+                QString::fromStdString(i < entries.size() ? entries[i] : std::string()), &dialog));
+            layout->addWidget(lines.back());
+        }
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
+                                             &dialog);
+        buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromStdString(texts.cancel));
+        layout->addWidget(buttons);
+        std::vector<std::string> typed;
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, [&] {
+            typed.clear();
+            for (const QLineEdit* line : lines) {
+                typed.push_back(line->text().toStdString());
+            }
+            const std::string wrong = problem(typed);
+            if (wrong.empty()) {
+                dialog.accept();
+                return;
+            }
+            QMessageBox box(QMessageBox::Warning, dialog.windowTitle(),
+                            QString::fromStdString(wrong), QMessageBox::Ok, &dialog);
+            box.exec();
+        });
+        if (dialog.exec() != QDialog::Accepted) {
+            return std::nullopt;
+        }
+        return typed;
     }
 
     void ShowInformation(const std::string& text) override

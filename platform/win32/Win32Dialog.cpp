@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "platform/Window.h"
 #include "platform/win32/PaintBuffer.h"
@@ -411,6 +413,20 @@ public:
         return chosen > 0 ? static_cast<unsigned>(chosen) : 0;
     }
 
+    std::optional<std::vector<std::string>> EditServers(
+        const ServersDialog& texts, const std::vector<std::string>& entries,
+        const std::function<std::string(const std::vector<std::string>&)>& problem) override
+    {
+        ServersEdit edit{texts, entries, problem, {}};
+        const INT_PTR result =
+            DialogBoxParamW(Instance(), MAKEINTRESOURCEW(texts.resourceId), m_window,
+                            &Win32Dialog::ServersProcedure, reinterpret_cast<LPARAM>(&edit));
+        if (result != IDOK) {
+            return std::nullopt;
+        }
+        return edit.typed;
+    }
+
     void ShowInformation(const std::string& text) override
     {
         wchar_t title[256] = {};
@@ -534,6 +550,57 @@ private:
             const RECT& work = monitor.rcWork;
             reinterpret_cast<std::vector<Area>*>(areas)->push_back(
                 Area{work.left, work.top, work.right - work.left, work.bottom - work.top});
+        }
+        return TRUE;
+    }
+
+    // What the servers' dialog works with, through its procedure.
+    struct ServersEdit {
+        const ServersDialog& texts;
+        const std::vector<std::string>& entries;
+        const std::function<std::string(const std::vector<std::string>&)>& problem;
+        std::vector<std::string> typed;
+    };
+    static constexpr int kServerLines = 4;
+
+    static INT_PTR CALLBACK ServersProcedure(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam)
+    {
+        if (message == WM_INITDIALOG) {
+            SetWindowLongPtrW(window, DWLP_USER, lParam);
+            const auto* edit = reinterpret_cast<const ServersEdit*>(lParam);
+            for (int i = 0; i < kServerLines; ++i) {
+                const std::size_t at = static_cast<std::size_t>(i);
+                SetDlgItemTextW(window, edit->texts.firstEdit + i,
+                                Widen(at < edit->entries.size() ? edit->entries[at]
+                                                                : std::string())
+                                    .c_str());
+            }
+            return TRUE;
+        }
+        auto* edit = reinterpret_cast<ServersEdit*>(GetWindowLongPtrW(window, DWLP_USER));
+        if (message != WM_COMMAND || edit == nullptr) {
+            return FALSE;
+        }
+        if (LOWORD(wParam) == IDCANCEL) {
+            ::EndDialog(window, IDCANCEL);
+            return TRUE;
+        }
+        if (LOWORD(wParam) != IDOK) {
+            return FALSE;
+        }
+        edit->typed.clear();
+        for (int i = 0; i < kServerLines; ++i) {
+            wchar_t text[256] = {};
+            GetDlgItemTextW(window, edit->texts.firstEdit + i, text, 256);
+            edit->typed.push_back(Narrow(text));
+        }
+        const std::string wrong = edit->problem(edit->typed);
+        if (wrong.empty()) {
+            ::EndDialog(window, IDOK);
+        } else {
+            MessageBoxW(window, Widen(wrong).c_str(), Widen(edit->texts.caption).c_str(),
+                        MB_OK | MB_ICONEXCLAMATION);
         }
         return TRUE;
     }

@@ -303,6 +303,40 @@ class ClockTest(unittest.TestCase):
         self.assertNotIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", self.window, "_NET_WM_STATE"))
         self.assert_face_shows_corrected_time("standard-kept")
 
+    def test_the_servers_chosen_in_the_window_are_asked_and_kept(self):
+        served = ScriptedSntpServer(SERVED_AHEAD)
+        try:
+            self.start()
+            folder = self.clock.folder
+            first = self.window
+            # A wrong one is told, and the dialog stays open.
+            self.menu("n")
+            run("xdotool", "key", "ctrl+a")
+            run("xdotool", "type", "host:0")
+            run("xdotool", "key", "Return")
+            time.sleep(0.5)
+            run("xdotool", "key", "Return")  # the warning's OK
+            time.sleep(0.3)
+            run("xdotool", "key", "ctrl+a")
+            run("xdotool", "type", f"127.0.0.1:{served.port}")
+            run("xdotool", "key", "Return")
+            # The window opens again, asking the server chosen.
+            self.assertTrue(wait_for(lambda: self.clock.window() != first, 10), "not reopened")
+            self.window = self.clock.window()
+            self.assertTrue(wait_for(lambda: served.requests["127.0.0.1"] > 0, 10),
+                            "the server chosen was not asked")
+            self.assert_face_shows_corrected_time("chosen", ahead=SERVED_AHEAD)
+            self.close_with_escape()
+            with open(os.path.join(folder, ".config", "sntp-clock", "sntp-clock.ini")) as ini:
+                self.assertIn(f"1=127.0.0.1:{served.port}\n", ini.read())
+            # Kept: the next run asks it too.
+            before = served.requests["127.0.0.1"]
+            self.start(folder=folder)
+            self.assertTrue(wait_for(lambda: served.requests["127.0.0.1"] > before, 10))
+            self.assert_face_shows_corrected_time("chosen-kept", ahead=SERVED_AHEAD)
+        finally:
+            served.stop()
+
     def test_the_menu_reloads_the_alarms_and_tells_the_version(self):
         errors = os.path.join(tempfile.mkdtemp(prefix="clock-errors-"), "stderr.log")
         self.start(stderr=errors)

@@ -443,6 +443,27 @@ class WineClockTest(unittest.TestCase):
         self.assertEqual(self.style() & WS_CAPTION, 0)
         self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", window, "_NET_WM_STATE"))
 
+    def test_the_servers_chosen_in_the_window_are_asked(self):
+        served = ScriptedSntpServer(SERVED_AHEAD, addresses=("127.0.0.1",))
+        try:
+            clock, window = self.start()
+            self.menu(window, "n")
+            time.sleep(0.5)
+            run("xdotool", "type", "host:0")
+            run("xdotool", "key", "Return")
+            time.sleep(1.0)
+            run("xdotool", "key", "Return")  # the warning's OK
+            time.sleep(0.5)
+            run("xdotool", "key", "ctrl+a", "BackSpace")
+            run("xdotool", "type", f"127.0.0.1:{served.port}")
+            run("xdotool", "key", "Return")
+            self.assertTrue(wait_for(lambda: served.requests["127.0.0.1"] > 0, 20),
+                            "the server chosen was not asked")
+            reopened = clock.window()
+            self.assert_face_shows_the_corrected_time(reopened, "chosen", ahead=SERVED_AHEAD)
+        finally:
+            served.stop()
+
     def test_the_window_opens_where_it_was_closed_and_on_top_if_asked(self):
         clock, window = self.start()
         run("xdotool", "windowmove", "--sync", window, "140", "90")
