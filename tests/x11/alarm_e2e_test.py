@@ -17,7 +17,7 @@ import unittest
 
 from clock_env import Clock, read, write_wave
 from flips import Flips, record_repaints, steady_face_faults
-from xwindow import geometry, run, wait_for
+from xwindow import press_on, wait_for
 
 CLOCK = None
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
@@ -96,31 +96,11 @@ class AlarmTest(unittest.TestCase):
         self.assertNotIn(first[-FRAME * RATE:], data)
         self.assertEqual(data.count(second), 1)
 
-    def test_space_stops_the_sound_playing_and_nothing_else(self):
-        folder = tempfile.mkdtemp(prefix="clock-alarm-")
-        chime = write_chime(os.path.join(folder, "long.wav"), 4.0, 59)
-        alarm = schedule_alarms(folder, ["long.wav"])
-        clock, output = start_clock(folder)
-        try:
-            window = clock.window()
-            self.assertTrue(wait_for(lambda: chime[:FRAME * RATE // 10] in read(output),
-                                     timeout=alarm + 3 - time.time()),
-                            "the alarm never sounded")
-            run("xdotool", "windowactivate", "--sync", window)
-            run("xdotool", "key", "space")
-            time.sleep(4.5)
-            self.assertIsNone(clock.process.poll(), "Space closed the window")
-            data = read(output)
-        finally:
-            clock.close()
-        # Stopped within its first seconds: its last second never played.
-        self.assertNotIn(chime[-FRAME * RATE:], data)
-
-    def test_a_click_on_the_face_stops_the_sound_and_a_drag_does_not(self):
-        for gesture in ("drag", "click"):
+    def test_space_or_a_click_stops_the_sound_and_a_drag_does_not(self):
+        for gesture, stops in (("space", True), ("drag", False), ("click", True)):
             with self.subTest(gesture=gesture):
                 folder = tempfile.mkdtemp(prefix="clock-alarm-")
-                chime = write_chime(os.path.join(folder, "long.wav"), 4.0, 61)
+                chime = write_chime(os.path.join(folder, "long.wav"), 4.0, 59)
                 alarm = schedule_alarms(folder, ["long.wav"])
                 clock, output = start_clock(folder)
                 try:
@@ -128,25 +108,15 @@ class AlarmTest(unittest.TestCase):
                     self.assertTrue(wait_for(lambda: chime[:FRAME * RATE // 10] in read(output),
                                              timeout=alarm + 3 - time.time()),
                                     "the alarm never sounded")
-                    x, y, width, height, _ = geometry(window)
-                    centre = (x + width // 2, y + height // 2)
-                    run("xdotool", "mousemove", str(centre[0]), str(centre[1]))
-                    if gesture == "click":
-                        run("xdotool", "click", "1")
-                    else:
-                        run("xdotool", "mousedown", "1")
-                        for step in range(1, 7):
-                            run("xdotool", "mousemove", str(centre[0] + 10 * step),
-                                str(centre[1] + 5 * step))
-                            time.sleep(0.05)
-                        run("xdotool", "mouseup", "1")
+                    press_on(window, gesture)
                     time.sleep(4.5)
                     self.assertIsNone(clock.process.poll(), f"the {gesture} closed the window")
                     data = read(output)
                 finally:
                     clock.close()
-                # Stopped, its last second never played; played on, it did.
-                self.assertEqual(chime[-FRAME * RATE:] in data, gesture == "drag",
+                # Stopped within its first seconds, its last second never
+                # played; played on, it did.
+                self.assertEqual(chime[-FRAME * RATE:] not in data, stops,
                                  "the sound's last second")
 
     def test_each_alarm_line_that_will_not_sound_is_told_on_stderr(self):

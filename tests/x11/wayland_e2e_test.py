@@ -61,15 +61,22 @@ class WaylandClockTest(unittest.TestCase):
         if not self.keep:
             subprocess.run(["rm", "-rf", self.folder], check=False)
 
-    def test_window_title_app_id_face_and_escape(self):
+    def start_clock(self):
+        """The clock on the compositor, its settings in the test's folder,
+        once its toplevel is made; the protocol it sent, logged."""
         protocol = os.path.join(self.folder, "protocol.log")
         with open(protocol, "w") as log:
             self.clock = subprocess.Popen(
                 [CLOCK], cwd=self.folder, stdout=subprocess.DEVNULL, stderr=log,
                 env=dict(os.environ, TZ=ZONE, QT_QPA_PLATFORM="wayland",
                          WAYLAND_DISPLAY="clock-test", XDG_RUNTIME_DIR=self.runtime,
+                         XDG_CONFIG_HOME=os.path.join(self.folder, ".config"),
                          WAYLAND_DEBUG="1"))
         self.assertTrue(wait_for(lambda: "set_app_id" in read(protocol), 15), "no toplevel")
+        return protocol
+
+    def test_window_title_app_id_face_and_escape(self):
+        protocol = self.start_clock()
         sent = read(protocol)
         self.assertIn('xdg_toplevel@', sent)
         self.assertRegex(sent, r'xdg_toplevel@\d+\.set_title\("' + CAPTION + r'"\)')
@@ -126,15 +133,7 @@ class WaylandClockTest(unittest.TestCase):
         ini = os.path.join(settings, "sntp-clock.ini")
         with open(ini, "w") as file:
             file.write("[window]\nx=100\ny=120\nwidth=300\nheight=120\ncaptionHidden=0\n")
-        protocol = os.path.join(self.folder, "protocol.log")
-        with open(protocol, "w") as log:
-            self.clock = subprocess.Popen(
-                [CLOCK], cwd=self.folder, stdout=subprocess.DEVNULL, stderr=log,
-                env=dict(os.environ, TZ=ZONE, QT_QPA_PLATFORM="wayland",
-                         WAYLAND_DISPLAY="clock-test", XDG_RUNTIME_DIR=self.runtime,
-                         XDG_CONFIG_HOME=os.path.join(self.folder, ".config"),
-                         WAYLAND_DEBUG="1"))
-        self.assertTrue(wait_for(lambda: "set_app_id" in read(protocol), 15), "no toplevel")
+        self.start_clock()
         time.sleep(1.0)
         self.clock.terminate()
         self.assertEqual(self.clock.wait(timeout=10), 0)

@@ -22,8 +22,8 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capt
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        sync_lines, texts_between, tip_dates, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, run,
-                     title, visible_windows, wait_for, window_titled)
+from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, press_on,
+                     run, title, visible_windows, wait_for, window_titled)
 
 BIN = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -380,37 +380,16 @@ class WineClockTest(unittest.TestCase):
         subprocess.run(["xdotool", "key", "alt+F4"], capture_output=True, timeout=10)
         self.assertEqual(clock.process.wait(timeout=10), 0)
 
-    def test_space_stops_the_sound_playing(self):
-        clock, window, samples, output = self.start_while_a_long_alarm_plays()
-        run("xdotool", "windowactivate", "--sync", window)
-        run("xdotool", "key", "space")
-        time.sleep(3.5)
-        self.assertIsNone(clock.process.poll(), "Space closed the window")
-        clock.close()
-        # Its last second never played.
-        self.assertNotIn(samples[-len(samples) // 3:], read(output))
-
-    def test_a_click_on_the_face_stops_the_sound_and_a_drag_does_not(self):
-        for gesture in ("drag", "click"):
+    def test_space_or_a_click_stops_the_sound_and_a_drag_does_not(self):
+        for gesture, stops in (("space", True), ("drag", False), ("click", True)):
             with self.subTest(gesture=gesture):
                 clock, window, samples, output = self.start_while_a_long_alarm_plays()
-                x, y, width, height, _ = geometry(window)
-                centre = (x + width // 2, y + height // 2)
-                run("xdotool", "mousemove", str(centre[0]), str(centre[1]))
-                if gesture == "click":
-                    run("xdotool", "click", "1")
-                else:
-                    run("xdotool", "mousedown", "1")
-                    for step in range(1, 7):
-                        run("xdotool", "mousemove", str(centre[0] + 10 * step),
-                            str(centre[1] + 5 * step))
-                        time.sleep(0.05)
-                    run("xdotool", "mouseup", "1")
+                press_on(window, gesture)
                 time.sleep(3.5)
                 self.assertIsNone(clock.process.poll(), f"the {gesture} closed the window")
                 clock.close()
                 # Stopped, its last second never played; played on, it did.
-                self.assertEqual(samples[-len(samples) // 3:] in read(output), gesture == "drag",
+                self.assertEqual(samples[-len(samples) // 3:] not in read(output), stops,
                                  "the sound's last second")
 
     def menu(self, window, key, opened_by="right-click"):

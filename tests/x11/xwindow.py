@@ -120,6 +120,26 @@ def drag(from_x, from_y, dx, dy, steps=10):
     time.sleep(0.3)
 
 
+def press_on(window, gesture):
+    """A "click" on the window's centre (a press and release in place), a
+    "drag" of it, or the "space" key to it."""
+    if gesture == "space":
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "space")
+        return
+    x, y, width, height, _ = geometry(window)
+    centre = (x + width // 2, y + height // 2)
+    run("xdotool", "mousemove", str(centre[0]), str(centre[1]))
+    if gesture == "click":
+        run("xdotool", "click", "1")
+        return
+    run("xdotool", "mousedown", "1")
+    for step in range(1, 7):
+        run("xdotool", "mousemove", str(centre[0] + 10 * step), str(centre[1] + 5 * step))
+        time.sleep(0.05)
+    run("xdotool", "mouseup", "1")
+
+
 def click(x, y, repeat=1):
     run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat),
         "--delay", "60", "1")
