@@ -268,6 +268,7 @@ void CClockDlg::RestoreWindow()
                 platform::ReportDiagnostic("settings: " + problem + "; the window opens as new");
             });
         if (saved) {
+            // Where no window can stay on top (Wayland), what was kept stays.
             m_onTop = saved->onTop;
             if (saved->daylightSaving) {
                 m_engine.SetDaylightSaving(true);
@@ -289,12 +290,12 @@ void CClockDlg::RestoreWindow()
             }
         }
     }
-    if (m_sources.onTop && !m_dialog->SetOnTop(TRUE)) {
-        platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
-    }
-    m_onTop = m_sources.onTop || m_onTop;
-    if (m_onTop && !m_sources.onTop) {
-        m_onTop = m_dialog->SetOnTop(TRUE) != FALSE;
+    if (m_sources.onTop || m_onTop) {
+        if (m_dialog->SetOnTop(TRUE)) {
+            m_onTop = true;
+        } else if (m_sources.onTop) {
+            platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
+        }
     }
 }
 

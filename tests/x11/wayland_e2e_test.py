@@ -126,13 +126,15 @@ class WaylandClockTest(unittest.TestCase):
                          "".join(read(protocol).splitlines(True)[-25:]))
 
     def test_a_place_kept_by_x11_is_left_alone(self):
-        """Wayland tells no client where its window is: the size is kept,
-        and the corner another window system kept stays as it was."""
+        """Wayland tells no client where its window is, nor keeps it on top:
+        the size is kept, and the corner and the on-top another window
+        system kept stay as they were."""
         settings = os.path.join(self.folder, ".config", "sntp-clock")
         os.makedirs(settings)
         ini = os.path.join(settings, "sntp-clock.ini")
         with open(ini, "w") as file:
-            file.write("[window]\nx=100\ny=120\nwidth=300\nheight=120\ncaptionHidden=0\n")
+            file.write("[window]\nx=100\ny=120\nwidth=300\nheight=120\ncaptionHidden=0\n"
+                       "onTop=1\n")
         self.start_clock()
         time.sleep(1.0)
         self.clock.terminate()
@@ -141,6 +143,8 @@ class WaylandClockTest(unittest.TestCase):
         self.assertRegex(kept, r"(?m)^x=100$")
         self.assertRegex(kept, r"(?m)^y=120$")
         self.assertRegex(kept, r"(?m)^width=\d+$")
+        # Nor does it keep its window on top: what X11 kept stays.
+        self.assertRegex(kept, r"(?m)^onTop=1$")
 
 
 if __name__ == "__main__":
