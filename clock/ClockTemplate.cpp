@@ -1,5 +1,6 @@
 #include "clock/ClockTemplate.h"
 
+#include "clock/TimeServer.h"
 #include "res/resource.h"
 
 platform::DialogTemplate ClockDialogTemplate()
@@ -20,6 +21,9 @@ const char* ClockApplicationId()
 
 platform::ServersDialog ServersDialogTemplate()
 {
-    return platform::ServersDialog{IDD_SERVERS_DIALOG, IDC_SERVER_1, SERVERS_DIALOG_CAPTION,
-                                   SERVERS_NOTE_TEXT, SERVERS_CANCEL_TEXT};
+    // clock.rc has an edit control for each server there may be.
+    static_assert(SERVERS_DIALOG_LINES == kMaxTimeServers);
+    return platform::ServersDialog{IDD_SERVERS_DIALOG, IDC_SERVER_1, SERVERS_DIALOG_LINES,
+                                   SERVERS_DIALOG_CAPTION, SERVERS_NOTE_TEXT,
+                                   SERVERS_CANCEL_TEXT};
 }

@@ -107,10 +107,11 @@ public:
 enum class Key { kEnter, kEscape, kSpace, kOther };
 
 // The time servers' dialog: on Windows the dialog resource resourceId
-// (four edit controls from firstEdit on), elsewhere built from the texts.
+// (lines edit controls from firstEdit on), elsewhere built from the texts.
 struct ServersDialog {
     int resourceId = 0;
     int firstEdit = 0;
+    int lines = 0;
     std::string caption;
     std::string note;
     std::string cancel;
@@ -206,7 +207,7 @@ public:
     // A modal box over the window with text and an OK button, titled as
     // the window.
     virtual void ShowInformation(const std::string& text) = 0;
-    // The time servers' dialog: entries (up to four) to edit, each a line;
+    // The time servers' dialog: entries (up to texts.lines) to edit, each a line;
     // OK asks problem of what was typed and, when it tells one, shows it
     // and stays open. What was typed on OK; none on Cancel.
     virtual std::optional<std::vector<std::string>> EditServers(

@@ -29,7 +29,8 @@
 // The time servers' dialog, in dialog units: a note, four lines for the
 // servers, OK and Cancel.
 #define IDD_SERVERS_DIALOG 104
-#define IDC_SERVER_1 1001
+#define IDC_SERVER_1 1001  // and the three after it, one a server
+#define SERVERS_DIALOG_LINES 4
 #define IDC_SERVERS_NOTE 1005
 #define SERVERS_DIALOG_CAPTION "時刻サーバー"
 #define SERVERS_NOTE_TEXT "HOST[:PORT] を 4 つまで (すべて空欄なら組み込みのサーバー)"

@@ -66,6 +66,12 @@ private:
 
 class QtDialog;
 
+// Wayland tells no client where its window is, and keeps none on top.
+bool OnWayland()
+{
+    return QGuiApplication::platformName() == QStringLiteral("wayland");
+}
+
 // The top-level window.
 class DialogWindow final : public QWidget {
 public:
@@ -248,10 +254,7 @@ public:
         m_placed = true;
     }
 
-    BOOL PlaceKnown() override
-    {
-        return QGuiApplication::platformName() != QStringLiteral("wayland");
-    }
+    BOOL PlaceKnown() override { return !OnWayland(); }
 
     void SetClientSize(int width, int height) override { m_window->resize(width, height); }
 
@@ -279,11 +282,8 @@ public:
         return TRUE;
     }
 
-    BOOL CanStayOnTop() override
-    {
-        // Wayland leaves stacking to the compositor: no client can ask it.
-        return QGuiApplication::platformName() != QStringLiteral("wayland");
-    }
+    // Wayland leaves stacking to the compositor: no client can ask it.
+    BOOL CanStayOnTop() override { return !OnWayland(); }
 
     unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) override
     {
@@ -312,7 +312,7 @@ public:
         auto* layout = new QVBoxLayout(&dialog);  // each widget owned by the dialog
         layout->addWidget(new QLabel(QString::fromStdString(texts.note), &dialog));
         std::vector<QLineEdit*> lines;
-        for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(texts.lines); ++i) {
             lines.push_back(new QLineEdit(
                 QString::fromStdString(i < entries.size() ? entries[i] : std::string()), &dialog));
             layout->addWidget(lines.back());

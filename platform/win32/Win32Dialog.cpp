@@ -561,7 +561,6 @@ private:
         const std::function<std::string(const std::vector<std::string>&)>& problem;
         std::vector<std::string> typed;
     };
-    static constexpr int kServerLines = 4;
 
     static INT_PTR CALLBACK ServersProcedure(HWND window, UINT message, WPARAM wParam,
                                              LPARAM lParam)
@@ -569,7 +568,7 @@ private:
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(window, DWLP_USER, lParam);
             const auto* edit = reinterpret_cast<const ServersEdit*>(lParam);
-            for (int i = 0; i < kServerLines; ++i) {
+            for (int i = 0; i < edit->texts.lines; ++i) {
                 const std::size_t at = static_cast<std::size_t>(i);
                 SetDlgItemTextW(window, edit->texts.firstEdit + i,
                                 Widen(at < edit->entries.size() ? edit->entries[at]
@@ -590,7 +589,7 @@ private:
             return FALSE;
         }
         edit->typed.clear();
-        for (int i = 0; i < kServerLines; ++i) {
+        for (int i = 0; i < edit->texts.lines; ++i) {
             wchar_t text[256] = {};
             GetDlgItemTextW(window, edit->texts.firstEdit + i, text, 256);
             edit->typed.push_back(Narrow(text));

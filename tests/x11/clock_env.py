@@ -4,6 +4,7 @@ the system clock (fed by a second chronyd serving the local clock), and
 helpers to start the clock and compare its window with reference renderings.
 Must run inside a network namespace of its own (tests/in-netns) on an X
 session (with-x-session)."""
+import contextlib
 import functools
 import os
 import re
@@ -285,32 +286,33 @@ class ChronyChain:
         subprocess.run(["rm", "-rf", self.folder], check=False)
 
 
-def standard_offset_seconds(zone):
-    """The zone's standard-time offset east of UTC, from the system's zone files."""
+@contextlib.contextmanager
+def in_zone(zone):
+    """The process's local time is the zone's for the block, then as it was."""
     saved = os.environ.get("TZ")
     os.environ["TZ"] = zone
     time.tzset()
-    offset = -time.timezone
-    if saved is None:
-        del os.environ["TZ"]
-    else:
-        os.environ["TZ"] = saved
-    time.tzset()
-    return offset
+    try:
+        yield
+    finally:
+        if saved is None:
+            del os.environ["TZ"]
+        else:
+            os.environ["TZ"] = saved
+        time.tzset()
+
+
+def standard_offset_seconds(zone):
+    """The zone's standard-time offset east of UTC, from the system's zone files."""
+    with in_zone(zone):
+        return -time.timezone
 
 
 def standard_time_note(zone, at):
     """The tooltip's line that the face shows standard time, where the zone's
     clocks keep daylight saving at `at` (Unix seconds); empty otherwise."""
-    saved = os.environ.get("TZ")
-    os.environ["TZ"] = zone
-    time.tzset()
-    summer = time.localtime(at).tm_isdst > 0
-    if saved is None:
-        del os.environ["TZ"]
-    else:
-        os.environ["TZ"] = saved
-    time.tzset()
+    with in_zone(zone):
+        summer = time.localtime(at).tm_isdst > 0
     if not summer:
         return ""
     east = standard_offset_seconds(zone) // 60
