@@ -26,7 +26,8 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpSe
                        standard_time_note, sync_lines, texts_between, tip_dates,
                        visible_tooltip)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import CAPTION, click, frame_extents, frame_origin, geometry, run, title, wait_for
+from xwindow import (CAPTION, choose_from_menu, click, frame_extents, frame_origin, geometry,
+                     run, title, wait_for)
 
 CLOCK = QUICK_RESYNC = SHIFTED_UTC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -259,16 +260,7 @@ class ClockTest(unittest.TestCase):
         self.assert_face_shows_corrected_time("least")
 
     def menu(self, key, opened_by="right-click"):
-        """Opens the context menu and chooses the item of key."""
-        if opened_by == "right-click":
-            x, y, width, height, _ = geometry(self.window)
-            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3")
-        else:
-            run("xdotool", "windowactivate", "--sync", self.window)
-            run("xdotool", "key", opened_by)
-        time.sleep(0.6)  # the popup is up and has the keyboard
-        run("xdotool", "key", key)
-        time.sleep(0.5)
+        choose_from_menu(self.window, key, opened_by)
 
     def test_the_context_menu_sets_what_is_kept(self):
         """Right-click, the Menu key and Shift+F10 open the menu; on top, the

@@ -22,8 +22,8 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capt
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        sync_lines, texts_between, tip_dates, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import (CAPTION, drag, frame_extents, frame_origin, geometry, pixels_apart, press_on,
-                     run, title, visible_windows, wait_for, window_titled)
+from xwindow import (CAPTION, choose_from_menu, drag, frame_extents, frame_origin, geometry,
+                     pixels_apart, press_on, run, title, visible_windows, wait_for, window_titled)
 
 BIN = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -393,18 +393,9 @@ class WineClockTest(unittest.TestCase):
                                  "the sound's last second")
 
     def menu(self, window, key, opened_by="right-click"):
-        """Opens the context menu and chooses the item of key."""
-        # The menu reads the keys that go to the window: it has the focus.
-        run("xdotool", "windowactivate", "--sync", window)
+        # The window settles first; wine's popup takes longer to come up.
         time.sleep(0.5)
-        if opened_by == "right-click":
-            x, y, width, height, _ = geometry(window)
-            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3")
-        else:
-            run("xdotool", "key", opened_by)
-        time.sleep(1.0)  # the popup is up and has the keyboard
-        run("xdotool", "key", key)
-        time.sleep(0.5)
+        choose_from_menu(window, key, opened_by, popup_wait=1.0)
 
     def test_the_context_menu_sets_what_is_kept(self):
         """Right-click, the Menu key and Shift+F10 open the menu; on top and

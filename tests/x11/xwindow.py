@@ -140,6 +140,22 @@ def press_on(window, gesture):
     run("xdotool", "mouseup", "1")
 
 
+def choose_from_menu(window, key, opened_by="right-click", popup_wait=0.6):
+    """Opens the window's context menu by a right-click on its centre or by
+    the key opened_by, waits popup_wait seconds for the popup to take the
+    keyboard, and chooses the item of key. The window gets the focus first:
+    a popup menu may read the keys that go to it (wine's do)."""
+    run("xdotool", "windowactivate", "--sync", window)
+    if opened_by == "right-click":
+        x, y, width, height, _ = geometry(window)
+        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "3")
+    else:
+        run("xdotool", "key", opened_by)
+    time.sleep(popup_wait)
+    run("xdotool", "key", key)
+    time.sleep(0.5)
+
+
 def click(x, y, repeat=1):
     run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat),
         "--delay", "60", "1")
