@@ -6,6 +6,7 @@
 
 #include "clock/AlarmSchedule.h"
 #include "clock/ServerSources.h"
+#include "clock/Texts.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
 #include "res/resource.h"
@@ -74,7 +75,8 @@ void CClockApp::UseCommandLine(const CommandLine& options, const std::string& pr
 BOOL CClockApp::InitInstance()
 {
     if (!platform::StartSockets()) {
-        platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT);
+        platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED,
+                                 ClockText(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT));
         return FALSE;
     }
     const std::unique_ptr<platform::Settings> settings =

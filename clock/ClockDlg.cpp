@@ -6,6 +6,7 @@
 #include "clock/ClockMenu.h"
 #include "clock/ClockTemplate.h"
 #include "clock/ServerSources.h"
+#include "clock/Texts.h"
 #include "clock/TickPlan.h"
 #include "clock/WindowState.h"
 #include "platform/Application.h"
@@ -131,7 +132,11 @@ void CClockDlg::ShowTime()
     const TickPlan& plan = tick.plan;
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
-    m_date = plan.date;
+    // The desktop's long date is made once a day, not at each tick.
+    if (m_dateDay != LocalDay(plan.second)) {
+        m_dateDay = LocalDay(plan.second);
+        m_date = ShownDateText(plan.second);
+    }
     m_clock.SetText(plan.text);
     if (m_soundEnds && now.steady.sinceBoot >= *m_soundEnds) {
         m_soundEnds.reset();
@@ -340,13 +345,12 @@ void CClockDlg::ChooseServers()
     }
     if (m_sources.settings == nullptr
         || !m_sources.settings->WriteAll(ServerEntryValues(*chosen))) {
-        m_dialog->ShowInformation("時刻サーバーを保存できませんでした");
+        m_dialog->ShowInformation(CLOCK_TEXT(SERVERS_NOT_SAVED));
         return;
     }
     m_sources.keptServers = *chosen;
     if (m_sources.serversFromCommandLine) {
-        m_dialog->ShowInformation(
-            "この実行ではコマンドラインの --server を使います。選んだサーバーは次の起動から使います");
+        m_dialog->ShowInformation(CLOCK_TEXT(SERVERS_NEXT_START));
         return;
     }
     // The clock opens again, asking the servers chosen.

@@ -138,6 +138,7 @@ private:
     SyncEngine m_engine;
     AlarmMap m_alarms;
     std::string m_date;  // the tip's first line, of the second shown
+    std::optional<LocalTimeValue> m_dateDay;  // the local day m_date names
     std::string m_tipText;
     // When the sound playing ends, on the boot clock; none while none plays.
     std::optional<std::chrono::nanoseconds> m_soundEnds;

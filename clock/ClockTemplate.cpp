@@ -1,5 +1,6 @@
 #include "clock/ClockTemplate.h"
 
+#include "clock/Texts.h"
 #include "clock/TimeServer.h"
 #include "res/resource.h"
 
@@ -8,7 +9,7 @@ platform::DialogTemplate ClockDialogTemplate()
     // In the order of DialogTemplate's fields.
     return platform::DialogTemplate{
         IDD_CLOCK_DIALOG,
-        CLOCK_DIALOG_CAPTION, CLOCK_DIALOG_FONT_NAME, CLOCK_DIALOG_FONT_POINTS,
+        CLOCK_TEXT(CLOCK_CAPTION), CLOCK_DIALOG_FONT_NAME, CLOCK_DIALOG_FONT_POINTS,
         CLOCK_DIALOG_WIDTH, CLOCK_DIALOG_HEIGHT,
         IDC_CLOCK, CLOCK_FACE_TEXT, CLOCK_FACE_X, CLOCK_FACE_Y, CLOCK_FACE_WIDTH, CLOCK_FACE_HEIGHT,
         IDR_MAINFRAME, ":/clock.png"};
@@ -24,6 +25,7 @@ platform::ServersDialog ServersDialogTemplate()
     // clock.rc has an edit control for each server there may be.
     static_assert(SERVERS_DIALOG_LINES == kMaxTimeServers);
     return platform::ServersDialog{IDD_SERVERS_DIALOG, IDC_SERVER_1, SERVERS_DIALOG_LINES,
-                                   SERVERS_DIALOG_CAPTION, SERVERS_NOTE_TEXT,
-                                   SERVERS_CANCEL_TEXT};
+                                   IDC_SERVERS_NOTE,
+                                   CLOCK_TEXT(SERVERS_CAPTION), CLOCK_TEXT(SERVERS_NOTE),
+                                   CLOCK_TEXT(SERVERS_CANCEL)};
 }

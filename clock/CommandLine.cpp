@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "clock/Texts.h"
+
 #ifndef CLOCK_VERSION
 #error "CLOCK_VERSION comes from the build"
 #endif
@@ -107,21 +109,21 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         const std::string withEquals = std::string(kServerOption) + "=";
         if (argument == kServerOption) {
             if (i + 1 == arguments.size()) {
-                return UsageError("--server needs HOST[:PORT]");
+                return UsageError(CLOCK_TEXT(USAGE_SERVER_MISSING));
             }
             value = arguments[++i];
         } else if (argument.compare(0, withEquals.size(), withEquals) == 0) {
             value = argument.substr(withEquals.size());
         } else {
-            return UsageError("unknown option: " + argument);
+            return UsageError(Filled(CLOCK_TEXT(USAGE_UNKNOWN_OPTION), {argument}));
         }
         if (servers.size() == kMaxTimeServers) {
-            return UsageError("--server given more than " + std::to_string(kMaxTimeServers)
-                              + " times");
+            return UsageError(Filled(CLOCK_TEXT(USAGE_TOO_MANY_SERVERS),
+                                     {std::to_string(kMaxTimeServers)}));
         }
         ServerOption server;
         if (!ParseServerOption(value, server.host, server.port)) {
-            return UsageError("not a server: " + value);
+            return UsageError(Filled(CLOCK_TEXT(USAGE_NOT_A_SERVER), {value}));
         }
         servers.push_back(server);
     }
@@ -134,25 +136,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
 
 std::string UsageText(const std::string& program)
 {
-    const std::string indent(program.size() + 8, ' ');
-    return "Usage: " + program + " [--server HOST[:PORT]]...\n"
-        + indent + "[--daylight-saving] [--on-top]\n"
-        "       " + program + " --help | --version\n"
-        "\n"
-        "Shows the time of day in the zone's standard time (daylight saving is\n"
-        "not added unless asked for), corrected against a time server by SNTP,\n"
-        "and plays the alarms listed in Qarn.txt in the current directory.\n"
-        "Space stops a sound.\n"
-        "\n"
-        "  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or\n"
-        "                        an [IPv6] address; port 123 if none is given)\n"
-        "                        instead of " + std::string(kTimeServer) + "; up to " + std::to_string(kMaxTimeServers) + " of them,\n"
-        "                        the time shown being what most of them agree on\n"
-        "  --daylight-saving     show the zone's time with daylight saving, as\n"
-        "                        the desktop does\n"
-        "  --on-top              keep the window above others\n"
-        "  --help                show this and exit\n"
-        "  --version             show the version and exit\n";
+    return Filled(CLOCK_TEXT(USAGE), {program, std::string(program.size(), ' '), kTimeServer,
+                                      std::to_string(kMaxTimeServers)});
 }
 
 std::string UnwrappedText(const std::string& text)
@@ -194,7 +179,12 @@ std::string UnwrappedText(const std::string& text)
             }
         }
         if (lineOpen && !firstParagraph && !option) {
-            out += ' ';
+            // Japanese runs on without a space where a line broke it.
+            const bool japaneseBreak = static_cast<unsigned char>(out.back()) >= 0x80
+                || static_cast<unsigned char>(content.front()) >= 0x80;
+            if (!japaneseBreak) {
+                out += ' ';
+            }
         } else if (lineOpen) {
             out += '\n';
         }

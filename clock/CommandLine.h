@@ -47,11 +47,12 @@ std::string ServerOptionText(const ServerOption& server);
 std::string UsageText(const std::string& program);
 // text as a box that wraps its own lines shows it best: the lines of the
 // first paragraph (the usage) each as they are, less their indent; in the
-// others an option ("  --NAME …") starts a line, its description after
-// one gap, and every other line continues the one before.
+// others an option ("  --NAME …") starts a line and its description the
+// next, behind a tab, and every other line continues the one before:
+// after a space, or none where Japanese meets the break.
 //
 //   UnwrappedText("Usage: a\n\nOne\ntwo.\n  --x   do\n        it\n")
-//       == "Usage: a\n\nOne two.\n--x  do it\n"
+//       == "Usage: a\n\nOne two.\n--x\n\tdo it\n"
 std::string UnwrappedText(const std::string& text);
 // "NAME VERSION", for --version.
 std::string VersionText(const std::string& program);

@@ -1,5 +1,7 @@
 #include "clock/ServerSources.h"
 
+#include "clock/Texts.h"
+
 std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers,
                                         const std::vector<std::vector<std::string>>& addresses)
 {
@@ -63,11 +65,11 @@ std::string ServerEntriesProblem(const std::vector<std::string>& entries)
         std::string host;
         std::uint16_t port = 0;
         if (i >= kMaxTimeServers && !entry.empty()) {
-            return "時刻サーバーは " + std::to_string(kMaxTimeServers) + " つまでです";
+            return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
         }
         if (!entry.empty() && !ParseServerOption(entry, host, port)) {
-            return "サーバー " + std::to_string(i + 1) + ": \"" + entry.substr(0, 60)
-                + "\" は HOST[:PORT] ではありません";
+            return Filled(CLOCK_TEXT(SERVER_NOT_HOST_PORT),
+                          {std::to_string(i + 1), entry.substr(0, 60)});
         }
     }
     return std::string();

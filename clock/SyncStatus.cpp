@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "clock/Texts.h"
 #include "clock/TickPlan.h"
 
 namespace {
@@ -13,7 +14,7 @@ namespace {
 std::string MomentText(LocalTimeValue at, LocalTimeValue now)
 {
     const std::string time = TimeOfDayText(at);
-    return LocalDay(at) == LocalDay(now) ? time : FormatLocalTime(at, "%Y年%m月%d日 ") + time;
+    return LocalDay(at) == LocalDay(now) ? time : ShownDateText(at) + " " + time;
 }
 
 }  // namespace
@@ -21,7 +22,7 @@ std::string MomentText(LocalTimeValue at, LocalTimeValue now)
 std::string SyncStatusText(const std::optional<LastAnswer>& last, LocalTimeValue now)
 {
     if (!last) {
-        return "時刻サーバーからの応答はまだありません";
+        return CLOCK_TEXT(SYNC_NONE_YET);
     }
     // To the millisecond, the sign always shown; a rounded zero is "+0.000".
     const double rounded = std::round(last->offset * 1000.0);
@@ -32,28 +33,28 @@ std::string SyncStatusText(const std::optional<LastAnswer>& last, LocalTimeValue
     char offset[48];
     std::snprintf(offset, sizeof offset, "%c%" PRIu64 ".%03u", milliseconds < 0 ? '-' : '+',
                   magnitude / 1000, static_cast<unsigned>(magnitude % 1000));
-    return "同期 " + MomentText(last->shownAt, now) + " " + offset + " 秒";
+    return Filled(CLOCK_TEXT(SYNC_DONE), {MomentText(last->shownAt, now), offset});
 }
 
 std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now)
 {
-    const char* why = "応答なし";
+    std::string why = CLOCK_TEXT(SYNC_NO_ANSWER);
     switch (failed.why) {
     case SyncFailure::kNone:
     case SyncFailure::kNoAnswer:
     case SyncFailure::kStopped:
         break;
     case SyncFailure::kNoSuchHost:
-        why = "サーバー名を解決できず";
+        why = CLOCK_TEXT(SYNC_NO_SUCH_HOST);
         break;
     case SyncFailure::kRefused:
-        why = "応答を使えず";
+        why = CLOCK_TEXT(SYNC_REFUSED);
         break;
     case SyncFailure::kSlowedDown:
-        why = "サーバーが間隔を求めた";
+        why = CLOCK_TEXT(SYNC_SLOWED_DOWN);
         break;
     }
-    return "同期失敗 " + MomentText(failed.at, now) + " " + why;
+    return Filled(CLOCK_TEXT(SYNC_FAILED), {MomentText(failed.at, now), why});
 }
 
 std::string ServerStoppedText(std::uint32_t kissCode)
@@ -66,17 +67,17 @@ std::string ServerStoppedText(std::uint32_t kissCode)
             code += letter;
         }
     }
-    return "時刻サーバーに拒否されました (" + code + "): 再起動まで問い合わせません";
+    return Filled(CLOCK_TEXT(SERVER_STOPPED), {code});
 }
 
 std::string FalsetickerText(const std::string& server)
 {
-    return "時刻サーバー " + server + " の時刻は他と一致しません";
+    return Filled(CLOCK_TEXT(FALSETICKER), {server});
 }
 
 std::string NoMajorityText()
 {
-    return "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます";
+    return CLOCK_TEXT(NO_MAJORITY);
 }
 
 std::string StandardTimeText(std::int32_t standardBiasMinutes)
@@ -86,12 +87,12 @@ std::string StandardTimeText(std::int32_t standardBiasMinutes)
     char offset[16];
     std::snprintf(offset, sizeof offset, "UTC%c%02d:%02d", east < 0 ? '-' : '+',
                   static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
-    return std::string("標準時 (") + offset + ") で表示中、夏時間は含みません";
+    return Filled(CLOCK_TEXT(STANDARD_TIME), {offset});
 }
 
 std::string TipText(const std::string& date, const std::string& standardTime, bool playing,
                     const std::string& syncLines)
 {
-    return date + (playing ? "　再生中 (スペースキーで停止)" : "") + "\n"
+    return date + (playing ? CLOCK_TEXT(TIP_PLAYING) : "") + "\n"
         + (standardTime.empty() ? "" : standardTime + "\n") + syncLines;
 }

@@ -51,9 +51,14 @@ TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
     return plan;
 }
 
+CalendarDate LocalDate(LocalTimeValue value)
+{
+    return FromDayNumber(static_cast<std::int32_t>(LocalDay(value) + kDayNumber1970));
+}
+
 std::string DateText(LocalTimeValue value)
 {
-    const CalendarDate date = FromDayNumber(static_cast<std::int32_t>(LocalDay(value) + kDayNumber1970));
+    const CalendarDate date = LocalDate(value);
     const auto digits = [](int number, int width) {
         std::string text(static_cast<std::size_t>(width), '0');
         for (int i = width - 1; i >= 0; --i, number /= 10) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "clock/LocalTime.h"
+#include "time/DayNumber.h"
 #include "time/NtpTime.h"
 
 // A forward step of the shown second up to this many seconds (a late tick,
@@ -33,7 +34,7 @@ struct SecondSpan {
 struct TickPlan {
     LocalTimeValue second = 0;  // the second shown
     std::string text;           // "%H:%M:%S", the face and the alarms' key
-    std::string date;           // "%Y年%m月%d日", the tooltip
+    std::string date;           // "%Y年%m月%d日": the day, the Japanese tooltip's date
     // Seconds whose armed alarms fire now, oldest first: the newly shown
     // second and, after a step forward of at most kMaxCatchUpSeconds, the
     // seconds it skipped. Empty when the second shown has not changed.
@@ -54,6 +55,8 @@ struct TickPlan {
 TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
                   std::optional<LocalTimeValue> lastShown);
 
+// The calendar date of value.
+CalendarDate LocalDate(LocalTimeValue value);
 // The date of value as "YYYY年MM月DD日", as the "%Y年%m月%d日" format gives
 // it from 1000 to 9999, with plain arithmetic: each tick makes one.
 std::string DateText(LocalTimeValue value);

@@ -6,7 +6,9 @@
 #include "clock/ClockDlg.h"
 #include "clock/ClockTemplate.h"
 #include "clock/CommandLine.h"
+#include "clock/Texts.h"
 #include "platform/Application.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 
 // Hourly. The tests build a clock that asks every few seconds, to watch a
@@ -40,12 +42,13 @@ constexpr int kExitUsageError = 2;
 
 int main(int argc, char** argv)
 {
+    UseTextSource(TextSource{&platform::TranslatedText, &platform::LongDateText});
     const std::string program = ProgramNameOf(argc > 0 ? argv[0] : "");
     const CommandLine options =
         ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
     const auto show = [](const std::string& text, bool isError) {
         platform::ShowCommandLineText(
-            platform::CommandLineText{text, isError, UnwrappedText(text), CLOCK_DIALOG_CAPTION});
+            platform::CommandLineText{text, isError, UnwrappedText(text), CLOCK_TEXT(CLOCK_CAPTION)});
     };
     switch (options.action) {
     case CommandLine::Action::kHelp:

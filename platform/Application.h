@@ -21,8 +21,8 @@ int RunApplication(int argc, char** argv, const char* applicationId, BOOL (*init
 BOOL StartSockets();
 
 // A modal box with an OK button, titled with the executable's name,
-// showing the string resource stringId on Windows and text elsewhere (the
-// same words).
+// showing the string resource stringId on Windows and text, its original,
+// elsewhere.
 void ShowMessageBox(int stringId, const std::string& text);
 
 // The zone's standard-time bias in minutes at unixSeconds, daylight saving

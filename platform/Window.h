@@ -112,6 +112,7 @@ struct ServersDialog {
     int resourceId = 0;
     int firstEdit = 0;
     int lines = 0;
+    int noteId = 0;
     std::string caption;
     std::string note;
     std::string cancel;

@@ -1,11 +1,12 @@
-// The clock's resources: identifiers and the values of the dialog template
-// and the string table. clock.rc compiles them for Windows; the other
-// window backends read the same values from here.
+// The clock's resources: identifiers and the values of the dialog template,
+// and (texts.h) the string table's texts. clock.rc compiles them for
+// Windows; the other window backends read the same values from here.
 #pragma once
+
+#include "texts.h"
 
 #define IDR_MAINFRAME 128
 #define IDD_CLOCK_DIALOG 102
-#define IDP_SOCKETS_INIT_FAILED 103
 #define IDC_CLOCK 1000
 
 // The dialog template, in dialog units (a quarter of the dialog font's
@@ -14,7 +15,6 @@
 #define CLOCK_DIALOG_Y 0
 #define CLOCK_DIALOG_WIDTH 66
 #define CLOCK_DIALOG_HEIGHT 21
-#define CLOCK_DIALOG_CAPTION "時計"
 #define CLOCK_DIALOG_FONT_NAME "MS UI Gothic"
 #define CLOCK_DIALOG_FONT_POINTS 9
 
@@ -24,17 +24,12 @@
 #define CLOCK_FACE_WIDTH 65
 #define CLOCK_FACE_HEIGHT 20
 
-#define SOCKETS_INIT_FAILED_TEXT "Windows ソケットの初期化に失敗しました。"
-
 // The time servers' dialog, in dialog units: a note, four lines for the
 // servers, OK and Cancel.
 #define IDD_SERVERS_DIALOG 104
 #define IDC_SERVER_1 1001  // and the three after it, one a server
 #define SERVERS_DIALOG_LINES 4
 #define IDC_SERVERS_NOTE 1005
-#define SERVERS_DIALOG_CAPTION "時刻サーバー"
-#define SERVERS_NOTE_TEXT "HOST[:PORT] を 4 つまで (すべて空欄なら組み込みのサーバー)"
-#define SERVERS_CANCEL_TEXT "キャンセル"
 
 // The program's name to the desktop: its entry sntp-clock.desktop, the
 // window's WM_CLASS and its Wayland app id.

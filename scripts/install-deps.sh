@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-build_packages=(build-essential cmake qt6-base-dev qt6-wayland libgl-dev libxcb1-dev
+build_packages=(build-essential cmake qt6-base-dev qt6-l10n-tools qt6-wayland libgl-dev libxcb1-dev
                 libxcb-render0-dev libfontconfig-dev libsdl2-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
@@ -22,7 +22,7 @@ test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux pyth
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
 # The Windows build and its tests: mingw-w64, and 32-bit wine.
-windows_packages=(mingw-w64 wine wine32:i386)
+windows_packages=(mingw-w64 python3 wine wine32:i386)
 
 packages=("${build_packages[@]}")
 [ "$what" = test ] && packages+=("${test_packages[@]}" "${windows_packages[@]}")

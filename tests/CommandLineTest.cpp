@@ -116,7 +116,7 @@ TEST(CommandLineTest, SeveralServersAreKeptInOrder)
     EXPECT_FALSE(ParseCommandLine({"--on-top"}).serversGiven);
     const CommandLine fifth = ParseCommandLine(
         {"--server", "a", "--server", "b", "--server", "c", "--server", "d", "--server", "e"});
-    EXPECT_EQ(fifth.error, "--server given more than 4 times");
+    EXPECT_EQ(fifth.error, "--server は 4 回までです");
 }
 
 // Each address of a name found on several is a source of its own, asked
@@ -216,8 +216,10 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
     EXPECT_EQ(ProgramNameOf("/usr/bin/sntp-clock"), "sntp-clock");
     EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
     EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
-    EXPECT_EQ(UsageText("sntp-clock").rfind("Usage: sntp-clock [--server HOST[:PORT]]...\n"
-                                            "                  [--daylight-saving] [--on-top]\n",
+    // The lines after the first align under the program's name.
+    EXPECT_EQ(UsageText("sntp-clock").rfind("使い方: sntp-clock [--server HOST[:PORT]]...\n"
+                                            "                   [--daylight-saving] [--on-top]\n"
+                                            "        sntp-clock --help | --version\n",
                                             0),
               0u);
     EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
@@ -239,6 +241,8 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
         {"Usage: a [--x]\n       a --y\n", "Usage: a [--x]\na --y\n"},
         {"a 1.0.0\n", "a 1.0.0\n"},
         {"a: unknown option: -q\nUsage: a\n", "a: unknown option: -q\nUsage: a\n"},
+        {"a\n\n表示\nし、SNTP で\n合わせる\n  --x  一\n       二 and\n       three\n",
+         "a\n\n表示し、SNTP で合わせる\n--x\n\t一二 and three\n"},
         {"", ""},
     };
     for (const auto& row : rows) {
@@ -247,13 +251,14 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
     }
     const std::string usage = UnwrappedText(UsageText("clock.exe"));
     EXPECT_EQ(usage.substr(0, usage.find("\n\n")),
-              "Usage: clock.exe [--server HOST[:PORT]]...\n[--daylight-saving] [--on-top]\n"
+              "使い方: clock.exe [--server HOST[:PORT]]...\n[--daylight-saving] [--on-top]\n"
               "clock.exe --help | --version");
-    EXPECT_NE(usage.find("\n--server HOST[:PORT]\n\task this time server (a name, an IPv4 "
-                         "address or an [IPv6] address; port 123 if none is given) instead of "),
+    EXPECT_NE(usage.find("\n--server HOST[:PORT]\n\t" + std::string(kTimeServer)
+                         + " の代わりにこの時刻サーバーに問い合わせる(名前、IPv4 アドレスまたは "
+                           "[IPv6] アドレス。ポートを書かなければ 123)。4 つまで書け、"),
               std::string::npos)
         << usage;
-    EXPECT_NE(usage.find("\n--help\n\tshow this and exit\n--version\n\tshow the version and exit\n"),
+    EXPECT_NE(usage.find("\n--help\n\tこれを表示して終わる\n--version\n\tバージョンを表示して終わる\n"),
               std::string::npos)
         << usage;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/Texts.h"
 #include "platform/win32/Text.h"
 
 namespace platform {
@@ -96,11 +97,10 @@ BOOL StartSockets()
     return TRUE;
 }
 
-void ShowMessageBox(int stringId, const std::string&)
+void ShowMessageBox(int stringId, const std::string& text)
 {
-    wchar_t text[512] = {};
-    LoadStringW(GetModuleHandleW(nullptr), static_cast<UINT>(stringId), text, 512);
-    MessageBoxW(nullptr, text, BoxTitle().c_str(), MB_OK | MB_ICONEXCLAMATION);
+    MessageBoxW(nullptr, Widen(TranslatedText(stringId, text.c_str())).c_str(), BoxTitle().c_str(),
+                MB_OK | MB_ICONEXCLAMATION);
 }
 
 std::int32_t ZoneStandardBiasMinutesAt(std::int64_t)

@@ -568,6 +568,10 @@ private:
         if (message == WM_INITDIALOG) {
             SetWindowLongPtrW(window, DWLP_USER, lParam);
             const auto* edit = reinterpret_cast<const ServersEdit*>(lParam);
+            // The template's texts are the Japanese ones.
+            SetWindowTextW(window, Widen(edit->texts.caption).c_str());
+            SetDlgItemTextW(window, edit->texts.noteId, Widen(edit->texts.note).c_str());
+            SetDlgItemTextW(window, IDCANCEL, Widen(edit->texts.cancel).c_str());
             for (int i = 0; i < edit->texts.lines; ++i) {
                 const std::size_t at = static_cast<std::size_t>(i);
                 SetDlgItemTextW(window, edit->texts.firstEdit + i,
@@ -625,6 +629,8 @@ private:
             SetWindowLongPtrW(window, DWLP_USER, lParam);
             self->m_window = window;
             self->m_face.Attach(GetDlgItem(window, self->m_layout.controlId));
+            // The template's caption is the Japanese one.
+            SetWindowTextW(window, Widen(self->m_layout.caption).c_str());
             self->m_placed = false;
             const BOOL result = self->m_events.OnInitDialog();
             if (!self->m_placed) {

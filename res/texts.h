@@ -1,0 +1,106 @@
+// The clock's texts, each in its Japanese original with the id the Windows
+// string table gives it: IDS_NAME (or IDP_NAME) names NAME_TEXT. Qt's lupdate reads the
+// originals from here into translations/sntp-clock_en.ts, the English
+// translation both backends take their English from. "%1" and "%2" stand
+// for the values a text is filled with.
+#pragma once
+
+#ifndef QT_TRANSLATE_NOOP
+#define QT_TRANSLATE_NOOP(scope, x) x
+#endif
+
+#define IDS_CLOCK_CAPTION 200
+#define CLOCK_CAPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時計")
+#define IDP_SOCKETS_INIT_FAILED 103
+#define SOCKETS_INIT_FAILED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "Windows ソケットの初期化に失敗しました。")
+
+// The tooltip.
+#define IDS_TIP_PLAYING 210
+#define TIP_PLAYING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "　再生中 (スペースキーで停止)")
+#define IDS_SYNC_NONE_YET 211
+#define SYNC_NONE_YET_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーからの応答はまだありません")
+#define IDS_SYNC_DONE 212
+#define SYNC_DONE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "同期 %1 %2 秒")
+#define IDS_SYNC_FAILED 213
+#define SYNC_FAILED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "同期失敗 %1 %2")
+#define IDS_SYNC_NO_ANSWER 214
+#define SYNC_NO_ANSWER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "応答なし")
+#define IDS_SYNC_NO_SUCH_HOST 215
+#define SYNC_NO_SUCH_HOST_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバー名を解決できず")
+#define IDS_SYNC_REFUSED 216
+#define SYNC_REFUSED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "応答を使えず")
+#define IDS_SYNC_SLOWED_DOWN 217
+#define SYNC_SLOWED_DOWN_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバーが間隔を求めた")
+#define IDS_SERVER_STOPPED 218
+#define SERVER_STOPPED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーに拒否されました (%1): 再起動まで問い合わせません")
+#define IDS_FALSETICKER 219
+#define FALSETICKER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー %1 の時刻は他と一致しません")
+#define IDS_NO_MAJORITY 220
+#define NO_MAJORITY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます")
+#define IDS_STANDARD_TIME 221
+#define STANDARD_TIME_TEXT QT_TRANSLATE_NOOP("sntp-clock", "標準時 (%1) で表示中、夏時間は含みません")
+
+// The context menu, and what its items show.
+#define IDS_MENU_STOP_SOUND 230
+#define MENU_STOP_SOUND_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音を止める(&S)")
+#define IDS_MENU_ON_TOP 231
+#define MENU_ON_TOP_TEXT QT_TRANSLATE_NOOP("sntp-clock", "常に手前に表示(&T)")
+#define IDS_MENU_CAPTION 232
+#define MENU_CAPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "タイトルバーを表示(&B)")
+#define IDS_MENU_DAYLIGHT_SAVING 233
+#define MENU_DAYLIGHT_SAVING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "夏時間で表示(&D)")
+#define IDS_MENU_SERVERS 234
+#define MENU_SERVERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー(&N)...")
+#define IDS_MENU_RELOAD_ALARMS 235
+#define MENU_RELOAD_ALARMS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラームを読み直す(&R)")
+#define IDS_MENU_ABOUT 236
+#define MENU_ABOUT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "バージョン情報(&A)")
+#define IDS_MENU_QUIT 237
+#define MENU_QUIT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "終了(&X)")
+#define IDS_ABOUT_SERVERS 238
+#define ABOUT_SERVERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー: %1")
+
+// The time servers' dialog.
+#define IDS_SERVERS_CAPTION 250
+#define SERVERS_CAPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー")
+#define IDS_SERVERS_NOTE 251
+#define SERVERS_NOTE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "HOST[:PORT] を 4 つまで (すべて空欄なら組み込みのサーバー)")
+#define IDS_SERVERS_CANCEL 252
+#define SERVERS_CANCEL_TEXT QT_TRANSLATE_NOOP("sntp-clock", "キャンセル")
+#define IDS_SERVERS_TOO_MANY 253
+#define SERVERS_TOO_MANY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーは %1 つまでです")
+#define IDS_SERVER_NOT_HOST_PORT 254
+#define SERVER_NOT_HOST_PORT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバー %1: \"%2\" は HOST[:PORT] ではありません")
+#define IDS_SERVERS_NOT_SAVED 255
+#define SERVERS_NOT_SAVED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーを保存できませんでした")
+#define IDS_SERVERS_NEXT_START 256
+#define SERVERS_NEXT_START_TEXT QT_TRANSLATE_NOOP("sntp-clock", "この実行ではコマンドラインの --server を使います。選んだサーバーは次の起動から使います")
+
+// The command line's answers. In the usage, %1 is the program's name, %2
+// as many spaces, %3 the built-in server and %4 the most servers.
+#define IDS_USAGE 270
+#define USAGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", \
+    "使い方: %1 [--server HOST[:PORT]]...\n" \
+    "         %2[--daylight-saving] [--on-top]\n" \
+    "        %1 --help | --version\n" \
+    "\n" \
+    "地域の標準時 (指定しないかぎり夏時間は加えません) を時刻サーバーに SNTP で\n" \
+    "合わせて表示し、現在のディレクトリにある Qarn.txt のアラームを鳴らします。\n" \
+    "音はスペースキーかクリックで止まります。\n" \
+    "\n" \
+    "  --server HOST[:PORT]  %3 の代わりにこの時刻サーバーに問い合わせる\n" \
+    "                        (名前、IPv4 アドレスまたは [IPv6] アドレス。ポートを\n" \
+    "                        書かなければ 123)。%4 つまで書け、そのうち多くが\n" \
+    "                        一致する時刻を表示する\n" \
+    "  --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する\n" \
+    "  --on-top              ウィンドウを常に手前に表示する\n" \
+    "  --help                これを表示して終わる\n" \
+    "  --version             バージョンを表示して終わる\n")
+#define IDS_USAGE_SERVER_MISSING 271
+#define USAGE_SERVER_MISSING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "--server には HOST[:PORT] が要ります")
+#define IDS_USAGE_UNKNOWN_OPTION 272
+#define USAGE_UNKNOWN_OPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "知らないオプションです: %1")
+#define IDS_USAGE_TOO_MANY_SERVERS 273
+#define USAGE_TOO_MANY_SERVERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "--server は %1 回までです")
+#define IDS_USAGE_NOT_A_SERVER 274
+#define USAGE_NOT_A_SERVER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバーではありません: %1")

@@ -1,0 +1,181 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US">
+<context>
+    <name>sntp-clock</name>
+    <message>
+        <source>時計</source>
+        <translation>Clock</translation>
+    </message>
+    <message>
+        <source>Windows ソケットの初期化に失敗しました。</source>
+        <translation>Windows sockets could not be initialized.</translation>
+    </message>
+    <message>
+        <source>&#x3000;再生中 (スペースキーで停止)</source>
+        <translation> · Playing (Space stops it)</translation>
+    </message>
+    <message>
+        <source>時刻サーバーからの応答はまだありません</source>
+        <translation>No answer from the time server yet</translation>
+    </message>
+    <message>
+        <source>同期 %1 %2 秒</source>
+        <translation>Synced %1, %2 s</translation>
+    </message>
+    <message>
+        <source>同期失敗 %1 %2</source>
+        <translation>Sync failed %1: %2</translation>
+    </message>
+    <message>
+        <source>応答なし</source>
+        <translation>no answer</translation>
+    </message>
+    <message>
+        <source>サーバー名を解決できず</source>
+        <translation>the server&apos;s name was not found</translation>
+    </message>
+    <message>
+        <source>応答を使えず</source>
+        <translation>the answer could not be used</translation>
+    </message>
+    <message>
+        <source>サーバーが間隔を求めた</source>
+        <translation>the server asked for a longer interval</translation>
+    </message>
+    <message>
+        <source>時刻サーバーに拒否されました (%1): 再起動まで問い合わせません</source>
+        <translation>Refused by the time server (%1): not asked again until a restart</translation>
+    </message>
+    <message>
+        <source>時刻サーバー %1 の時刻は他と一致しません</source>
+        <translation>The time of time server %1 disagrees with the others</translation>
+    </message>
+    <message>
+        <source>時刻サーバーの時刻が一致しません: 表示中のずれを保ちます</source>
+        <translation>The time servers disagree: the offset in use is kept</translation>
+    </message>
+    <message>
+        <source>標準時 (%1) で表示中、夏時間は含みません</source>
+        <translation>Showing standard time (%1), without daylight saving</translation>
+    </message>
+    <message>
+        <source>音を止める(&amp;S)</source>
+        <translation>&amp;Stop the sound</translation>
+    </message>
+    <message>
+        <source>常に手前に表示(&amp;T)</source>
+        <translation>Always on &amp;top</translation>
+    </message>
+    <message>
+        <source>タイトルバーを表示(&amp;B)</source>
+        <translation>Show the title &amp;bar</translation>
+    </message>
+    <message>
+        <source>夏時間で表示(&amp;D)</source>
+        <translation>&amp;Daylight saving time</translation>
+    </message>
+    <message>
+        <source>時刻サーバー(&amp;N)...</source>
+        <translation>Time ser&amp;vers...</translation>
+    </message>
+    <message>
+        <source>アラームを読み直す(&amp;R)</source>
+        <translation>&amp;Reload alarms</translation>
+    </message>
+    <message>
+        <source>バージョン情報(&amp;A)</source>
+        <translation>&amp;About</translation>
+    </message>
+    <message>
+        <source>終了(&amp;X)</source>
+        <translation>&amp;Quit</translation>
+    </message>
+    <message>
+        <source>時刻サーバー: %1</source>
+        <translation>Time servers: %1</translation>
+    </message>
+    <message>
+        <source>時刻サーバー</source>
+        <translation>Time servers</translation>
+    </message>
+    <message>
+        <source>HOST[:PORT] を 4 つまで (すべて空欄なら組み込みのサーバー)</source>
+        <translation>Up to 4 HOST[:PORT] (all empty: the built-in server)</translation>
+    </message>
+    <message>
+        <source>キャンセル</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>時刻サーバーは %1 つまでです</source>
+        <translation>At most %1 time servers</translation>
+    </message>
+    <message>
+        <source>サーバー %1: &quot;%2&quot; は HOST[:PORT] ではありません</source>
+        <translation>Server %1: &quot;%2&quot; is not HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>時刻サーバーを保存できませんでした</source>
+        <translation>The time servers could not be saved</translation>
+    </message>
+    <message>
+        <source>この実行ではコマンドラインの --server を使います。選んだサーバーは次の起動から使います</source>
+        <translation>This run asks the servers of the command line&apos;s --server. The servers chosen are asked from the next start on</translation>
+    </message>
+    <message>
+        <source>使い方: %1 [--server HOST[:PORT]]...
+         %2[--daylight-saving] [--on-top]
+        %1 --help | --version
+
+地域の標準時 (指定しないかぎり夏時間は加えません) を時刻サーバーに SNTP で
+合わせて表示し、現在のディレクトリにある Qarn.txt のアラームを鳴らします。
+音はスペースキーかクリックで止まります。
+
+  --server HOST[:PORT]  %3 の代わりにこの時刻サーバーに問い合わせる
+                        (名前、IPv4 アドレスまたは [IPv6] アドレス。ポートを
+                        書かなければ 123)。%4 つまで書け、そのうち多くが
+                        一致する時刻を表示する
+  --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する
+  --on-top              ウィンドウを常に手前に表示する
+  --help                これを表示して終わる
+  --version             バージョンを表示して終わる
+</source>
+        <translation>Usage: %1 [--server HOST[:PORT]]...
+        %2[--daylight-saving] [--on-top]
+       %1 --help | --version
+
+Shows the time of day in the zone&apos;s standard time (daylight saving is
+not added unless asked for), corrected against a time server by SNTP,
+and plays the alarms listed in Qarn.txt in the current directory.
+Space or a click stops a sound.
+
+  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or
+                        an [IPv6] address; port 123 if none is given)
+                        instead of %3; up to %4 of them,
+                        the time shown being what most of them agree on
+  --daylight-saving     show the zone&apos;s time with daylight saving, as
+                        the desktop does
+  --on-top              keep the window above others
+  --help                show this and exit
+  --version             show the version and exit
+</translation>
+    </message>
+    <message>
+        <source>--server には HOST[:PORT] が要ります</source>
+        <translation>--server needs HOST[:PORT]</translation>
+    </message>
+    <message>
+        <source>知らないオプションです: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>--server は %1 回までです</source>
+        <translation>--server given more than %1 times</translation>
+    </message>
+    <message>
+        <source>サーバーではありません: %1</source>
+        <translation>not a server: %1</translation>
+    </message>
+</context>
+</TS>
