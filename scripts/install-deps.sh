@@ -18,7 +18,7 @@ build_packages=(build-essential cmake qt6-base-dev qt6-l10n-tools qt6-wayland li
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
                weston desktop-file-utils appstream file libfaketime lintian fonts-wqy-zenhei
-               libclang-rt-14-dev
+               libclang-rt-14-dev locales
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
 # The Windows build and its tests: mingw-w64, and 32-bit wine.
@@ -46,6 +46,22 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root apt-get -o DPkg::Lock::Timeout=600 update -qq
   as_root env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install \
     -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The tests run the clocks of both platforms under a Japanese and an
+# English locale (wine takes its Windows' language from the locale).
+if [ "$what" = test ]; then
+  generate=()
+  for locale in ja_JP en_US; do
+    locale -a | grep -qx "$locale.utf8" || generate+=("$locale")
+  done
+  if [ ${#generate[@]} -gt 0 ]; then
+    for locale in "${generate[@]}"; do
+      grep -q "^$locale.UTF-8 UTF-8" /etc/locale.gen \
+        || echo "$locale.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    done
+    as_root locale-gen >/dev/null
+  fi
 fi
 
 if [ "$what" = test ] && [ ! -x "$root/.deps/chrony/usr/sbin/chronyd" ]; then

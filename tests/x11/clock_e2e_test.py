@@ -20,7 +20,7 @@ import time
 import unittest
 import zoneinfo
 
-from clock_env import (TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
+from clock_env import (ENGLISH, TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        standard_time_note, sync_lines, texts_between, tip_dates,
@@ -56,10 +56,11 @@ class ClockTest(unittest.TestCase):
         if self.clock is not None:
             self.clock.close()
 
-    def start(self, binary=None, arguments=(), folder=None, stderr=None):
+    def start(self, binary=None, arguments=(), folder=None, stderr=None, env=None):
         """Starts the clock; returns the seconds until its window appeared."""
         self.started_at = time.time()
-        self.clock = Clock(binary or CLOCK, ZONE, folder, arguments=arguments, stderr=stderr)
+        self.clock = Clock(binary or CLOCK, ZONE, folder, arguments=arguments, stderr=stderr,
+                           env=env)
         self.window = self.clock.window(timeout=20)
         waited = time.monotonic() - self.clock.started
         wait_for(lambda: frame_extents(self.window)[2] > 0)
@@ -113,7 +114,7 @@ class ClockTest(unittest.TestCase):
         self.assertIsNotNone(tip, "no tooltip")
         return capture(tip, os.path.join(self.shots, "tip.png"))
 
-    def assert_tip_shows(self, picture, ahead, served_ms):
+    def assert_tip_shows(self, picture, ahead, served_ms, english=False):
         """The tip shows the date, then the last answer applied: its second
         on the face's clock (between the start and now, as the burst goes on
         behind the window) and an offset within 5 ms of served_ms, the
@@ -122,10 +123,10 @@ class ClockTest(unittest.TestCase):
         offsets_ms = sorted(range(served_ms - 5, served_ms + 6),
                             key=lambda offset: abs(offset - served_ms))
         now = time.time() + ahead
-        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
+        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset, english)
         tips = [f"{date}\n{line}" for date in dates
                 for line in sync_lines(self.started_at, time.time(), ahead, self.zone_offset,
-                                       offsets_ms)]
+                                       offsets_ms, english)]
         for tip in tips:
             if differing_pixels(picture, self.renderer.tip(tip)) == 0:
                 return
@@ -135,6 +136,16 @@ class ClockTest(unittest.TestCase):
         served = round(sntp_offset(TIME_SERVER, 123) * 1000)
         self.start()
         self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served)
+
+    def test_an_english_desktop_has_its_texts_in_english(self):
+        """The title, the tip with the locale's long date, and the menu,
+        whose Quit a Q chooses: the Japanese menu has no item on Q."""
+        served = round(sntp_offset(TIME_SERVER, 123) * 1000)
+        self.start(env=ENGLISH)
+        self.assertEqual(title(self.window), "Clock")
+        self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served, english=True)
+        self.menu("q")
+        self.assertEqual(self.clock.process.wait(timeout=5), 0)
 
     def test_hover_tells_that_no_server_answered(self):
         # Silent until the tip is seen: the rest of the burst would answer.

@@ -308,7 +308,11 @@ def standard_offset_seconds(zone):
         return -time.timezone
 
 
-def standard_time_note(zone, at):
+# The environment of a desktop in American English, whatever the tests' own.
+ENGLISH = {"LC_ALL": "", "LC_MESSAGES": "", "LANG": "en_US.UTF-8"}
+
+
+def standard_time_note(zone, at, english=False):
     """The tooltip's line that the face shows standard time, where the zone's
     clocks keep daylight saving at `at` (Unix seconds); empty otherwise."""
     with in_zone(zone):
@@ -316,16 +320,20 @@ def standard_time_note(zone, at):
     if not summer:
         return ""
     east = standard_offset_seconds(zone) // 60
-    sign = "+" if east >= 0 else "-"
-    return f"標準時 (UTC{sign}{abs(east) // 60:02}:{abs(east) % 60:02}) で表示中、夏時間は含みません"
+    offset = f"UTC{'+' if east >= 0 else '-'}{abs(east) // 60:02}:{abs(east) % 60:02}"
+    if english:
+        return f"Showing standard time ({offset}), without daylight saving"
+    return f"標準時 ({offset}) で表示中、夏時間は含みません"
 
 
-def tip_dates(start, end, zone, zone_offset):
-    """The tooltip's first lines for instants in [start, end]: the date, and
-    under it the standard-time line where the zone keeps daylight saving."""
-    note = standard_time_note(zone, end)
+def tip_dates(start, end, zone, zone_offset, english=False):
+    """The tooltip's first lines for instants in [start, end]: the date (in
+    English, American English's long date), and under it the standard-time
+    line where the zone keeps daylight saving."""
+    note = standard_time_note(zone, end, english)
     return [date + (f"\n{note}" if note else "")
-            for date in texts_between(start, end, zone_offset, "%Y年%m月%d日")]
+            for date in texts_between(start, end, zone_offset,
+                                      "%A, %B %-d, %Y" if english else "%Y年%m月%d日")]
 
 
 def texts_between(start, end, zone_offset, format):
@@ -340,14 +348,15 @@ def texts_between(start, end, zone_offset, format):
     return texts
 
 
-def sync_lines(started, appeared, ahead, zone_offset, offsets_ms):
+def sync_lines(started, appeared, ahead, zone_offset, offsets_ms, english=False):
     """The tooltip's second lines that the start-up answer may show: its
     second on the face's clock (the answer came between the start, at Unix
     time started, and the window, at appeared) and one of the offsets, in
     milliseconds."""
     answered = texts_between(started + ahead - 0.1, appeared + ahead, zone_offset, "%H:%M:%S")
-    return [f"同期 {second} {offset_ms / 1000:+.3f} 秒"
-            for second in answered for offset_ms in offsets_ms]
+    line = "Synced {}, {:+.3f} s" if english else "同期 {} {:+.3f} 秒"
+    return [line.format(second, offset_ms / 1000) for second in answered
+            for offset_ms in offsets_ms]
 
 
 class Renderer:

@@ -31,6 +31,14 @@ SERVER_AHEAD = 2.5
 SERVED_AHEAD = -7.25
 ZONE = "Australia/Sydney"
 WS_CAPTION = 0x00C00000
+# Wine takes its Windows' UI language from LC_ALL: the Windows programs run
+# on a Japanese Windows, but for the one test of English on an American one.
+# (The registry tool, and those that read the X server's windows, keep the
+# tests' own locale.)
+JAPANESE_WINDOWS = {"LC_ALL": "ja_JP.UTF-8"}
+WINE = ["env", f"LC_ALL={JAPANESE_WINDOWS['LC_ALL']}", "wine"]
+ENGLISH_WINDOWS = {"LC_ALL": "en_US.UTF-8"}
+ENGLISH_CAPTION = "Clock"
 
 
 def windows_path(path):
@@ -57,24 +65,27 @@ class Program(Clock):
     """A Windows program of BIN under wine, found by its title: wine gives
     the process hidden windows of its own."""
 
-    def __init__(self, exe, *arguments, folder=None, env=None, stderr=None):
-        super().__init__(os.path.join(BIN, exe), ZONE, folder, arguments, env, stderr)
+    def __init__(self, exe, *arguments, folder=None, env=None, stderr=None, caption=CAPTION):
+        super().__init__(os.path.join(BIN, exe), ZONE, folder, arguments,
+                         dict(JAPANESE_WINDOWS, **(env or {})), stderr)
+        self.caption = caption
 
     def window(self, timeout=20.0):
         def main_window():
             for window in visible_windows(self.process.pid):
-                if title(window) == CAPTION:
+                if title(window) == self.caption:
                     return window
             return None
         window = wait_for(main_window, timeout)
         if window is None:
-            raise AssertionError(f"no window titled {CAPTION}")
+            raise AssertionError(f"no window titled {self.caption}")
         wait_for(lambda: frame_extents(window)[2] > 0, 5)
         return window
 
     def tooltip(self, main, timeout=5.0):
         return wait_for(lambda: next((w for w in visible_windows(self.process.pid)
-                                      if w != main and title(w) != CAPTION), None), timeout)
+                                      if w != main and title(w) != self.caption), None),
+                        timeout)
 
 
 class WineClockTest(unittest.TestCase):
@@ -118,7 +129,7 @@ class WineClockTest(unittest.TestCase):
         uncorrected = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
         references = os.path.join(self.shots, f"{name}-reference.bmp")
         texts = expected + uncorrected
-        run("wine", os.path.join(BIN, "face_render.exe"), str(width), str(height),
+        run(*WINE, os.path.join(BIN, "face_render.exe"), str(width), str(height),
             windows_path(references), *texts, timeout=30)
         matches = [text for i, text in enumerate(texts)
                    if same_face(picture, references if i == 0
@@ -184,10 +195,11 @@ class WineClockTest(unittest.TestCase):
         flips = flips_while_the_server_is_silent(self.chrony, window, SERVER_AHEAD)
         self.assertEqual(steady_face_faults(flips, at_least=9), [])
 
-    def test_hover_shows_the_date_and_the_last_answer(self):
+    def assert_hover_shows_the_date_and_the_last_answer(self, english=False):
         served = round(sntp_offset(TIME_SERVER, 123) * 1000)
         started = time.time()
-        clock, window = self.start()
+        env, caption = (ENGLISH_WINDOWS, ENGLISH_CAPTION) if english else (None, CAPTION)
+        clock, window = self.start(env=env, caption=caption)
         appeared = time.time()
         x, y, width, height, _ = geometry(window)
         run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
@@ -195,16 +207,19 @@ class WineClockTest(unittest.TestCase):
         self.assertIsNotNone(tip, "no tooltip")
         picture = capture(tip, os.path.join(self.shots, "tip.png"))
         now = time.time() + SERVER_AHEAD
-        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
+        dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset, english)
         # The start-up answer: its second on the face's clock, and the
         # offset to the millisecond, which may round either way.
         tips = [(date, line) for date in dates
                 for line in sync_lines(started, appeared, SERVER_AHEAD, self.zone_offset,
-                                       (served, served - 1, served + 1))]
+                                       (served, served - 1, served + 1), english)]
         clock.close()
         shown = []
         for date, line in tips:
-            reference, reference_window = self.start("face_window.exe", "00:00:00", date, line)
+            # The tool's window keeps the Japanese title; its tip is drawn
+            # under the same language as the clock's.
+            reference, reference_window = self.start("face_window.exe", "00:00:00", date, line,
+                                                     env=env)
             x, y, width, height, _ = geometry(reference_window)
             run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
             reference_tip = reference.tooltip(reference_window)
@@ -216,22 +231,40 @@ class WineClockTest(unittest.TestCase):
             if shown:
                 break
         self.assertEqual(len(shown), 1, f"{picture} shows none of {tips}")
+        return clock
+
+    def test_hover_shows_the_date_and_the_last_answer(self):
+        self.assert_hover_shows_the_date_and_the_last_answer()
+
+    def test_an_english_windows_has_the_texts_in_english(self):
+        """The title and the tip, with the locale's long date; the usage in
+        the console; the menu, whose Quit a Q chooses: the Japanese menu
+        has no item on Q."""
+        self.assert_hover_shows_the_date_and_the_last_answer(english=True)
+        usage = subprocess.run(["wine", os.path.join(BIN, "clock.exe"), "--bogus"],
+                               capture_output=True, text=True, timeout=60,
+                               env=dict(os.environ, **ENGLISH_WINDOWS))
+        self.assertIn("clock.exe: unknown option: --bogus", usage.stderr)
+        self.assertIn("Usage: clock.exe [--server HOST[:PORT]]", usage.stderr)
+        clock, window = self.start(env=ENGLISH_WINDOWS, caption=ENGLISH_CAPTION)
+        self.menu(window, "q")
+        self.assertEqual(clock.process.wait(timeout=10), 0)
 
     def test_command_line_prints_to_the_console_it_was_given(self):
         def clock(*arguments):
-            return subprocess.run(["wine", os.path.join(BIN, "clock.exe"), *arguments],
+            return subprocess.run([*WINE, os.path.join(BIN, "clock.exe"), *arguments],
                                   capture_output=True, text=True, timeout=60)
         version = clock("--version")
         self.assertEqual(version.returncode, 0)
         self.assertRegex(version.stdout, r"^clock\.exe \d+\.\d+\.\d+\r?\n$")
         usage = clock("--bogus")
         self.assertEqual(usage.returncode, 2)
-        self.assertIn("unknown option: --bogus", usage.stderr)
-        self.assertIn("Usage: clock.exe [--server HOST[:PORT]]", usage.stderr)
+        self.assertIn("知らないオプションです: --bogus", usage.stderr)
+        self.assertIn("使い方: clock.exe [--server HOST[:PORT]]", usage.stderr)
 
     def test_help_without_a_console_is_a_box_titled_as_the_clock(self):
         # Started as from Explorer: no standard handles, no console.
-        starter = subprocess.Popen(["wine", "start", "/unix", os.path.join(BIN, "clock.exe"),
+        starter = subprocess.Popen([*WINE, "start", "/unix", os.path.join(BIN, "clock.exe"),
                                     "--help"], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         self.addCleanup(starter.wait, 30)
