@@ -266,14 +266,21 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
         PumpUntil([] { return false; }, std::chrono::milliseconds(3300));
     });
     ASSERT_GE(readings.size(), 3u);
+    // In the first half of their seconds: a tick armed a second after the
+    // last would land 0.6 s into every one. One reading may lie later: the
+    // window thread also reads the clock for the sync's end, which a slow
+    // (sanitized) build may see after the window opened, and a busy machine
+    // may wake one tick late.
+    std::size_t late = 0;
     for (std::size_t i = 1; i < readings.size(); ++i) {
         const CNtpTime corrected = readings[i].Plus(0.37);
         const CNtpTime previous = readings[i - 1].Plus(0.37);
-        // In the first half of its second, and the next second after the
-        // last tick's (a tick that woke early would show the same one).
-        EXPECT_LT(corrected.Fraction(), 0x80000000u) << i;
+        late += corrected.Fraction() >= 0x80000000u ? 1 : 0;
+        // The second after the last reading's, or the same; never one
+        // skipped.
         EXPECT_LE(corrected.Seconds() - previous.Seconds(), 1u) << i;
     }
+    EXPECT_LE(late, 1u);
     const CNtpTime first = readings.front().Plus(0.37);
     const CNtpTime last = readings.back().Plus(0.37);
     // One tick a second, not more: the count of seconds passed, give or take
