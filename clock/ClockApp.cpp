@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "clock/AlarmSchedule.h"
+#ifdef CLOCK_NTS
+#include "clock/NtsOffsetSource.h"
+#endif
 #include "clock/ServerSources.h"
 #include "clock/Texts.h"
 #include "platform/Application.h"
@@ -100,12 +103,21 @@ BOOL CClockApp::InitInstance()
                 asked = std::move(chosen);
             }
         }
-        std::vector<std::unique_ptr<SntpOffsetSource>> servers;
+        std::vector<std::unique_ptr<OffsetSource>> servers;
         std::vector<OffsetSource*> offsets;
         std::vector<std::string> names;
         for (const ServerSource& source : StartUpSources(asked)) {
-            servers.push_back(std::make_unique<SntpOffsetSource>(
-                source.host, source.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
+#ifdef CLOCK_NTS
+            if (source.nts) {
+                servers.push_back(std::make_unique<NtsOffsetSource>(
+                    source.host, source.port, m_options.ntsTrust,
+                    timekeeping::kQueryLimitMilliseconds, m_utcNow));
+            }
+#endif
+            if (!source.nts) {
+                servers.push_back(std::make_unique<SntpOffsetSource>(
+                    source.host, source.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
+            }
             offsets.push_back(servers.back().get());
             names.push_back(source.name);
         }

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char* kServerOption = "--server";
+constexpr const char* kNtsTrustOption = "--nts-trust";
 
 BOOL ParsePort(const std::string& digits, std::uint16_t& port)
 {
@@ -34,11 +35,10 @@ CommandLine UsageError(std::string error)
     return result;
 }
 
-}  // namespace
-
-BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port)
+BOOL ParseServer(const std::string& text, std::uint16_t defaultPort, std::string& host,
+                 std::uint16_t& port)
 {
-    std::uint16_t parsedPort = kNtpPort;
+    std::uint16_t parsedPort = defaultPort;
     std::string parsedHost;
     if (!text.empty() && text.front() == '[') {
         const std::size_t close = text.find(']');
@@ -74,13 +74,39 @@ BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t
     return TRUE;
 }
 
+}  // namespace
+
+BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port)
+{
+    return ParseServer(text, kNtpPort, host, port);
+}
+
+BOOL ParseServerOption(const std::string& text, ServerOption& server)
+{
+    static const std::string kNtsPrefix = "nts:";
+    const bool nts = text.compare(0, kNtsPrefix.size(), kNtsPrefix) == 0;
+    std::string host;
+    std::uint16_t port = 0;
+    if (!ParseServer(nts ? text.substr(kNtsPrefix.size()) : text,
+                     nts ? kNtsKeyExchangePort : kNtpPort, host, port)) {
+        return FALSE;
+    }
+    server.host = host;
+    server.port = port;
+    server.nts = nts;
+    return TRUE;
+}
+
 std::string ServerOptionText(const ServerOption& server)
 {
-    if (server.port == kNtpPort) {
-        return server.host;
+    const std::uint16_t usual = server.nts ? kNtsKeyExchangePort : kNtpPort;
+    const std::string prefix = server.nts ? "nts:" : "";
+    if (server.port == usual) {
+        return prefix + server.host;
     }
     const bool ipv6 = server.host.find(':') != std::string::npos;
-    return (ipv6 ? "[" + server.host + "]" : server.host) + ":" + std::to_string(server.port);
+    return prefix + (ipv6 ? "[" + server.host + "]" : server.host) + ":"
+        + std::to_string(server.port);
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
@@ -105,6 +131,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.onTop = true;
             continue;
         }
+        const std::string trustWithEquals = std::string(kNtsTrustOption) + "=";
+        if (argument == kNtsTrustOption || argument.compare(0, trustWithEquals.size(),
+                                                            trustWithEquals) == 0) {
+            if (argument == kNtsTrustOption && i + 1 == arguments.size()) {
+                return UsageError(CLOCK_TEXT(USAGE_TRUST_MISSING));
+            }
+            result.ntsTrust = argument == kNtsTrustOption ? arguments[++i]
+                                                          : argument.substr(trustWithEquals.size());
+            if (result.ntsTrust.empty()) {
+                return UsageError(CLOCK_TEXT(USAGE_TRUST_MISSING));
+            }
+            continue;
+        }
         std::string value;
         const std::string withEquals = std::string(kServerOption) + "=";
         if (argument == kServerOption) {
@@ -122,8 +161,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                                      {std::to_string(kMaxTimeServers)}));
         }
         ServerOption server;
-        if (!ParseServerOption(value, server.host, server.port)) {
+        if (!ParseServerOption(value, server)) {
             return UsageError(Filled(CLOCK_TEXT(USAGE_NOT_A_SERVER), {value}));
+        }
+        if (server.nts && !kNtsBuilt) {
+            return UsageError(Filled(CLOCK_TEXT(USAGE_NO_NTS), {value}));
         }
         servers.push_back(server);
     }

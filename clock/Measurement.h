@@ -19,6 +19,14 @@ struct Measurement {
                           // 16, or a kiss other than DENY, RSTR or RATE
         kRefused,      // replies came, none passed the checks
         kKissOfDeath,  // the server refuses us; kissCode holds its code
+        kNtsFailed,    // NTS gave no time; nts tells why
+    };
+    enum class NtsProblem {
+        kNone,
+        kUntrusted,     // the key exchange's certificate is not trusted
+        kNameMismatch,  // it is trusted but names another host
+        kKeyExchange,   // the key exchange failed otherwise
+        kNotAuthentic,  // replies came, none authentic
     };
     Result result = Result::kNoAnswer;
     double offset = 0.0;  // seconds to add to the system clock to get the server's
@@ -28,6 +36,8 @@ struct Measurement {
     double rootDistance = 0.0;
     std::uint32_t kissCode = 0;
     unsigned packets = 0;  // requests sent
+    NtsProblem nts = NtsProblem::kNone;
+    bool authenticated = false;  // an answer NTS authenticated
 };
 
 // Why a sync ended without an answer.
@@ -38,7 +48,19 @@ enum class SyncFailure {
     kRefused,     // replies came, and none could be used
     kStopped,     // the server told the clock to stop asking (DENY, RSTR)
     kSlowedDown,  // the server asked for fewer queries (RATE)
+    // NTS gave no time, for the reason of Measurement::NtsProblem.
+    kNtsUntrusted,
+    kNtsNameMismatch,
+    kNtsKeyExchange,
+    kNtsNotAuthentic,
 };
+
+// Whether the failure is NTS's, told with its source's name.
+inline bool IsNtsFailure(SyncFailure failure)
+{
+    return failure == SyncFailure::kNtsUntrusted || failure == SyncFailure::kNtsNameMismatch
+        || failure == SyncFailure::kNtsKeyExchange || failure == SyncFailure::kNtsNotAuthentic;
+}
 
 // Whether the burst asks no more after this: the server's word to stop or
 // slow down ends it at once, and so does a query that could send nothing

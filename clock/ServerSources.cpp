@@ -9,12 +9,14 @@ std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers
     for (std::size_t i = 0; i < servers.size(); ++i) {
         const ServerOption& server = servers[i];
         const std::string name = ServerOptionText(server);
-        if (i >= addresses.size() || addresses[i].size() < 2) {
-            sources.push_back(ServerSource{server.host, server.port, name});
+        // NTS's key exchange is with the name, which its certificate holds.
+        if (server.nts || i >= addresses.size() || addresses[i].size() < 2) {
+            sources.push_back(ServerSource{server.host, server.port, name, server.nts});
             continue;
         }
         for (const std::string& address : addresses[i]) {
-            sources.push_back(ServerSource{address, server.port, name + " (" + address + ")"});
+            sources.push_back(
+                ServerSource{address, server.port, name + " (" + address + ")", false});
         }
     }
     return sources;
@@ -62,14 +64,16 @@ std::string ServerEntriesProblem(const std::vector<std::string>& entries)
 {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string entry = Trimmed(entries[i]);
-        std::string host;
-        std::uint16_t port = 0;
+        ServerOption server;
         if (i >= kMaxTimeServers && !entry.empty()) {
             return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
         }
-        if (!entry.empty() && !ParseServerOption(entry, host, port)) {
+        if (!entry.empty() && !ParseServerOption(entry, server)) {
             return Filled(CLOCK_TEXT(SERVER_NOT_HOST_PORT),
                           {std::to_string(i + 1), entry.substr(0, 60)});
+        }
+        if (!entry.empty() && server.nts && !kNtsBuilt) {
+            return Filled(CLOCK_TEXT(USAGE_NO_NTS), {entry.substr(0, 60)});
         }
     }
     return std::string();
@@ -83,7 +87,7 @@ std::vector<ServerOption> ServerEntriesOptions(const std::vector<std::string>& e
     }
     for (const std::string& entry : entries) {
         ServerOption server;
-        if (ParseServerOption(Trimmed(entry), server.host, server.port)) {
+        if (ParseServerOption(Trimmed(entry), server)) {
             servers.push_back(server);
         }
     }

@@ -17,6 +17,7 @@ struct ServerSource {
     std::string host;  // what each query asks: a name, or one address
     std::uint16_t port = kNtpPort;
     std::string name;  // as the tip names it
+    bool nts = false;  // port is then the key exchange's
 };
 
 // addresses: each server's, as text, as its host resolved at start-up;

@@ -123,7 +123,8 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
     m_lastShown = tick.plan.second;
     if (m_answerUntold) {
         // Its time is that of this tick, the first to show it.
-        m_lastAnswer = LastAnswer{tick.plan.second, Offset(now.utc)};
+        m_lastAnswer = LastAnswer{tick.plan.second, Offset(now.utc),
+                                  m_chosen && m_sources[*m_chosen].authenticated};
         m_answerUntold = false;
         UpdateSyncText(tick.plan.second);
     } else if (tick.plan.date != m_date) {
@@ -175,6 +176,9 @@ SyncEngine::Progress SyncEngine::Take(std::size_t index, const std::vector<SyncS
     }
     for (const SyncSample& sample : samples) {
         progress.newOffset = source.keeper.Take(sample, now).applied || progress.newOffset;
+        if (sample.measured.result == Measurement::Result::kAnswered) {
+            source.authenticated = sample.measured.authenticated;
+        }
     }
     bool faceMoved = false;
     if (progress.newOffset) {
@@ -239,7 +243,10 @@ void SyncEngine::UpdateSyncText(LocalTimeValue now)
         if (!source.keeper.MaySync()) {
             m_syncText += "\n" + ServerStoppedText(source.keeper.StopCode()) + Named(source);
         } else if (source.lastFailed) {
-            m_syncText += "\n" + SyncFailureText(*source.lastFailed, now) + Named(source);
+            // NTS's failures name their source, which gives no time.
+            m_syncText += "\n" + SyncFailureText(*source.lastFailed, now)
+                + (IsNtsFailure(source.lastFailed->why) ? " (" + source.name + ")"
+                                                        : Named(source));
         }
     }
     if (m_choice.answered > 1 && !m_choice.majority) {

@@ -118,6 +118,7 @@ private:
         bool syncing = false;  // a sync runs
         bool heard = false;    // and an answer of it counted
         bool firstSyncEnded = false;
+        bool authenticated = false;  // its last answer NTS's
         std::optional<FailedSync> lastFailed;  // when its latest sync had no answer
 
         bool Heard() const { return keeper.Answered() || firstSyncEnded; }

@@ -21,6 +21,10 @@ std::string MomentText(LocalTimeValue at, LocalTimeValue now)
 
 std::string SyncStatusText(const std::optional<LastAnswer>& last, LocalTimeValue now)
 {
+    if (last && last->authenticated) {
+        return Filled(CLOCK_TEXT(SYNC_AUTHENTICATED),
+                      {SyncStatusText(LastAnswer{last->shownAt, last->offset, false}, now)});
+    }
     if (!last) {
         return CLOCK_TEXT(SYNC_NONE_YET);
     }
@@ -52,6 +56,18 @@ std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now)
         break;
     case SyncFailure::kSlowedDown:
         why = CLOCK_TEXT(SYNC_SLOWED_DOWN);
+        break;
+    case SyncFailure::kNtsUntrusted:
+        why = CLOCK_TEXT(SYNC_NTS_UNTRUSTED);
+        break;
+    case SyncFailure::kNtsNameMismatch:
+        why = CLOCK_TEXT(SYNC_NTS_NAME_MISMATCH);
+        break;
+    case SyncFailure::kNtsKeyExchange:
+        why = CLOCK_TEXT(SYNC_NTS_KEY_EXCHANGE);
+        break;
+    case SyncFailure::kNtsNotAuthentic:
+        why = CLOCK_TEXT(SYNC_NTS_NOT_AUTHENTIC);
         break;
     }
     return Filled(CLOCK_TEXT(SYNC_FAILED), {MomentText(failed.at, now), why});

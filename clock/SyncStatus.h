@@ -16,6 +16,7 @@
 struct LastAnswer {
     LocalTimeValue shownAt = 0;  // the corrected local second it arrived in
     double offset = 0.0;         // seconds added to the system clock
+    bool authenticated = false;  // its source's answers are NTS's, authenticated
 };
 
 // With the answer's date before its time when it is not from now's day:

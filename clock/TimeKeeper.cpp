@@ -284,6 +284,23 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
             m_syncUnsynchronized = true;
         }
         return verdict;
+    case Measurement::Result::kNtsFailed:
+        switch (measured.nts) {
+        case Measurement::NtsProblem::kUntrusted:
+            m_syncFailure = SyncFailure::kNtsUntrusted;
+            break;
+        case Measurement::NtsProblem::kNameMismatch:
+            m_syncFailure = SyncFailure::kNtsNameMismatch;
+            break;
+        case Measurement::NtsProblem::kNotAuthentic:
+            m_syncFailure = SyncFailure::kNtsNotAuthentic;
+            break;
+        case Measurement::NtsProblem::kNone:
+        case Measurement::NtsProblem::kKeyExchange:
+            m_syncFailure = SyncFailure::kNtsKeyExchange;
+            break;
+        }
+        return verdict;
     case Measurement::Result::kAnswered:
         break;
     }

@@ -37,6 +37,16 @@
 #define FALSETICKER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー %1 の時刻は他と一致しません")
 #define IDS_NO_MAJORITY 220
 #define NO_MAJORITY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます")
+#define IDS_SYNC_NTS_UNTRUSTED 222
+#define SYNC_NTS_UNTRUSTED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "NTS の証明書を信頼できず")
+#define IDS_SYNC_NTS_NAME_MISMATCH 223
+#define SYNC_NTS_NAME_MISMATCH_TEXT QT_TRANSLATE_NOOP("sntp-clock", "NTS の証明書が別の名前")
+#define IDS_SYNC_NTS_KEY_EXCHANGE 224
+#define SYNC_NTS_KEY_EXCHANGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "NTS の鍵交換に失敗")
+#define IDS_SYNC_NTS_NOT_AUTHENTIC 225
+#define SYNC_NTS_NOT_AUTHENTIC_TEXT QT_TRANSLATE_NOOP("sntp-clock", "応答を認証できず")
+#define IDS_SYNC_AUTHENTICATED 226
+#define SYNC_AUTHENTICATED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 (NTS で認証済み)")
 #define IDS_STANDARD_TIME 221
 #define STANDARD_TIME_TEXT QT_TRANSLATE_NOOP("sntp-clock", "標準時 (%1) で表示中、夏時間は含みません")
 
@@ -80,7 +90,7 @@
 // as many spaces, %3 the built-in server and %4 the most servers.
 #define IDS_USAGE 270
 #define USAGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", \
-    "使い方: %1 [--server HOST[:PORT]]...\n" \
+    "使い方: %1 [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]\n" \
     "         %2[--daylight-saving] [--on-top]\n" \
     "        %1 --help | --version\n" \
     "\n" \
@@ -92,6 +102,11 @@
     "                        (名前、IPv4 アドレスまたは [IPv6] アドレス。ポートを\n" \
     "                        書かなければ 123)。%4 つまで書け、そのうち多くが\n" \
     "                        一致する時刻を表示する\n" \
+    "  --server nts:HOST[:PORT]  Network Time Security で認証した時刻を\n" \
+    "                        このサーバーに問い合わせる (PORT は鍵交換のポート、\n" \
+    "                        書かなければ 4460)\n" \
+    "  --nts-trust FILE      NTS の証明書をシステムの信頼ストアでなく FILE の\n" \
+    "                        証明書で確かめる\n" \
     "  --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する\n" \
     "  --on-top              ウィンドウを常に手前に表示する\n" \
     "  --help                これを表示して終わる\n" \
@@ -102,5 +117,9 @@
 #define USAGE_UNKNOWN_OPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "知らないオプションです: %1")
 #define IDS_USAGE_TOO_MANY_SERVERS 273
 #define USAGE_TOO_MANY_SERVERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "--server は %1 回までです")
+#define IDS_USAGE_NO_NTS 275
+#define USAGE_NO_NTS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "この版は NTS を使えません: %1")
+#define IDS_USAGE_TRUST_MISSING 276
+#define USAGE_TRUST_MISSING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "--nts-trust には FILE が要ります")
 #define IDS_USAGE_NOT_A_SERVER 274
 #define USAGE_NOT_A_SERVER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバーではありません: %1")

@@ -14,6 +14,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
 build_packages=(build-essential cmake qt6-base-dev qt6-l10n-tools qt6-wayland libgl-dev libxcb1-dev
+                libgnutls28-dev
                 libxcb-render0-dev libfontconfig-dev libsdl2-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang

@@ -55,6 +55,58 @@ TEST(CommandLineTest, ServerForms)
     }
 }
 
+// "nts:" before any form asks with NTS, its key exchange on 4460 unless
+// a port is given; the server is written back as it was given.
+TEST(CommandLineTest, NtsServerForms)
+{
+    const struct {
+        const char* text;
+        bool valid;
+        const char* host;
+        std::uint16_t port;
+        bool nts;
+        const char* written;
+    } rows[] = {
+        {"nts:time.example.org", true, "time.example.org", 4460, true, "nts:time.example.org"},
+        {"nts:time.example.org:123", true, "time.example.org", 123, true,
+         "nts:time.example.org:123"},
+        {"nts:[::1]:4461", true, "::1", 4461, true, "nts:[::1]:4461"},
+        {"nts:2001:db8::7", true, "2001:db8::7", 4460, true, "nts:2001:db8::7"},
+        {"time.example.org", true, "time.example.org", 123, false, "time.example.org"},
+        {"time.example.org:4460", true, "time.example.org", 4460, false, "time.example.org:4460"},
+        {"nts:", false, "", 0, false, ""},
+        {"nts:host:0", false, "", 0, false, ""},
+        {"NTS:host", false, "", 0, false, ""},
+        {"nts:nts:host", false, "", 0, false, ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        ServerOption server;
+        EXPECT_EQ(ParseServerOption(row.text, server), row.valid ? TRUE : FALSE);
+        if (!row.valid) {
+            continue;
+        }
+        EXPECT_EQ(server.host, row.host);
+        EXPECT_EQ(server.port, row.port);
+        EXPECT_EQ(server.nts, row.nts);
+        EXPECT_EQ(ServerOptionText(server), row.written);
+    }
+    const CommandLine parsed = ParseCommandLine(
+        {"--server", "nts:a.example", "--nts-trust", "/etc/a.pem", "--server", "b.example"});
+    ASSERT_EQ(parsed.action, Action::kRun);
+    EXPECT_EQ(parsed.ntsTrust, "/etc/a.pem");
+    ASSERT_EQ(parsed.servers.size(), 2u);
+    EXPECT_TRUE(parsed.servers[0].nts);
+    EXPECT_FALSE(parsed.servers[1].nts);
+    EXPECT_EQ(ParseCommandLine({"--nts-trust=/x.pem"}).ntsTrust, "/x.pem");
+    for (const auto& wrong : {std::vector<std::string>{"--nts-trust"},
+                              std::vector<std::string>{"--nts-trust="}}) {
+        const CommandLine missing = ParseCommandLine(wrong);
+        EXPECT_EQ(missing.action, Action::kUsageError);
+        EXPECT_EQ(missing.error, "--nts-trust には FILE が要ります");
+    }
+}
+
 TEST(CommandLineTest, OptionsAndTheirErrors)
 {
     using Args = std::vector<std::string>;
@@ -217,7 +269,8 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
     EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
     EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
     // The lines after the first align under the program's name.
-    EXPECT_EQ(UsageText("sntp-clock").rfind("使い方: sntp-clock [--server HOST[:PORT]]...\n"
+    EXPECT_EQ(UsageText("sntp-clock").rfind("使い方: sntp-clock [--server [nts:]HOST[:PORT]]... "
+                                            "[--nts-trust FILE]\n"
                                             "                   [--daylight-saving] [--on-top]\n"
                                             "        sntp-clock --help | --version\n",
                                             0),
@@ -251,7 +304,8 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
     }
     const std::string usage = UnwrappedText(UsageText("clock.exe"));
     EXPECT_EQ(usage.substr(0, usage.find("\n\n")),
-              "使い方: clock.exe [--server HOST[:PORT]]...\n[--daylight-saving] [--on-top]\n"
+              "使い方: clock.exe [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]\n"
+              "[--daylight-saving] [--on-top]\n"
               "clock.exe --help | --version");
     EXPECT_NE(usage.find("\n--server HOST[:PORT]\n\t" + std::string(kTimeServer)
                          + " の代わりにこの時刻サーバーに問い合わせる(名前、IPv4 アドレスまたは "

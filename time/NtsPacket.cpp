@@ -16,7 +16,6 @@ constexpr std::size_t kHeaderSize = 48;
 constexpr std::size_t kFieldHeaderSize = 4;
 // RFC 7822: no field is shorter, and each is a whole number of words.
 constexpr std::size_t kMinFieldSize = 16;
-constexpr std::uint32_t kNakCode = 0x4E54534E;  // "NTSN"
 
 std::uint16_t Read16(const std::uint8_t* at)
 {
@@ -127,7 +126,7 @@ NtsReplyVerdict OpenNtsReply(const std::uint8_t* reply, std::size_t length, cons
     if (authenticator == fields.end()) {
         // Unauthenticated, a kiss is only ever the server's loss of our keys.
         const bool kiss = (reply[0] & 0x07) == 4 && reply[1] == 0;
-        return kiss && ReadReferenceId(reply) == kNakCode ? NtsReplyVerdict::kNak
+        return kiss && ReadReferenceId(reply) == kNtsNakCode ? NtsReplyVerdict::kNak
                                                           : NtsReplyVerdict::kNotAuthentic;
     }
     // What follows the authenticator is not authenticated: none may.

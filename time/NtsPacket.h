@@ -15,8 +15,6 @@
 
 constexpr std::size_t kNtsUniqueIdSize = 32;
 constexpr std::size_t kNtsNonceSize = 16;
-// The largest NTS reply read: the header and a jar's worth of cookies.
-constexpr std::size_t kNtsReplyBufferSize = 48 + 64 + 16 + 16 + kNtsCookieJarSize * (4 + kMaxNtsCookieSize);
 
 using NtsUniqueId = std::array<std::uint8_t, kNtsUniqueIdSize>;
 

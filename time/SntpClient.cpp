@@ -100,6 +100,11 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         return FALSE;
     }
 
+    m_notAuthentic = false;
+    // A sealed request holds a cookie of its own: one address is asked.
+    if (m_seal != nullptr) {
+        addresses.resize(1);
+    }
     std::array<Exchange, kMaxServerAddresses> exchanges;
     // The exchanges still waited on, by index into exchanges.
     std::array<std::size_t, kMaxServerAddresses> live{};
@@ -114,7 +119,15 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             continue;
         }
         exchange.sent = m_clock();
-        const auto request = BuildSntpRequest(exchange.sent);
+        const auto plain = BuildSntpRequest(exchange.sent);
+        const std::vector<std::uint8_t> request = m_seal != nullptr
+            ? m_seal->Request(exchange.sent)
+            : std::vector<std::uint8_t>(plain.begin(), plain.end());
+        if (request.empty()) {
+            lastError = kErrorBadReply;
+            exchange.socket.Close();
+            continue;
+        }
         if (!exchange.socket.Send(request.data(), request.size())) {
             lastError = LastSocketError();
             exchange.socket.Close();
@@ -160,8 +173,11 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         const CNtpTime destination = m_clock();
         Exchange& exchange = exchanges[live[ready]];
 
-        std::uint8_t reply[kSntpReplyBufferSize] = {};
-        const int received = exchange.socket.Receive(reply, sizeof reply);
+        // A sealed reply carries cookies: room for them.
+        std::vector<std::uint8_t> buffer(m_seal != nullptr ? kSealedReplyBufferSize
+                                                           : kSntpReplyBufferSize);
+        std::uint8_t* const reply = buffer.data();
+        const int received = exchange.socket.Receive(reply, buffer.size());
         if (received == kSocketError) {
             // This address refused (ICMP); the others may still answer.
             lastError = LastSocketError();
@@ -171,6 +187,23 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
                 return fail(refusal(lastError));
             }
             continue;
+        }
+        if (m_seal != nullptr) {
+            const CSntpSeal::Opened opened =
+                m_seal->Open(reply, static_cast<std::size_t>(received));
+            if (opened == CSntpSeal::Opened::kStray) {
+                continue;
+            }
+            if (opened == CSntpSeal::Opened::kNak) {
+                response.referenceId = kNtsNakCode;
+                return fail(kErrorKissOfDeath);
+            }
+            if (opened == CSntpSeal::Opened::kNotAuthentic) {
+                m_notAuthentic = true;
+                refusedOne = true;
+                onlyUnsynchronized = false;
+                continue;
+            }
         }
         // An empty datagram is a reply too short to use, refused here.
         SntpReplyVerdict verdict =

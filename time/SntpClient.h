@@ -41,6 +41,22 @@
 
 class CUdpSocket;
 
+// Makes each request and opens each reply of an authenticated query (NTS),
+// before the reply's checks read any field of it.
+class CSntpSeal {
+public:
+    enum class Opened {
+        kAuthentic,     // the reply's header may be checked
+        kStray,         // not an answer to this request: dropped unseen
+        kNotAuthentic,  // an answer that is not authentic: refused
+        kNak,           // the server cannot open our requests any more
+    };
+    virtual ~CSntpSeal() = default;
+    // The request stamped transmit; empty when none can be made.
+    virtual std::vector<std::uint8_t> Request(const CNtpTime& transmit) = 0;
+    virtual Opened Open(const std::uint8_t* reply, std::size_t length) = 0;
+};
+
 class CSntpClient {
 public:
     // Blocks up to m_timeout for the name lookup, if any, and up to
@@ -73,6 +89,12 @@ public:
     // kiss ends only the wait for it; another address may still answer.
     std::vector<SocketAddress> m_refusing;
     std::uint32_t m_refusedCode = 0;
+    // When given, the query asks the name's first address alone, with the
+    // seal's requests, and takes only replies it opens as authentic. A NAK
+    // fails it as a kiss-o'-death with the code "NTSN"; m_notAuthentic
+    // tells that replies came that were not authentic.
+    CSntpSeal* m_seal = nullptr;
+    bool m_notAuthentic = false;
 
 private:
     // Whether one of count sockets became readable before the deadline,

@@ -12,6 +12,11 @@
 constexpr std::size_t kSntpRequestSize = 48;
 // The 48-byte header plus a key identifier and a message digest, never read.
 constexpr std::size_t kSntpReplyBufferSize = 68;
+// A reply with NTS's extension fields: the header, the identifier and up
+// to eight cookies, sealed.
+constexpr std::size_t kSealedReplyBufferSize = 9216;
+// The kiss of an NTS server that cannot open the client's cookies.
+constexpr std::uint32_t kNtsNakCode = 0x4E54534E;  // "NTSN"
 
 // The result of one query; the fields are valid only after a success.
 struct CSntpResponse {

@@ -124,44 +124,6 @@
         <translation>This run asks the servers of the command line&apos;s --server. The servers chosen are asked from the next start on</translation>
     </message>
     <message>
-        <source>使い方: %1 [--server HOST[:PORT]]...
-         %2[--daylight-saving] [--on-top]
-        %1 --help | --version
-
-地域の標準時 (指定しないかぎり夏時間は加えません) を時刻サーバーに SNTP で
-合わせて表示し、現在のディレクトリにある Qarn.txt のアラームを鳴らします。
-音はスペースキーかクリックで止まります。
-
-  --server HOST[:PORT]  %3 の代わりにこの時刻サーバーに問い合わせる
-                        (名前、IPv4 アドレスまたは [IPv6] アドレス。ポートを
-                        書かなければ 123)。%4 つまで書け、そのうち多くが
-                        一致する時刻を表示する
-  --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する
-  --on-top              ウィンドウを常に手前に表示する
-  --help                これを表示して終わる
-  --version             バージョンを表示して終わる
-</source>
-        <translation>Usage: %1 [--server HOST[:PORT]]...
-        %2[--daylight-saving] [--on-top]
-       %1 --help | --version
-
-Shows the time of day in the zone&apos;s standard time (daylight saving is
-not added unless asked for), corrected against a time server by SNTP,
-and plays the alarms listed in Qarn.txt in the current directory.
-Space or a click stops a sound.
-
-  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or
-                        an [IPv6] address; port 123 if none is given)
-                        instead of %3; up to %4 of them,
-                        the time shown being what most of them agree on
-  --daylight-saving     show the zone&apos;s time with daylight saving, as
-                        the desktop does
-  --on-top              keep the window above others
-  --help                show this and exit
-  --version             show the version and exit
-</translation>
-    </message>
-    <message>
         <source>--server には HOST[:PORT] が要ります</source>
         <translation>--server needs HOST[:PORT]</translation>
     </message>
@@ -176,6 +138,82 @@ Space or a click stops a sound.
     <message>
         <source>サーバーではありません: %1</source>
         <translation>not a server: %1</translation>
+    </message>
+    <message>
+        <source>NTS の証明書を信頼できず</source>
+        <translation>the NTS certificate is not trusted</translation>
+    </message>
+    <message>
+        <source>NTS の証明書が別の名前</source>
+        <translation>the NTS certificate names another host</translation>
+    </message>
+    <message>
+        <source>NTS の鍵交換に失敗</source>
+        <translation>the NTS key exchange failed</translation>
+    </message>
+    <message>
+        <source>応答を認証できず</source>
+        <translation>the answer was not authentic</translation>
+    </message>
+    <message>
+        <source>%1 (NTS で認証済み)</source>
+        <translation>%1 (authenticated by NTS)</translation>
+    </message>
+    <message>
+        <source>使い方: %1 [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]
+         %2[--daylight-saving] [--on-top]
+        %1 --help | --version
+
+地域の標準時 (指定しないかぎり夏時間は加えません) を時刻サーバーに SNTP で
+合わせて表示し、現在のディレクトリにある Qarn.txt のアラームを鳴らします。
+音はスペースキーかクリックで止まります。
+
+  --server HOST[:PORT]  %3 の代わりにこの時刻サーバーに問い合わせる
+                        (名前、IPv4 アドレスまたは [IPv6] アドレス。ポートを
+                        書かなければ 123)。%4 つまで書け、そのうち多くが
+                        一致する時刻を表示する
+  --server nts:HOST[:PORT]  Network Time Security で認証した時刻を
+                        このサーバーに問い合わせる (PORT は鍵交換のポート、
+                        書かなければ 4460)
+  --nts-trust FILE      NTS の証明書をシステムの信頼ストアでなく FILE の
+                        証明書で確かめる
+  --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する
+  --on-top              ウィンドウを常に手前に表示する
+  --help                これを表示して終わる
+  --version             バージョンを表示して終わる
+</source>
+        <translation>Usage: %1 [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]
+        %2[--daylight-saving] [--on-top]
+       %1 --help | --version
+
+Shows the time of day in the zone&apos;s standard time (daylight saving is
+not added unless asked for), corrected against a time server by SNTP,
+and plays the alarms listed in Qarn.txt in the current directory.
+Space or a click stops a sound.
+
+  --server HOST[:PORT]  ask this time server (a name, an IPv4 address or
+                        an [IPv6] address; port 123 if none is given)
+                        instead of %3; up to %4 of them,
+                        the time shown being what most of them agree on
+  --server nts:HOST[:PORT]  ask this server for time authenticated by
+                        Network Time Security (PORT: its key exchange&apos;s,
+                        4460 if none is given)
+  --nts-trust FILE      check NTS certificates against those in FILE
+                        instead of the system&apos;s trust store
+  --daylight-saving     show the zone&apos;s time with daylight saving, as
+                        the desktop does
+  --on-top              keep the window above others
+  --help                show this and exit
+  --version             show the version and exit
+</translation>
+    </message>
+    <message>
+        <source>この版は NTS を使えません: %1</source>
+        <translation>this build has no NTS: %1</translation>
+    </message>
+    <message>
+        <source>--nts-trust には FILE が要ります</source>
+        <translation>--nts-trust needs FILE</translation>
     </message>
 </context>
 </TS>

@@ -245,7 +245,7 @@ class WineClockTest(unittest.TestCase):
                                capture_output=True, text=True, timeout=60,
                                env=dict(os.environ, **ENGLISH_WINDOWS))
         self.assertIn("clock.exe: unknown option: --bogus", usage.stderr)
-        self.assertIn("Usage: clock.exe [--server HOST[:PORT]]", usage.stderr)
+        self.assertIn("Usage: clock.exe [--server [nts:]HOST[:PORT]]", usage.stderr)
         clock, window = self.start(env=ENGLISH_WINDOWS, caption=ENGLISH_CAPTION)
         self.menu(window, "q")
         self.assertEqual(clock.process.wait(timeout=10), 0)
@@ -260,7 +260,7 @@ class WineClockTest(unittest.TestCase):
         usage = clock("--bogus")
         self.assertEqual(usage.returncode, 2)
         self.assertIn("知らないオプションです: --bogus", usage.stderr)
-        self.assertIn("使い方: clock.exe [--server HOST[:PORT]]", usage.stderr)
+        self.assertIn("使い方: clock.exe [--server [nts:]HOST[:PORT]]", usage.stderr)
 
     def test_help_without_a_console_is_a_box_titled_as_the_clock(self):
         # Started as from Explorer: no standard handles, no console.

@@ -1,0 +1,180 @@
+#include "clock/NtsOffsetSource.h"
+
+#include <algorithm>
+
+#include "time/NtsPacket.h"
+#include "time/SntpClient.h"
+
+namespace {
+
+// Keys are exchanged again after this, whatever the cookies left: a
+// server rotates the keys its cookies are sealed with (chronyd: hourly,
+// keeping the last few), and an old exchange's cookies would soon be
+// refused.
+constexpr std::chrono::hours kKeyExchangeLifetime{12};
+
+// One query's seal: its identifier and the cookie it spends.
+class NtsSeal final : public CSntpSeal {
+public:
+    NtsSeal(const NtsKeResult& keys, NtsCookie cookie, std::size_t placeholders)
+        : m_keys(keys), m_cookie(std::move(cookie)), m_placeholders(placeholders)
+    {
+    }
+
+    std::vector<std::uint8_t> Request(const CNtpTime& transmit) override
+    {
+        std::array<std::uint8_t, kNtsNonceSize> nonce{};
+        if (!RandomNonce(m_id.data(), m_id.size()) || !RandomNonce(nonce.data(), nonce.size())) {
+            return {};
+        }
+        return BuildNtsRequest(transmit, m_id, m_cookie, m_placeholders, m_keys.clientToServer,
+                               nonce);
+    }
+
+    Opened Open(const std::uint8_t* reply, std::size_t length) override
+    {
+        std::vector<NtsCookie> cookies;
+        switch (OpenNtsReply(reply, length, m_id, m_keys.serverToClient, cookies)) {
+        case NtsReplyVerdict::kAuthentic:
+            m_newCookies = std::move(cookies);
+            return Opened::kAuthentic;
+        case NtsReplyVerdict::kNak:
+            return Opened::kNak;
+        case NtsReplyVerdict::kNotOurs:
+        case NtsReplyVerdict::kMalformed:
+            return Opened::kStray;
+        case NtsReplyVerdict::kNotAuthentic:
+            break;
+        }
+        return Opened::kNotAuthentic;
+    }
+
+    std::vector<NtsCookie>& NewCookies() { return m_newCookies; }
+
+private:
+    const NtsKeResult& m_keys;
+    const NtsCookie m_cookie;
+    const std::size_t m_placeholders;
+    NtsUniqueId m_id{};
+    std::vector<NtsCookie> m_newCookies;
+};
+
+Measurement::NtsProblem ProblemOf(NtsKeFailure failure)
+{
+    switch (failure) {
+    case NtsKeFailure::kUntrusted:
+        return Measurement::NtsProblem::kUntrusted;
+    case NtsKeFailure::kNameMismatch:
+        return Measurement::NtsProblem::kNameMismatch;
+    default:
+        return Measurement::NtsProblem::kKeyExchange;
+    }
+}
+
+}  // namespace
+
+NtsOffsetSource::NtsOffsetSource(std::string host, std::uint16_t port, std::string trustFile,
+                                 std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)())
+    : m_host(std::move(host)),
+      m_port(port),
+      m_trustFile(std::move(trustFile)),
+      m_timeout(timeoutMilliseconds),
+      m_utcNow(utcNow)
+{
+}
+
+bool NtsOffsetSource::HasKeys() const
+{
+    return m_keys && !m_cookies.empty()
+        && std::chrono::steady_clock::now() - m_exchangedAt < kKeyExchangeLifetime;
+}
+
+Measurement::NtsProblem NtsOffsetSource::ExchangeKeys(const std::atomic<bool>& abandon)
+{
+    m_keys.reset();
+    m_cookies.clear();
+    NtsKeResult result = RunNtsKeyExchange(m_host, m_port, m_trustFile, m_timeout, &abandon);
+    if (result.failure != NtsKeFailure::kNone) {
+        return ProblemOf(result.failure);
+    }
+    m_cookies = std::move(result.response.cookies);
+    m_keys = std::move(result);
+    m_exchangedAt = std::chrono::steady_clock::now();
+    return Measurement::NtsProblem::kNone;
+}
+
+Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
+{
+    Measurement measured;
+    // A NAK (the server's keys rotated past our cookies) is answered by a
+    // new exchange and one query more.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!HasKeys()) {
+            const Measurement::NtsProblem problem = ExchangeKeys(abandon);
+            if (problem != Measurement::NtsProblem::kNone) {
+                measured.result = abandon.load() ? Measurement::Result::kNoAnswer
+                                                 : Measurement::Result::kNtsFailed;
+                measured.nts = problem;
+                return measured;
+            }
+        }
+        const NtsCookie cookie = std::move(m_cookies.back());
+        m_cookies.pop_back();
+        // Placeholders ask for as many cookies back as fill the jar again.
+        NtsSeal seal(*m_keys, cookie, kNtsCookieJarSize - 1 - m_cookies.size());
+        CSntpClient client;
+        client.m_timeout = m_timeout;
+        client.m_abandon = &abandon;
+        client.m_clock = m_utcNow;
+        client.m_seal = &seal;
+        CSntpResponse response;
+        const std::string ntpHost = m_keys->response.server.empty() ? m_host
+                                                                     : m_keys->response.server;
+        const BOOL answered = client.Query(ntpHost.c_str(), response, m_keys->response.port);
+        measured.packets += client.m_sent;
+        if (answered) {
+            for (NtsCookie& fresh : seal.NewCookies()) {
+                if (m_cookies.size() < kNtsCookieJarSize) {
+                    m_cookies.push_back(std::move(fresh));
+                }
+            }
+            measured.result = Measurement::Result::kAnswered;
+            measured.authenticated = true;
+            measured.offset = response.offset;
+            measured.delay = response.delay;
+            measured.rootDistance = response.rootDelay / 2.0 + response.rootDispersion;
+            return measured;
+        }
+        if (client.m_failure == CSntpClient::Failure::kKissOfDeath
+            && response.referenceId == kNtsNakCode) {
+            m_cookies.clear();
+            continue;
+        }
+        switch (client.m_failure) {
+        case CSntpClient::Failure::kNoSuchHost:
+            measured.result = Measurement::Result::kNoSuchHost;
+            break;
+        case CSntpClient::Failure::kUnsynchronized:
+            measured.result = Measurement::Result::kUnsynchronized;
+            break;
+        case CSntpClient::Failure::kBadReply:
+            measured.result = client.m_notAuthentic ? Measurement::Result::kNtsFailed
+                                                    : Measurement::Result::kRefused;
+            measured.nts = client.m_notAuthentic ? Measurement::NtsProblem::kNotAuthentic
+                                                 : Measurement::NtsProblem::kNone;
+            break;
+        case CSntpClient::Failure::kKissOfDeath:
+            measured.result = Measurement::Result::kKissOfDeath;
+            measured.kissCode = response.referenceId;
+            break;
+        default:
+            measured.result = Measurement::Result::kNoAnswer;
+            break;
+        }
+        return measured;
+    }
+    // NAKed again at once: the server keeps refusing fresh cookies.
+    measured.result = Measurement::Result::kNtsFailed;
+    measured.nts = Measurement::NtsProblem::kKeyExchange;
+    return measured;
+}
