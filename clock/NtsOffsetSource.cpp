@@ -93,6 +93,7 @@ Measurement::NtsProblem NtsOffsetSource::ExchangeKeys(const std::atomic<bool>& a
 {
     m_keys.reset();
     m_cookies.clear();
+    ++m_keyExchanges;
     NtsKeResult result = RunNtsKeyExchange(m_host, m_port, m_trustFile, m_timeout, &abandon);
     if (result.failure != NtsKeFailure::kNone) {
         return ProblemOf(result.failure);

@@ -21,6 +21,9 @@ public:
                     std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)() = &CNtpTime::Now);
     Measurement Measure(const std::atomic<bool>& abandon) override;
 
+    // The key exchanges it ran, failed ones included.
+    unsigned KeyExchanges() const { return m_keyExchanges; }
+
 private:
     // Keys and cookies from a new key exchange; the problem when it failed.
     Measurement::NtsProblem ExchangeKeys(const std::atomic<bool>& abandon);
@@ -34,4 +37,5 @@ private:
     std::optional<NtsKeResult> m_keys;  // the keys and where to send NTP
     std::vector<NtsCookie> m_cookies;   // the jar, the newest last
     std::chrono::steady_clock::time_point m_exchangedAt;
+    unsigned m_keyExchanges = 0;
 };

@@ -19,7 +19,7 @@ build_packages=(build-essential cmake qt6-base-dev qt6-l10n-tools qt6-wayland li
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang
                weston desktop-file-utils appstream file libfaketime lintian fonts-wqy-zenhei
-               libclang-rt-14-dev locales
+               libclang-rt-14-dev locales openssl
                libcap2 libedit2 libgnutls30 libnettle8 libseccomp2)
 
 # The Windows build and its tests: mingw-w64, and 32-bit wine.

@@ -22,69 +22,30 @@
 #include "clock/OffsetSource.h"
 #include "clock/SyncBurst.h"
 #include "clock/SyncEngine.h"
+#include "tests/support/ChronyProcess.h"
 #include "tests/support/TemporaryFolder.h"
 #include "time/SntpClient.h"
 
 namespace {
 
-// A port free at this moment; chronyd sets SO_REUSEPORT, so a leftover
-// instance on a fixed port would answer some of our queries.
-std::uint16_t FreeUdpPort()
-{
-    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), length);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    close(probe);
-    return ntohs(address.sin_port);
-}
-
 class ChronyServer {
 public:
     // extra: lines added to its configuration.
     explicit ChronyServer(const std::string& extra = std::string())
+        : m_port(FreeUdpPort()),
+          m_chronyd(m_folder.Path(), "chrony",
+                    "port " + std::to_string(m_port) + "\nlocal stratum 10\nallow 127.0.0.1\n"
+                        + "bindaddress 127.0.0.1\n" + extra)
     {
-        m_port = FreeUdpPort();
-        const std::string config = m_folder.Path("chrony.conf");
-        std::ofstream(config) << "port " << m_port << "\n"
-                              << "local stratum 10\n"
-                              << "allow 127.0.0.1\n"
-                              << "bindaddress 127.0.0.1\n"
-                              << "cmdport 0\n"
-                              << "bindcmdaddress /\n"
-                              << "pidfile " << m_folder.Path("chronyd.pid") << "\n"
-                              << extra;
-        m_pid = fork();
-        if (m_pid == 0) {
-            const std::string log = m_folder.Path("chronyd.log");
-            if (freopen(log.c_str(), "w", stderr) == nullptr) {
-                _exit(127);
-            }
-            const char* chronyd = std::getenv("CLOCK_CHRONYD");
-            execlp(chronyd != nullptr ? chronyd : "chronyd", "chronyd", "-d", "-x", "-u", "root", "-f", config.c_str(),
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-    }
-
-    ~ChronyServer()
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
     }
 
     std::uint16_t Port() const { return m_port; }
-    bool Running() const { return m_pid > 0 && waitpid(m_pid, nullptr, WNOHANG) == 0; }
+    bool Running() const { return m_chronyd.Running(); }
 
 private:
     TemporaryFolder m_folder{"chrony"};  // gone after chronyd
     std::uint16_t m_port = 0;
-    pid_t m_pid = -1;
+    ChronyProcess m_chronyd;
 };
 
 TEST(ChronyPeerTest, QueryMeasuresTheLocalServer)
