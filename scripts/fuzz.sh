@@ -15,7 +15,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 CC=clang CXX=clang++ cmake -S "$root" -B "$root/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCLOCK_SANITIZE=ON -DCLOCK_BUILD_FUZZERS=ON -DBUILD_TESTING=OFF \
   -DCLOCK_BUILD_BENCHMARKS=OFF >/dev/null
-fuzzers=(WaveImageFuzz:wave SntpReplyFuzz:sntp CalendarFuzz:calendar AlarmFileFuzz:alarm)
+fuzzers=(WaveImageFuzz:wave SntpReplyFuzz:sntp CalendarFuzz:calendar AlarmFileFuzz:alarm
+         NtsFuzz:nts)
 cmake --build "$root/build-fuzz" -j "$(nproc)" --target "${fuzzers[@]%%:*}"
 for fuzzer in "${fuzzers[@]}"; do
   name=${fuzzer%%:*}
