@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Start-up time of the clock: from launch to the first painted second on
-its face, with no route to the time server and with the server answering.
+its face, with no route to the time server, with the server answering, and
+with an NTS server answering (its key exchange included).
 A clock.exe runs under wine (WINEPREFIX as scripts/wine-prefix.sh makes it).
 
 Run inside a namespace of its own, on an X session:
-  tests/in-netns --address 162.159.200.1 tests/x11/with-x-session \\
+  tests/in-netns --address 162.159.200.1 --host nts.test=127.0.0.1 tests/x11/with-x-session \\
       python3 bench/startup_time.py build/clock/sntp-clock .deps/chrony/usr/sbin/chronyd [RUNS]"""
 import statistics
 import subprocess
@@ -12,12 +13,12 @@ import sys
 import time
 
 import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
-from clock_env import TIME_SERVER, ChronyChain, Clock  # noqa: E402
+from clock_env import TIME_SERVER, ChronyChain, Clock, NtsServer  # noqa: E402
 from xwindow import run, visible_windows  # noqa: E402
 
 
-def first_painted_second(binary):
-    clock = Clock(binary, "UTC")
+def first_painted_second(binary, arguments=()):
+    clock = Clock(binary, "UTC", arguments=arguments)
     try:
         deadline = clock.started + 30
         while time.monotonic() < deadline:
@@ -48,6 +49,14 @@ def main():
     chrony = ChronyChain(chronyd, 2.5)
     try:
         report("server answering", [first_painted_second(binary) for _ in range(runs)])
+        if not binary.endswith(".exe"):
+            nts = NtsServer(chronyd)
+            try:
+                nts_server = ("--server", "nts:nts.test", "--nts-trust", nts.certificate)
+                report("NTS answering", [first_painted_second(binary, nts_server)
+                                         for _ in range(runs)])
+            finally:
+                nts.stop()
     finally:
         chrony.stop()
 

@@ -20,7 +20,8 @@ import time
 import unittest
 import zoneinfo
 
-from clock_env import (ENGLISH, TIME_SERVER, ChronyChain, Clock, Renderer, ScriptedSntpServer, capture,
+from clock_env import (ENGLISH, TIME_SERVER, ChronyChain, Clock, NtsServer, Renderer,
+                       ScriptedSntpServer, capture,
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        standard_time_note, sync_lines, texts_between, tip_dates,
@@ -146,6 +147,38 @@ class ClockTest(unittest.TestCase):
         self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served, english=True)
         self.menu("q")
         self.assertEqual(self.clock.process.wait(timeout=5), 0)
+
+    def test_an_nts_server_authenticates_the_time_shown(self):
+        """With nts: the face shows the server's time and the tip says it is
+        authenticated; with a certificate not trusted, no time, and why."""
+        nts = NtsServer(CHRONYD)
+        try:
+            served = round(nts.upstream * 1000)
+            self.start(arguments=("--server", "nts:nts.test", "--nts-trust", nts.certificate))
+            self.assert_face_shows_corrected_time("nts")
+            picture = self.hovered_tip()
+            now = time.time() + SERVER_AHEAD
+            tips = [f"{date}\n{line} (NTS で認証済み)"
+                    for date in tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
+                    for line in sync_lines(self.started_at, time.time(), SERVER_AHEAD,
+                                           self.zone_offset, range(served - 5, served + 6))]
+            self.assertIn(0, [differing_pixels(picture, self.renderer.tip(tip)) for tip in tips],
+                          f"{picture} shows none of {tips}")
+            self.clock.close()
+
+            started = time.time()
+            self.start(arguments=("--server", "nts:nts.test", "--nts-trust", nts.untrusted))
+            self.assert_face_shows_corrected_time("untrusted", ahead=0.0)
+            picture = self.hovered_tip()
+            now = time.time()
+            tips = [f"{date}\n時刻サーバーからの応答はまだありません\n"
+                    f"同期失敗 {failed} NTS の証明書を信頼できず (nts:nts.test)"
+                    for date in tip_dates(now - 2, now + 1, ZONE, self.zone_offset)
+                    for failed in texts_between(started, now, self.zone_offset, "%H:%M:%S")]
+            self.assertIn(0, [differing_pixels(picture, self.renderer.tip(tip)) for tip in tips],
+                          f"{picture} shows none of {tips}")
+        finally:
+            nts.stop()
 
     def test_hover_tells_that_no_server_answered(self):
         # Silent until the tip is seen: the rest of the burst would answer.

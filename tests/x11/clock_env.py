@@ -286,6 +286,44 @@ class ChronyChain:
         subprocess.run(["rm", "-rf", self.folder], check=False)
 
 
+class NtsServer:
+    """chronyd on 127.0.0.1 serving NTS (its key exchange on 4460, NTP on
+    123) with a certificate for nts.test made here, its time taken from
+    upstream:123; and a second certificate for the same name, not trusted."""
+
+    def __init__(self, chronyd, upstream=TIME_SERVER):
+        self.folder = tempfile.mkdtemp(prefix="clock-nts-")
+        self.certificate = os.path.join(self.folder, "server.pem")
+        self.untrusted = os.path.join(self.folder, "other.pem")
+        for name in ("server", "other"):
+            subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                            "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-keyout",
+                            os.path.join(self.folder, f"{name}-key.pem"), "-out",
+                            os.path.join(self.folder, f"{name}.pem"), "-subj", "/CN=nts.test",
+                            "-addext", "subjectAltName=DNS:nts.test"],
+                           check=True, capture_output=True, timeout=30)
+        self.upstream = sntp_offset(upstream, 123)
+        self.process = start_chronyd(chronyd, self.folder, "nts", [
+            f"server {upstream} iburst minpoll -4 maxpoll -4", "port 123",
+            "bindaddress 127.0.0.1", "allow 127.0.0.0/8",
+            f"ntsserverkey {self.folder}/server-key.pem",
+            f"ntsservercert {self.folder}/server.pem", "ntsprocesses 0",
+            f"ntsdumpdir {self.folder}"])
+        def serving():
+            try:
+                return abs(sntp_offset("127.0.0.1", 123, samples=3) - self.upstream) < 0.01
+            except AssertionError:  # not answering yet
+                return False
+        if not wait_for(serving, timeout=30):
+            self.stop()
+            raise AssertionError("the NTS server did not synchronise")
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=10)
+        subprocess.run(["rm", "-rf", self.folder], check=False)
+
+
 @contextlib.contextmanager
 def in_zone(zone):
     """The process's local time is the zone's for the block, then as it was."""

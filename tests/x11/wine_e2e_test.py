@@ -261,6 +261,11 @@ class WineClockTest(unittest.TestCase):
         self.assertEqual(usage.returncode, 2)
         self.assertIn("知らないオプションです: --bogus", usage.stderr)
         self.assertIn("使い方: clock.exe [--server [nts:]HOST[:PORT]]", usage.stderr)
+        # No TLS 1.3 library is built for Windows: NTS is refused, not
+        # quietly replaced by plain SNTP.
+        nts = clock("--server", "nts:time.example")
+        self.assertEqual(nts.returncode, 2)
+        self.assertIn("clock.exe: この版は NTS を使えません: nts:time.example", nts.stderr)
 
     def test_help_without_a_console_is_a_box_titled_as_the_clock(self):
         # Started as from Explorer: no standard handles, no console.
