@@ -7,10 +7,10 @@
 
 namespace {
 
-// Keys are exchanged again after this, whatever the cookies left: a
-// server rotates the keys its cookies are sealed with (chronyd: hourly,
-// keeping the last few), and an old exchange's cookies would soon be
-// refused.
+// Keys are exchanged again after this, whatever the cookies left: a server
+// rotates the keys it seals cookies with (chronyd weekly by default) and
+// keeps the old ones only a while, so the cookies of an old exchange would
+// be refused.
 constexpr std::chrono::hours kKeyExchangeLifetime{12};
 
 // One query's seal: its identifier and the cookie it spends.

@@ -57,7 +57,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "A small window showing the local standard time of day in large\ncharacters, corrected without changing the system clock, with the date\nin a tooltip and alarms from a text file.")
   set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${CLOCK_PUBLIC_URL})
-  # Japanese glyphs for the title and the tooltip, and Qt's Wayland plugin.
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland")
+  # Japanese glyphs for the title and the tooltip, Qt's Wayland plugin, and
+  # the system's trust store, which checks NTS servers' certificates.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+      "fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland, ca-certificates")
 endif()
 include(CPack)
