@@ -132,45 +132,25 @@ Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
         const std::string ntpHost = m_keys->response.server.empty() ? m_host
                                                                      : m_keys->response.server;
         const BOOL answered = client.Query(ntpHost.c_str(), response, m_keys->response.port);
-        measured.packets += client.m_sent;
+        if (!answered && client.m_failure == CSntpClient::Failure::kKissOfDeath
+            && response.referenceId == kNtsNakCode) {
+            m_cookies.clear();
+            measured.packets += client.m_sent;
+            continue;
+        }
+        const unsigned sentBefore = measured.packets;
+        measured = MeasurementOf(answered, client, response);
+        measured.packets += sentBefore;
         if (answered) {
             for (NtsCookie& fresh : seal.NewCookies()) {
                 if (m_cookies.size() < kNtsCookieJarSize) {
                     m_cookies.push_back(std::move(fresh));
                 }
             }
-            measured.result = Measurement::Result::kAnswered;
             measured.authenticated = true;
-            measured.offset = response.offset;
-            measured.delay = response.delay;
-            measured.rootDistance = response.rootDelay / 2.0 + response.rootDispersion;
-            return measured;
-        }
-        if (client.m_failure == CSntpClient::Failure::kKissOfDeath
-            && response.referenceId == kNtsNakCode) {
-            m_cookies.clear();
-            continue;
-        }
-        switch (client.m_failure) {
-        case CSntpClient::Failure::kNoSuchHost:
-            measured.result = Measurement::Result::kNoSuchHost;
-            break;
-        case CSntpClient::Failure::kUnsynchronized:
-            measured.result = Measurement::Result::kUnsynchronized;
-            break;
-        case CSntpClient::Failure::kBadReply:
-            measured.result = client.m_notAuthentic ? Measurement::Result::kNtsFailed
-                                                    : Measurement::Result::kRefused;
-            measured.nts = client.m_notAuthentic ? Measurement::NtsProblem::kNotAuthentic
-                                                 : Measurement::NtsProblem::kNone;
-            break;
-        case CSntpClient::Failure::kKissOfDeath:
-            measured.result = Measurement::Result::kKissOfDeath;
-            measured.kissCode = response.referenceId;
-            break;
-        default:
-            measured.result = Measurement::Result::kNoAnswer;
-            break;
+        } else if (client.m_failure == CSntpClient::Failure::kBadReply && client.m_notAuthentic) {
+            measured.result = Measurement::Result::kNtsFailed;
+            measured.nts = Measurement::NtsProblem::kNotAuthentic;
         }
         return measured;
     }

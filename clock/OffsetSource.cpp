@@ -8,19 +8,10 @@ SntpOffsetSource::SntpOffsetSource(std::string host, std::uint16_t port,
 {
 }
 
-Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
+Measurement MeasurementOf(BOOL answered, const CSntpClient& client,
+                          const CSntpResponse& response)
 {
-    CSntpClient client;
-    client.m_timeout = m_timeout;
-    client.m_abandon = &abandon;
-    client.m_clock = m_utcNow;
-    client.m_refusing = m_refusing;
-    client.m_refusedCode = m_refusedCode;
-    CSntpResponse response;
     Measurement measured;
-    const BOOL answered = client.Query(m_host.c_str(), response, m_port);
-    m_refusing = client.m_refusing;
-    m_refusedCode = client.m_refusedCode;
     measured.packets = client.m_sent;
     if (answered) {
         measured.result = Measurement::Result::kAnswered;
@@ -48,4 +39,19 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
         break;
     }
     return measured;
+}
+
+Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
+{
+    CSntpClient client;
+    client.m_timeout = m_timeout;
+    client.m_abandon = &abandon;
+    client.m_clock = m_utcNow;
+    client.m_refusing = m_refusing;
+    client.m_refusedCode = m_refusedCode;
+    CSntpResponse response;
+    const BOOL answered = client.Query(m_host.c_str(), response, m_port);
+    m_refusing = client.m_refusing;
+    m_refusedCode = client.m_refusedCode;
+    return MeasurementOf(answered, client, response);
 }

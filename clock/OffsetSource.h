@@ -10,6 +10,14 @@
 #include "clock/Measurement.h"
 #include "time/ServerAddresses.h"
 
+class CSntpClient;
+struct CSntpResponse;
+
+// What one query told: its answer, or why it had none (the client's
+// failure, and the response's kiss code), with the requests it sent.
+Measurement MeasurementOf(BOOL answered, const CSntpClient& client,
+                          const CSntpResponse& response);
+
 class OffsetSource {
 public:
     virtual ~OffsetSource() = default;

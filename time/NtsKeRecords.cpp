@@ -1,5 +1,7 @@
 #include "time/NtsKeRecords.h"
 
+#include "time/NtsWords.h"
+
 namespace {
 
 enum RecordType : std::uint16_t {
@@ -15,24 +17,13 @@ enum RecordType : std::uint16_t {
 constexpr std::uint16_t kCritical = 0x8000;
 constexpr std::size_t kMaxServerNameSize = 255;
 
-std::uint16_t Read16(const std::uint8_t* at)
-{
-    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
-}
-
-void Append16(std::vector<std::uint8_t>& out, std::uint16_t value)
-{
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
 void AppendRecord(std::vector<std::uint8_t>& out, std::uint16_t type, bool critical,
                   const std::vector<std::uint16_t>& body)
 {
-    Append16(out, static_cast<std::uint16_t>(type | (critical ? kCritical : 0)));
-    Append16(out, static_cast<std::uint16_t>(body.size() * 2));
+    AppendWord16(out, static_cast<std::uint16_t>(type | (critical ? kCritical : 0)));
+    AppendWord16(out, static_cast<std::uint16_t>(body.size() * 2));
     for (const std::uint16_t value : body) {
-        Append16(out, value);
+        AppendWord16(out, value);
     }
 }
 
@@ -43,7 +34,7 @@ bool Lists(const std::uint8_t* body, std::size_t length, std::uint16_t wanted)
         return false;
     }
     for (std::size_t i = 0; i < length; i += 2) {
-        if (Read16(body + i) == wanted) {
+        if (ReadWord16(body + i) == wanted) {
             return true;
         }
     }
@@ -88,10 +79,10 @@ NtsKeVerdict ReadNtsKeResponse(const std::uint8_t* data, std::size_t length,
     bool aesSiv = false;
     std::size_t at = 0;
     while (length - at >= 4) {
-        const std::uint16_t word = Read16(data + at);
+        const std::uint16_t word = ReadWord16(data + at);
         const auto type = static_cast<std::uint16_t>(word & ~kCritical);
         const bool critical = (word & kCritical) != 0;
-        const std::size_t bodyLength = Read16(data + at + 2);
+        const std::size_t bodyLength = ReadWord16(data + at + 2);
         if (length - at - 4 < bodyLength) {
             return NtsKeVerdict::kIncomplete;
         }
@@ -119,7 +110,7 @@ NtsKeVerdict ReadNtsKeResponse(const std::uint8_t* data, std::size_t length,
             if (bodyLength != 2) {
                 return NtsKeVerdict::kMalformed;
             }
-            response.errorCode = Read16(body);
+            response.errorCode = ReadWord16(body);
             return NtsKeVerdict::kServerError;
         case kWarning:
             break;
@@ -145,10 +136,10 @@ NtsKeVerdict ReadNtsKeResponse(const std::uint8_t* data, std::size_t length,
             response.server.assign(reinterpret_cast<const char*>(body), bodyLength);
             break;
         case kPort:
-            if (bodyLength != 2 || Read16(body) == 0) {
+            if (bodyLength != 2 || ReadWord16(body) == 0) {
                 return NtsKeVerdict::kMalformed;
             }
-            response.port = Read16(body);
+            response.port = ReadWord16(body);
             break;
         default:
             if (critical) {

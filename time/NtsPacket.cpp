@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "time/NtsWords.h"
 #include "time/SntpPacket.h"
 
 namespace {
@@ -17,17 +18,6 @@ constexpr std::size_t kFieldHeaderSize = 4;
 // RFC 7822: no field is shorter, and each is a whole number of words.
 constexpr std::size_t kMinFieldSize = 16;
 
-std::uint16_t Read16(const std::uint8_t* at)
-{
-    return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
-}
-
-void Append16(std::vector<std::uint8_t>& out, std::size_t value)
-{
-    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
-    out.push_back(static_cast<std::uint8_t>(value & 0xFF));
-}
-
 std::size_t Padded(std::size_t length)
 {
     return (length + 3) / 4 * 4;
@@ -39,8 +29,8 @@ void AppendField(std::vector<std::uint8_t>& out, std::uint16_t type, const std::
                  std::size_t length)
 {
     const std::size_t size = std::max(kMinFieldSize, kFieldHeaderSize + Padded(length));
-    Append16(out, type);
-    Append16(out, size);
+    AppendWord16(out, type);
+    AppendWord16(out, size);
     out.insert(out.end(), body, body + length);
     out.insert(out.end(), size - kFieldHeaderSize - length, 0);
 }
@@ -61,11 +51,11 @@ bool ReadFields(const std::uint8_t* data, std::size_t length, std::size_t from,
         if (length - at < kFieldHeaderSize) {
             return false;
         }
-        const std::size_t size = Read16(data + at + 2);
+        const std::size_t size = ReadWord16(data + at + 2);
         if (size < kMinFieldSize || size % 4 != 0 || size > length - at) {
             return false;
         }
-        fields.push_back(Field{Read16(data + at), data + at + kFieldHeaderSize,
+        fields.push_back(Field{ReadWord16(data + at), data + at + kFieldHeaderSize,
                                size - kFieldHeaderSize, at});
         at += size;
     }
@@ -95,8 +85,8 @@ std::vector<std::uint8_t> BuildNtsRequest(const CNtpTime& transmit, const NtsUni
         return {};
     }
     std::vector<std::uint8_t> body;
-    Append16(body, nonce.size());
-    Append16(body, sealed.size());
+    AppendWord16(body, nonce.size());
+    AppendWord16(body, sealed.size());
     body.insert(body.end(), nonce.begin(), nonce.end());
     body.insert(body.end(), Padded(nonce.size()) - nonce.size(), 0);
     body.insert(body.end(), sealed.begin(), sealed.end());
@@ -134,8 +124,8 @@ NtsReplyVerdict OpenNtsReply(const std::uint8_t* reply, std::size_t length, cons
         return NtsReplyVerdict::kNotAuthentic;
     }
     const std::uint8_t* body = authenticator->body;
-    const std::size_t nonceLength = Read16(body);
-    const std::size_t sealedLength = Read16(body + 2);
+    const std::size_t nonceLength = ReadWord16(body);
+    const std::size_t sealedLength = ReadWord16(body + 2);
     if (nonceLength == 0 || sealedLength < kNtsTagSize
         || 4 + Padded(nonceLength) + Padded(sealedLength) > authenticator->length) {
         return NtsReplyVerdict::kNotAuthentic;
