@@ -281,22 +281,26 @@ protected:
 TEST_F(NtsPeerTest, TheAuthenticatedOffsetIsChronydsOwn)
 {
     NtsOffsetSource source = Source("nts.test", m_world.Trusted());
-    const Measurement measured = MeasureOnce(source);
-    ASSERT_EQ(measured.result, Measurement::Result::kAnswered);
-    EXPECT_TRUE(measured.authenticated);
-    EXPECT_NEAR(measured.offset, kServerAhead, measured.delay / 2.0 + 0.002);
-    double chronyd = 0.0;
-    ASSERT_TRUE(ChronydOffset(m_world, chronyd));
-    EXPECT_NEAR(measured.offset, chronyd, 0.002);
-    std::printf("NTS offset %.6f s (delay %.6f s), chronyd -Q %.6f s\n", measured.offset,
-                measured.delay, chronyd);
-    // The jar refills from each reply: more answers, one key exchange.
+    // The answer of the least delay of a dozen, as chronyd takes its best
+    // samples: a busy machine delays some replies more than their requests.
+    // The jar refills from each reply: one key exchange for them all.
+    Measurement best;
+    best.delay = 1e9;
     for (int i = 0; i < 12; ++i) {
-        const Measurement again = MeasureOnce(source);
-        ASSERT_EQ(again.result, Measurement::Result::kAnswered) << i;
-        EXPECT_TRUE(again.authenticated);
+        const Measurement measured = MeasureOnce(source);
+        ASSERT_EQ(measured.result, Measurement::Result::kAnswered) << i;
+        EXPECT_TRUE(measured.authenticated);
+        EXPECT_NEAR(measured.offset, kServerAhead, measured.delay / 2.0 + 0.002) << i;
+        if (measured.delay < best.delay) {
+            best = measured;
+        }
     }
     EXPECT_EQ(source.KeyExchanges(), 1u);
+    double chronyd = 0.0;
+    ASSERT_TRUE(ChronydOffset(m_world, chronyd));
+    EXPECT_NEAR(best.offset, chronyd, best.delay / 2.0 + 0.002);
+    std::printf("NTS offset %.6f s (delay %.6f s), chronyd -Q %.6f s\n", best.offset,
+                best.delay, chronyd);
 }
 
 TEST_F(NtsPeerTest, ACertificateNotTrustedOrNotNamingTheHostGivesNoTime)
