@@ -93,6 +93,15 @@ TEST(CommandLineTest, NtsServerForms)
     }
     const CommandLine parsed = ParseCommandLine(
         {"--server", "nts:a.example", "--nts-trust", "/etc/a.pem", "--server", "b.example"});
+    if (!kNtsBuilt) {
+        // Windows: refused, on the command line and in the servers dialog.
+        EXPECT_EQ(parsed.action, Action::kUsageError);
+        EXPECT_EQ(parsed.error, "この版は NTS を使えません: nts:a.example");
+        EXPECT_EQ(ServerEntriesProblem({"b.example", "nts:a.example"}),
+                  "この版は NTS を使えません: nts:a.example");
+        return;
+    }
+    EXPECT_EQ(ServerEntriesProblem({"b.example", "nts:a.example"}), "");
     ASSERT_EQ(parsed.action, Action::kRun);
     EXPECT_EQ(parsed.ntsTrust, "/etc/a.pem");
     ASSERT_EQ(parsed.servers.size(), 2u);
