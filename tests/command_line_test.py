@@ -43,7 +43,8 @@ class CommandLineTest(unittest.TestCase):
                     self.assertEqual(result.returncode, 0, result.stderr)
                     # The second line aligns under the program's name.
                     self.assertTrue(result.stdout.startswith(
-                        f"{words['usage']}{name} [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]\n"
+                        f"{words['usage']}{name} [--server [nts:]HOST[:PORT]]... "
+                        "[--nts-trust FILE]\n"
                         f"{' ' * (len(name) + words['indent'])}[--daylight-saving] [--on-top]\n"),
                         result.stdout)
                     self.assertIn("--version", result.stdout)
