@@ -11,8 +11,6 @@
 // The one next protocol and AEAD algorithm the client offers.
 constexpr std::uint16_t kNtsNextProtocolNtpV4 = 0;
 constexpr std::uint16_t kNtsAeadAesSivCmac256 = 15;
-// The key exchange's TCP port, where a source names none.
-constexpr std::uint16_t kNtsKeDefaultPort = 4460;
 // A response longer than this, or a cookie longer, is not one.
 constexpr std::size_t kMaxNtsKeResponseSize = 16384;
 constexpr std::size_t kMaxNtsCookieSize = 1024;
