@@ -59,16 +59,30 @@ private:
     std::vector<NtsCookie> m_newCookies;
 };
 
-Measurement::NtsProblem ProblemOf(NtsKeFailure failure)
+// A failed key exchange as a query without an answer: a name that does not
+// resolve and an abandoned wait as for plain SNTP, the rest as NTS's own.
+Measurement FailedExchange(NtsKeFailure failure)
 {
+    Measurement measured;
+    measured.result = Measurement::Result::kNtsFailed;
     switch (failure) {
+    case NtsKeFailure::kNoSuchHost:
+        measured.result = Measurement::Result::kNoSuchHost;
+        break;
+    case NtsKeFailure::kAbandoned:
+        measured.result = Measurement::Result::kNoAnswer;
+        break;
     case NtsKeFailure::kUntrusted:
-        return Measurement::NtsProblem::kUntrusted;
+        measured.nts = Measurement::NtsProblem::kUntrusted;
+        break;
     case NtsKeFailure::kNameMismatch:
-        return Measurement::NtsProblem::kNameMismatch;
+        measured.nts = Measurement::NtsProblem::kNameMismatch;
+        break;
     default:
-        return Measurement::NtsProblem::kKeyExchange;
+        measured.nts = Measurement::NtsProblem::kKeyExchange;
+        break;
     }
+    return measured;
 }
 
 }  // namespace
@@ -89,19 +103,19 @@ bool NtsOffsetSource::HasKeys() const
         && std::chrono::steady_clock::now() - m_exchangedAt < kKeyExchangeLifetime;
 }
 
-Measurement::NtsProblem NtsOffsetSource::ExchangeKeys(const std::atomic<bool>& abandon)
+NtsKeFailure NtsOffsetSource::ExchangeKeys(const std::atomic<bool>& abandon)
 {
     m_keys.reset();
     m_cookies.clear();
     ++m_keyExchanges;
     NtsKeResult result = RunNtsKeyExchange(m_host, m_port, m_trustFile, m_timeout, &abandon);
     if (result.failure != NtsKeFailure::kNone) {
-        return ProblemOf(result.failure);
+        return result.failure;
     }
     m_cookies = std::move(result.response.cookies);
     m_keys = std::move(result);
     m_exchangedAt = std::chrono::steady_clock::now();
-    return Measurement::NtsProblem::kNone;
+    return NtsKeFailure::kNone;
 }
 
 Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
@@ -111,11 +125,11 @@ Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
     // new exchange and one query more.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!HasKeys()) {
-            const Measurement::NtsProblem problem = ExchangeKeys(abandon);
-            if (problem != Measurement::NtsProblem::kNone) {
-                measured.result = abandon.load() ? Measurement::Result::kNoAnswer
-                                                 : Measurement::Result::kNtsFailed;
-                measured.nts = problem;
+            const NtsKeFailure failure = ExchangeKeys(abandon);
+            if (failure != NtsKeFailure::kNone) {
+                const unsigned sent = measured.packets;
+                measured = FailedExchange(failure);
+                measured.packets = sent;
                 return measured;
             }
         }

@@ -25,8 +25,8 @@ public:
     unsigned KeyExchanges() const { return m_keyExchanges; }
 
 private:
-    // Keys and cookies from a new key exchange; the problem when it failed.
-    Measurement::NtsProblem ExchangeKeys(const std::atomic<bool>& abandon);
+    // Keys and cookies from a new key exchange; why, when it failed.
+    NtsKeFailure ExchangeKeys(const std::atomic<bool>& abandon);
     bool HasKeys() const;
 
     const std::string m_host;

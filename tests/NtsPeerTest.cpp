@@ -314,6 +314,11 @@ TEST_F(NtsPeerTest, ACertificateNotTrustedOrNotNamingTheHostGivesNoTime)
         {"alias.test", true, Measurement::NtsProblem::kNameMismatch},
         {"127.0.0.2", true, Measurement::NtsProblem::kKeyExchange},  // nothing listens there
     };
+    // A name that does not resolve is told as for plain SNTP.
+    NtsOffsetSource nowhere = Source("nosuch.test", m_world.Trusted());
+    const Measurement unresolved = MeasureOnce(nowhere);
+    EXPECT_EQ(unresolved.result, Measurement::Result::kNoSuchHost);
+    EXPECT_EQ(unresolved.packets, 0u);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.host);
         NtsOffsetSource source =
