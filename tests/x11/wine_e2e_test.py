@@ -51,14 +51,16 @@ def differing(a, b, fuzz):
     return pixels_apart(a, b, f"{fuzz}%")
 
 
-def same_face(window_capture, reference):
-    """Whether a capture of the face and a bitmap rendering show one text:
-    wine antialiases a few edge pixels differently in a window and in a
-    bitmap, while another digit changes a hundred and more."""
+def face_distance(window_capture, reference):
+    """The pixels by which a capture of the face and a bitmap rendering
+    differ, where they may show one text; None where they cannot: wine
+    antialiases a few edge pixels differently in a window and in a bitmap,
+    while another digit changes a hundred and more, or at a small size, as
+    a 0 and a 6 differ, fewer, but never fewer than the same text."""
     count = differing(window_capture, reference, 10)
     width, height = (int(v) for v in run("identify", "-format", "%w %h",
                                          window_capture).split())
-    return count is not None and count <= width * height // 100
+    return count if count is not None and count <= width * height // 100 else None
 
 
 class Program(Clock):
@@ -131,9 +133,12 @@ class WineClockTest(unittest.TestCase):
         texts = expected + uncorrected
         run(*WINE, os.path.join(BIN, "face_render.exe"), str(width), str(height),
             windows_path(references), *texts, timeout=30)
-        matches = [text for i, text in enumerate(texts)
-                   if same_face(picture, references if i == 0
-                              else references[:-4] + f"-{i}.bmp")]
+        distances = {text: face_distance(picture, references if i == 0
+                                         else references[:-4] + f"-{i}.bmp")
+                     for i, text in enumerate(texts)}
+        near = {text: count for text, count in distances.items() if count is not None}
+        # The nearest rendering is the text shown.
+        matches = [text for text, count in near.items() if count == min(near.values())]
         if len(matches) != 1 or matches[0] not in expected:
             # The face's own text tells a clock that showed a wrong time
             # from pixels that were not brought up to date.
