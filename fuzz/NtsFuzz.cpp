@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "tests/support/NtsReplyBuilder.h"
 #include "time/NtsKeRecords.h"
 #include "time/NtsPacket.h"
 
@@ -73,30 +74,15 @@ void FuzzReply(const std::uint8_t* data, std::size_t size)
 // The bytes as the plaintext of a reply sealed as a server seals it.
 void FuzzSealedFields(const std::uint8_t* data, std::size_t size)
 {
-    std::vector<std::uint8_t> reply(48, 0);
-    reply[0] = 0x24;
-    const NtsUniqueId id = Id();
-    const std::uint8_t idHeader[] = {0x01, 0x04, 0, 36};
-    reply.insert(reply.end(), idHeader, idHeader + 4);
-    reply.insert(reply.end(), id.begin(), id.end());
-    const std::uint8_t nonce[16] = {1};
-    std::vector<std::uint8_t> sealed;
-    Require(SivSeal(Key(), nonce, sizeof nonce, reply.data(), reply.size(), data, size, sealed));
-    std::vector<std::uint8_t> body{0, 16, static_cast<std::uint8_t>(sealed.size() >> 8),
-                                   static_cast<std::uint8_t>(sealed.size() & 0xFF)};
-    body.insert(body.end(), nonce, nonce + sizeof nonce);
-    body.insert(body.end(), sealed.begin(), sealed.end());
-    body.resize((body.size() + 3) / 4 * 4, 0);
-    const std::size_t fieldSize = body.size() + 4;
-    if (fieldSize > 0xFFFF) {
+    const std::vector<std::uint8_t> reply =
+        SealedNtsReply(Id(), Key(), std::vector<std::uint8_t>(data, data + size));
+    if (reply.empty()) {
+        // Only a plaintext too long for one authenticator field makes none.
+        Require(4 + 4 + 16 + (kNtsTagSize + size + 3) / 4 * 4 > 0xFFFF);
         return;
     }
-    const std::uint8_t header[] = {0x04, 0x04, static_cast<std::uint8_t>(fieldSize >> 8),
-                                   static_cast<std::uint8_t>(fieldSize & 0xFF)};
-    reply.insert(reply.end(), header, header + 4);
-    reply.insert(reply.end(), body.begin(), body.end());
     std::vector<NtsCookie> cookies;
-    const NtsReplyVerdict verdict = OpenNtsReply(reply.data(), reply.size(), id, Key(), cookies);
+    const NtsReplyVerdict verdict = OpenNtsReply(reply.data(), reply.size(), Id(), Key(), cookies);
     Require(verdict == NtsReplyVerdict::kAuthentic || verdict == NtsReplyVerdict::kMalformed);
     CheckCookies(cookies);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/NtsReplyBuilder.h"
 #include "time/NtsCipher.h"
 #include "time/NtsKeRecords.h"
 #include "time/NtsPacket.h"
@@ -145,41 +146,16 @@ TEST(NtsPacketTest, AesSivSealsAsTheReferenceDoesAndOpensOnlyWhatItSealed)
                          sealed.size(), opened));
 }
 
-// A server's reply as chronyd makes one: the header, the identifier, and
-// the authenticator sealing the new cookies.
+// A server's reply as chronyd makes one, its new cookies sealed.
 Bytes ServerReply(const NtsUniqueId& id, const NtsKey& key, const std::vector<Bytes>& cookies,
                   const Bytes& trailing = {})
 {
-    Bytes reply(48, 0);
-    reply[0] = 0x24;
-    reply[1] = 2;
-    const auto field = [](std::uint16_t type, const Bytes& body) {
-        Bytes out{static_cast<std::uint8_t>(type >> 8), static_cast<std::uint8_t>(type & 0xFF),
-                  static_cast<std::uint8_t>((body.size() + 4) >> 8),
-                  static_cast<std::uint8_t>((body.size() + 4) & 0xFF)};
-        out.insert(out.end(), body.begin(), body.end());
-        return out;
-    };
-    const Bytes idField = field(0x0104, Bytes(id.begin(), id.end()));
-    reply.insert(reply.end(), idField.begin(), idField.end());
     Bytes plain;
     for (const Bytes& cookie : cookies) {
-        const Bytes cookieField = field(0x0204, cookie);
+        const Bytes cookieField = NtsField(0x0204, cookie);
         plain.insert(plain.end(), cookieField.begin(), cookieField.end());
     }
-    const Bytes nonce(16, 0x4E);
-    Bytes sealed;
-    SivSeal(key, nonce.data(), nonce.size(), reply.data(), reply.size(), plain.data(),
-            plain.size(), sealed);
-    Bytes body{0, 16, static_cast<std::uint8_t>(sealed.size() >> 8),
-               static_cast<std::uint8_t>(sealed.size() & 0xFF)};
-    body.insert(body.end(), nonce.begin(), nonce.end());
-    body.insert(body.end(), sealed.begin(), sealed.end());
-    body.resize((body.size() + 3) / 4 * 4, 0);
-    const Bytes authenticator = field(0x0404, body);
-    reply.insert(reply.end(), authenticator.begin(), authenticator.end());
-    reply.insert(reply.end(), trailing.begin(), trailing.end());
-    return reply;
+    return SealedNtsReply(id, key, plain, trailing);
 }
 
 TEST(NtsPacketTest, TheRequestCarriesItsFieldsAndIsSealed)
