@@ -35,7 +35,8 @@ namespace {
 // source, looked up again at each of its queries.
 constexpr std::uint32_t kStartUpLookupMilliseconds = 1000;
 
-// Each server's addresses, the names looked up together.
+// Each server's addresses, the names looked up together; an NTS server's
+// name stays one source, and is not looked up here.
 std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& servers)
 {
     std::vector<std::future<std::vector<std::string>>> lookups;
@@ -43,7 +44,7 @@ std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& server
         lookups.push_back(std::async(std::launch::async, [server] {
             std::vector<SocketAddress> found;
             std::vector<std::string> texts;
-            if (ResolveServerWithin(server.host.c_str(), server.port, found,
+            if (!server.nts && ResolveServerWithin(server.host.c_str(), server.port, found,
                                     kStartUpLookupMilliseconds, nullptr)) {
                 for (const SocketAddress& address : found) {
                     std::string text = AddressText(address);

@@ -119,10 +119,13 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             continue;
         }
         exchange.sent = m_clock();
-        const auto plain = BuildSntpRequest(exchange.sent);
-        const std::vector<std::uint8_t> request = m_seal != nullptr
-            ? m_seal->Request(exchange.sent)
-            : std::vector<std::uint8_t>(plain.begin(), plain.end());
+        std::vector<std::uint8_t> request;
+        if (m_seal != nullptr) {
+            request = m_seal->Request(exchange.sent);
+        } else {
+            const auto plain = BuildSntpRequest(exchange.sent);
+            request.assign(plain.begin(), plain.end());
+        }
         if (request.empty()) {
             lastError = kErrorBadReply;
             exchange.socket.Close();
