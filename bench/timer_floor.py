@@ -13,7 +13,7 @@ import sys
 import time
 
 import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
-from flip_lag import cpu_seconds  # noqa: E402
+from flip_lag import CpuAccount  # noqa: E402
 from flips import Flips, record_repaints  # noqa: E402
 from xwindow import window_titled  # noqa: E402
 
@@ -30,9 +30,9 @@ def main():
         # The pointer away from both: over a window, wine polls it ten times a second.
         subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, timeout=10)
         time.sleep(3)  # past start-up
-        before = {name: cpu_seconds(p.pid) for name, p in processes.items()}
+        accounts = {name: CpuAccount(p.pid) for name, p in processes.items()}
         stamps = record_repaints(windows, seconds, watch_offsets=(PHASE, 0.0))
-        cpu = {name: cpu_seconds(p.pid) - before[name] for name, p in processes.items()}
+        cpu = {name: account.stop() for name, account in accounts.items()}
         for name, offset in (("floor", PHASE), ("xclock", 0.0)):
             print(f"{name:>7}: {Flips(stamps[name], offset).summary()}")
             print(f"{name:>7}: CPU {cpu[name] * 1000:.0f} ms over {seconds:.0f} s")
