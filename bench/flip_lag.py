@@ -11,7 +11,7 @@ A clock.exe runs under wine (WINEPREFIX as scripts/wine-prefix.sh makes it).
 
 Run inside a namespace of its own, on an X session:
   tests/in-netns --address 162.159.200.1 tests/x11/with-x-session \\
-      python3 bench/flip_lag.py build/clock/sntp-clock .deps/chrony/usr/sbin/chronyd \
+      python3 bench/flip_lag.py build/clock/sntp-clock .deps/chrony/usr/sbin/chronyd \\
       [SECONDS [SETTLE]]"""
 import os
 import subprocess
