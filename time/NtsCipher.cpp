@@ -3,33 +3,18 @@
 #include <gnutls/crypto.h>
 #include <gnutls/gnutls.h>
 
+#include "time/GnutlsOwned.h"
+
 namespace {
 
-// One key's cipher, for one call.
-class SivCipher {
-public:
-    explicit SivCipher(const NtsKey& key)
-    {
-        gnutls_datum_t datum{const_cast<unsigned char*>(key.data()),
-                             static_cast<unsigned>(key.size())};
-        if (gnutls_aead_cipher_init(&m_handle, GNUTLS_CIPHER_AES_128_SIV, &datum) < 0) {
-            m_handle = nullptr;
-        }
-    }
-    ~SivCipher()
-    {
-        if (m_handle != nullptr) {
-            gnutls_aead_cipher_deinit(m_handle);
-        }
-    }
-    SivCipher(const SivCipher&) = delete;
-    SivCipher& operator=(const SivCipher&) = delete;
+using SivCipher = GnutlsOwned<gnutls_aead_cipher_hd_t, gnutls_aead_cipher_deinit>;
 
-    gnutls_aead_cipher_hd_t Handle() const { return m_handle; }
-
-private:
-    gnutls_aead_cipher_hd_t m_handle = nullptr;
-};
+// key's cipher, for one call.
+SivCipher CipherOf(const NtsKey& key)
+{
+    gnutls_datum_t datum{const_cast<unsigned char*>(key.data()), static_cast<unsigned>(key.size())};
+    return MadeByGnutls<SivCipher>(gnutls_aead_cipher_init, GNUTLS_CIPHER_AES_128_SIV, &datum);
+}
 
 }  // namespace
 
@@ -37,15 +22,15 @@ bool SivSeal(const NtsKey& key, const std::uint8_t* nonce, std::size_t nonceLeng
              const std::uint8_t* associated, std::size_t associatedLength,
              const std::uint8_t* plain, std::size_t plainLength, std::vector<std::uint8_t>& sealed)
 {
-    const SivCipher cipher(key);
-    if (cipher.Handle() == nullptr || nonceLength == 0) {
+    const SivCipher cipher = CipherOf(key);
+    if (!cipher || nonceLength == 0) {
         return false;
     }
     sealed.assign(plainLength + kNtsTagSize, 0);
     std::size_t sealedLength = sealed.size();
     // The library reads no plaintext byte when there is none.
     static const std::uint8_t kNothing = 0;
-    if (gnutls_aead_cipher_encrypt(cipher.Handle(), nonce, nonceLength, associated,
+    if (gnutls_aead_cipher_encrypt(cipher.get(), nonce, nonceLength, associated,
                                    associatedLength, kNtsTagSize,
                                    plainLength != 0 ? plain : &kNothing, plainLength,
                                    sealed.data(), &sealedLength)
@@ -62,14 +47,14 @@ bool SivOpen(const NtsKey& key, const std::uint8_t* nonce, std::size_t nonceLeng
              const std::uint8_t* sealed, std::size_t sealedLength, std::vector<std::uint8_t>& plain)
 {
     plain.clear();
-    const SivCipher cipher(key);
-    if (cipher.Handle() == nullptr || nonceLength == 0 || sealedLength < kNtsTagSize) {
+    const SivCipher cipher = CipherOf(key);
+    if (!cipher || nonceLength == 0 || sealedLength < kNtsTagSize) {
         return false;
     }
     // One byte more than needed: the library may ask for room to spare.
     std::vector<std::uint8_t> opened(sealedLength - kNtsTagSize + 1, 0);
     std::size_t openedLength = opened.size();
-    if (gnutls_aead_cipher_decrypt(cipher.Handle(), nonce, nonceLength, associated,
+    if (gnutls_aead_cipher_decrypt(cipher.get(), nonce, nonceLength, associated,
                                    associatedLength, kNtsTagSize, sealed, sealedLength,
                                    opened.data(), &openedLength)
             < 0

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "time/GnutlsOwned.h"
 #include "time/ServerAddresses.h"
 
 namespace {
@@ -40,49 +41,9 @@ private:
     int m_fd;
 };
 
-class Credentials {
-public:
-    Credentials()
-    {
-        if (gnutls_certificate_allocate_credentials(&m_credentials) < 0) {
-            m_credentials = nullptr;
-        }
-    }
-    ~Credentials()
-    {
-        if (m_credentials != nullptr) {
-            gnutls_certificate_free_credentials(m_credentials);
-        }
-    }
-    Credentials(const Credentials&) = delete;
-    Credentials& operator=(const Credentials&) = delete;
-    gnutls_certificate_credentials_t Get() const { return m_credentials; }
-
-private:
-    gnutls_certificate_credentials_t m_credentials = nullptr;
-};
-
-class Session {
-public:
-    Session()
-    {
-        if (gnutls_init(&m_session, GNUTLS_CLIENT | GNUTLS_NONBLOCK) < 0) {
-            m_session = nullptr;
-        }
-    }
-    ~Session()
-    {
-        if (m_session != nullptr) {
-            gnutls_deinit(m_session);
-        }
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    gnutls_session_t Get() const { return m_session; }
-
-private:
-    gnutls_session_t m_session = nullptr;
-};
+using Credentials =
+    GnutlsOwned<gnutls_certificate_credentials_t, gnutls_certificate_free_credentials>;
+using Session = GnutlsOwned<gnutls_session_t, gnutls_deinit>;
 
 // Waits for events on fd until deadline, in slices so that abandon is seen.
 NtsKeFailure Await(int fd, short events, Clock::time_point deadline,
@@ -175,24 +136,24 @@ NtsKeFailure Exchange(const std::string& host, int fd, const std::string& trustF
                       Clock::time_point deadline, const std::atomic<bool>* abandon,
                       NtsKeResult& result)
 {
-    const Credentials credentials;
-    const Session session;
-    if (credentials.Get() == nullptr || session.Get() == nullptr) {
+    const auto credentials = MadeByGnutls<Credentials>(gnutls_certificate_allocate_credentials);
+    const auto session = MadeByGnutls<Session>(gnutls_init, GNUTLS_CLIENT | GNUTLS_NONBLOCK);
+    if (!credentials || !session) {
         return NtsKeFailure::kHandshake;
     }
     const int trusted =
         trustFile.empty()
-            ? gnutls_certificate_set_x509_system_trust(credentials.Get())
-            : gnutls_certificate_set_x509_trust_file(credentials.Get(), trustFile.c_str(),
+            ? gnutls_certificate_set_x509_system_trust(credentials.get())
+            : gnutls_certificate_set_x509_trust_file(credentials.get(), trustFile.c_str(),
                                                      GNUTLS_X509_FMT_PEM);
     if (trusted <= 0) {
         return NtsKeFailure::kUntrusted;
     }
-    gnutls_session_t tls = session.Get();
+    gnutls_session_t tls = session.get();
     const gnutls_datum_t alpn{reinterpret_cast<unsigned char*>(const_cast<char*>(kAlpn)),
                               static_cast<unsigned>(sizeof kAlpn - 1)};
     if (gnutls_priority_set_direct(tls, "NORMAL:-VERS-ALL:+VERS-TLS1.3", nullptr) < 0
-        || gnutls_credentials_set(tls, GNUTLS_CRD_CERTIFICATE, credentials.Get()) < 0
+        || gnutls_credentials_set(tls, GNUTLS_CRD_CERTIFICATE, credentials.get()) < 0
         || gnutls_alpn_set_protocols(tls, &alpn, 1, GNUTLS_ALPN_MANDATORY) < 0) {
         return NtsKeFailure::kHandshake;
     }
