@@ -124,6 +124,13 @@ double CClockDlg::Offset() const
 
 void CClockDlg::ShowTime()
 {
+    // A burst's answers count from the tick after they came, rather than
+    // each waking the window; only its end wakes it.
+    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
+        if (m_bursts[server]->Untaken()) {
+            TakeSamples(server);
+        }
+    }
     const ClockReadings now = ReadClocks();
     const SyncEngine::Tick tick = m_engine.OnTick(now);
     if (tick.seen.syncNow) {

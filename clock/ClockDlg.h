@@ -30,8 +30,8 @@
 #include "time/SteadyClock.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
-// The first server's resync timer, and its note that a sync's sample or end
-// arrived; the other servers' follow each, one a server.
+// The first server's resync timer, and its note that a sync ended; the
+// other servers' follow each, one a server.
 constexpr unsigned ID_TIMER_RESYNC = 1026;
 constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;
 constexpr unsigned kResyncMilliseconds = 3600000;
@@ -108,8 +108,9 @@ public:
 
 private:
     void OnStnDblclkClock();
-    // One tick: shows the second, sounds and re-arms alarms, and arms the
-    // next tick for just after the next second's boundary.
+    // One tick: takes the answers that came since the last, shows the
+    // second, sounds and re-arms alarms, and arms the next tick for just
+    // after the next second's boundary.
     void ShowTime();
     // The same for one server.
     void SynchronizeServer(std::size_t server);

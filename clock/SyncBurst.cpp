@@ -5,7 +5,7 @@ SyncBurst::SyncBurst(OffsetSource& source, std::function<ClockReadings()> readin
 {
 }
 
-BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> arrived)
+BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> ended)
 {
     if (m_pending) {
         return FALSE;
@@ -19,9 +19,10 @@ BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> arrived)
         m_samples.clear();
         m_answered = false;
         m_ended = false;
+        m_untaken = false;
     }
     m_pending = TRUE;
-    m_thread = std::thread([this, plan, arrived = std::move(arrived)] { Run(plan, arrived); });
+    m_thread = std::thread([this, plan, ended = std::move(ended)] { Run(plan, ended); });
     return TRUE;
 }
 
@@ -38,7 +39,7 @@ void SyncBurst::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanos
     }
 }
 
-void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
+void SyncBurst::Run(BurstPlan plan, const std::function<void()>& ended)
 {
     const std::chrono::nanoseconds started = m_readings().steady.awake;
     BurstQueries queries(plan);
@@ -61,9 +62,9 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_samples.push_back(sample);
             m_answered = m_answered || measured.result == Measurement::Result::kAnswered;
+            m_untaken = true;
         }
         m_changed.notify_all();
-        arrived();
     }
     if (m_abandon) {
         return;
@@ -71,9 +72,10 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& arrived)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_ended = true;
+        m_untaken = true;
     }
     m_changed.notify_all();
-    arrived();
+    ended();
 }
 
 SyncBurst::Taken SyncBurst::Take()
@@ -82,6 +84,7 @@ SyncBurst::Taken SyncBurst::Take()
     const std::lock_guard<std::mutex> lock(m_mutex);
     taken.samples.swap(m_samples);
     m_answered = false;
+    m_untaken = false;
     if (m_ended && m_pending) {
         taken.ended = true;
         m_pending = FALSE;
@@ -109,5 +112,6 @@ void SyncBurst::Stop()
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_samples.clear();
+    m_untaken = false;
     m_pending = FALSE;
 }

@@ -1,7 +1,8 @@
 // SyncBurst: one sync's queries of an offset source, on a thread of their
 // own so that the window goes on showing the time while the server is
-// awaited. Each sample is handed over as it arrives; the window's thread
-// starts the burst and takes the samples. A kiss-o'-death ends the burst,
+// awaited. Each sample can be taken as soon as it arrives; the window's
+// thread starts the burst and takes the samples, at its ticks, and is woken
+// only by the burst's end. A kiss-o'-death ends the burst,
 // as does a query that could send no request. Its waits are measured on
 // the clocks it is given, the awake clock.
 #pragma once
@@ -30,10 +31,13 @@ public:
     SyncBurst& operator=(const SyncBurst&) = delete;
 
     // Starts a burst unless one is pending (running, or ended with samples
-    // or its end not yet taken): FALSE then. arrived runs on the burst's
-    // thread after each sample and after the end, once they can be taken.
-    BOOL Start(const BurstPlan& plan, std::function<void()> arrived);
+    // or its end not yet taken): FALSE then. ended runs on the burst's
+    // thread once its end can be taken.
+    BOOL Start(const BurstPlan& plan, std::function<void()> ended);
     BOOL Pending() const { return m_pending; }
+    // Whether a sample or the end came that Take has not handed over: a
+    // look cheap enough for every tick.
+    bool Untaken() const { return m_untaken.load(); }
 
     struct Taken {
         std::vector<SyncSample> samples;  // oldest first
@@ -48,7 +52,7 @@ public:
     void Stop();
 
 private:
-    void Run(BurstPlan plan, const std::function<void()>& arrived);
+    void Run(BurstPlan plan, const std::function<void()>& ended);
     // Waits under lock until done() or the awake clock reaches deadline.
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds deadline, Done done);
@@ -62,5 +66,6 @@ private:
     std::vector<SyncSample> m_samples;
     bool m_answered = false;  // of the samples not taken yet
     bool m_ended = false;
+    std::atomic<bool> m_untaken{false};  // set under m_mutex
     BOOL m_pending = FALSE;  // the window's thread's view
 };

@@ -165,6 +165,42 @@ TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
                    "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません");
 }
 
+// An answer that comes while its burst goes on is taken at the next tick,
+// not held back until the burst ends.
+TEST(ScriptedBurstTest, AnAnswerCountsFromTheNextTickWhileItsBurstGoesOn)
+{
+    SimulatedClocks time;
+    ScriptedOffsetSource server;
+    server.Answer(2.37);
+    server.Answer(2.37);                        // start-up
+    server.Answer(7.5);                         // the hour's first answer
+    server.Answer(7.5, 0.001, /*held=*/true);   // and its second, a slow one
+    CClockDlg clock(SimulatedSources(time, server, 2));
+    std::vector<std::string> shown;
+    double offset = 0.0;
+    bool pending = false;
+    RunDialog(clock, [&] {
+        ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
+                              std::chrono::seconds(5)));
+        clock.OnTimer(ID_TIMER_RESYNC);
+        // The fourth query is asked once the third's answer was handed over.
+        ASSERT_TRUE(PumpUntil([&server] { return server.Measurements() == 4; },
+                              std::chrono::seconds(5)));
+        shown.push_back(clock.ShownText());
+        time.Advance(1.0);
+        clock.OnTimer(ID_TIMER_TICK);
+        shown.push_back(clock.ShownText());
+        offset = clock.Offset();
+        pending = clock.SynchronizationPending();
+        server.Release();
+        ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
+                              std::chrono::seconds(5)));
+    });
+    EXPECT_EQ(shown, (std::vector<std::string>{"12:00:00", "12:00:06"}));
+    EXPECT_EQ(offset, 7.5);
+    EXPECT_TRUE(pending);
+}
+
 // The window's fixed rules, without running it: Enter would end the dialog
 // and is kept from it; the program asks its server once an hour.
 TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
