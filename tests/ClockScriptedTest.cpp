@@ -3,6 +3,7 @@
 // clocks: no socket.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QToolTip>
 
@@ -234,7 +235,9 @@ TEST_F(ScriptedClockTest, AShownTipTakesUpTheNewDateAtMidnight)
         EXPECT_EQ(QToolTip::text().toStdString(),
                   "2026年12月23日\n同期 2026年12月22日 11:59:58 +0.000 秒");
         // Screen readers read the face's text as its name.
-        EXPECT_EQ(face->accessibleName().toStdString(), "00:00:00");
+        QAccessibleInterface* const read = QAccessible::queryAccessibleInterface(face);
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name).toStdString(), "00:00:00");
         QToolTip::hideText();
     });
 }

@@ -1,5 +1,7 @@
 #include "platform/qt/FaceWidget.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,11 +48,40 @@ Qt::CursorShape CursorFor(Qt::Edges edges)
     return vertical ? Qt::SizeVerCursor : Qt::ArrowCursor;
 }
 
+// The face as screen readers see it: its name is the text shown, read
+// when they ask rather than pushed into the widget at every tick.
+class FaceAccessible final : public QAccessibleWidget {
+public:
+    explicit FaceAccessible(FaceWidget& face) : QAccessibleWidget(&face), m_face(face) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind != QAccessible::Name) {
+            return QAccessibleWidget::text(kind);
+        }
+        const std::string& text = m_face.AccessibleText();
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+
+private:
+    FaceWidget& m_face;
+};
+
+QAccessibleInterface* FaceAccessibleFor(const QString&, QObject* object)
+{
+    auto* const face = dynamic_cast<FaceWidget*>(object);
+    // Qt's accessibility cache owns what a factory makes.
+    return face != nullptr ? std::make_unique<FaceAccessible>(*face).release() : nullptr;
+}
+
 }  // namespace
 
 FaceWidget::FaceWidget(QWidget& parent, DialogEvents& dialog, int controlId)
     : QWidget(&parent), m_dialog(dialog), m_controlId(controlId)
 {
+    // Once a program: Qt asks its factories first for an object's interface.
+    [[maybe_unused]] static const bool factoryInstalled =
+        (QAccessible::installFactory(FaceAccessibleFor), true);
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_painter = [this](QPainter& painter, QSize size) { Paint(painter, size); };
@@ -82,7 +113,11 @@ void FaceWidget::RedrawNow()
 
 void FaceWidget::SetAccessibleText(const std::string& text)
 {
-    setAccessibleName(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    m_accessibleText = text;
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QPaintEngine* FaceWidget::paintEngine() const

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <string>
 
 #include "platform/Window.h"
 #include "platform/qt/FaceOutput.h"
@@ -28,6 +29,7 @@ public:
     void RedrawNow() override;
     void BeginWindowMove() override { m_moveArmed = true; }
     void SetAccessibleText(const std::string& text) override;
+    const std::string& AccessibleText() const { return m_accessibleText; }
 
     QPaintEngine* paintEngine() const override;
 
@@ -50,6 +52,7 @@ private:
     const int m_controlId;
     ControlEvents* m_events = nullptr;
     QtFontCache m_fonts;
+    std::string m_accessibleText;
     std::unique_ptr<FaceOutput> m_output;
     FaceOutput::Painter m_painter;
     QPoint m_pressAt;
