@@ -124,8 +124,8 @@ double CClockDlg::Offset() const
 
 void CClockDlg::ShowTime()
 {
-    // A burst's answers count from the tick after they came, rather than
-    // each waking the window; only its end wakes it.
+    // A burst's later answers count from the tick after they came, rather
+    // than each waking the window.
     for (std::size_t server = 0; server < m_bursts.size(); ++server) {
         if (m_bursts[server]->Untaken()) {
             TakeSamples(server);

@@ -30,8 +30,8 @@
 #include "time/SteadyClock.h"
 
 constexpr unsigned ID_TIMER_TICK = 1025;
-// The first server's resync timer, and its note that a sync ended; the
-// other servers' follow each, one a server.
+// The first server's resync timer, and its note that a sync's first answer
+// or its end arrived; the other servers' follow each, one a server.
 constexpr unsigned ID_TIMER_RESYNC = 1026;
 constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;
 constexpr unsigned kResyncMilliseconds = 3600000;

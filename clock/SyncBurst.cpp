@@ -5,7 +5,7 @@ SyncBurst::SyncBurst(OffsetSource& source, std::function<ClockReadings()> readin
 {
 }
 
-BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> ended)
+BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> told)
 {
     if (m_pending) {
         return FALSE;
@@ -22,7 +22,7 @@ BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> ended)
         m_untaken = false;
     }
     m_pending = TRUE;
-    m_thread = std::thread([this, plan, ended = std::move(ended)] { Run(plan, ended); });
+    m_thread = std::thread([this, plan, told = std::move(told)] { Run(plan, told); });
     return TRUE;
 }
 
@@ -39,10 +39,11 @@ void SyncBurst::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanos
     }
 }
 
-void SyncBurst::Run(BurstPlan plan, const std::function<void()>& ended)
+void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
 {
     const std::chrono::nanoseconds started = m_readings().steady.awake;
     BurstQueries queries(plan);
+    bool answerTold = false;
     for (unsigned i = 0; queries.MayAsk() && !m_abandon; ++i) {
         if (i > 0) {
             std::unique_lock<std::mutex> lock(m_mutex);
@@ -65,6 +66,12 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& ended)
             m_untaken = true;
         }
         m_changed.notify_all();
+        // The first answer may move the face by all the time since the last
+        // sync: at once, not at the next tick. The rest refine it.
+        if (!answerTold && measured.result == Measurement::Result::kAnswered) {
+            answerTold = true;
+            told();
+        }
     }
     if (m_abandon) {
         return;
@@ -75,7 +82,7 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& ended)
         m_untaken = true;
     }
     m_changed.notify_all();
-    ended();
+    told();
 }
 
 SyncBurst::Taken SyncBurst::Take()

@@ -1,8 +1,8 @@
 // SyncBurst: one sync's queries of an offset source, on a thread of their
 // own so that the window goes on showing the time while the server is
 // awaited. Each sample can be taken as soon as it arrives; the window's
-// thread starts the burst and takes the samples, at its ticks, and is woken
-// only by the burst's end. A kiss-o'-death ends the burst,
+// thread starts the burst and takes the samples when it looks, and is woken
+// only by the burst's first answer and its end. A kiss-o'-death ends the burst,
 // as does a query that could send no request. Its waits are measured on
 // the clocks it is given, the awake clock.
 #pragma once
@@ -31,9 +31,9 @@ public:
     SyncBurst& operator=(const SyncBurst&) = delete;
 
     // Starts a burst unless one is pending (running, or ended with samples
-    // or its end not yet taken): FALSE then. ended runs on the burst's
-    // thread once its end can be taken.
-    BOOL Start(const BurstPlan& plan, std::function<void()> ended);
+    // or its end not yet taken): FALSE then. told runs on the burst's
+    // thread once its first answer can be taken, and once its end can.
+    BOOL Start(const BurstPlan& plan, std::function<void()> told);
     BOOL Pending() const { return m_pending; }
     // Whether a sample or the end came that Take has not handed over: a
     // look cheap enough for every tick.
@@ -52,7 +52,7 @@ public:
     void Stop();
 
 private:
-    void Run(BurstPlan plan, const std::function<void()>& ended);
+    void Run(BurstPlan plan, const std::function<void()>& told);
     // Waits under lock until done() or the awake clock reaches deadline.
     template <typename Done>
     void WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds deadline, Done done);

@@ -166,39 +166,47 @@ TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
                    "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません");
 }
 
-// An answer that comes while its burst goes on is taken at the next tick,
-// not held back until the burst ends.
-TEST(ScriptedBurstTest, AnAnswerCountsFromTheNextTickWhileItsBurstGoesOn)
+// A later answer of a burst counts from the next tick, not held back until
+// the burst ends.
+TEST(ScriptedBurstTest, ALaterAnswerCountsFromTheNextTickWhileItsBurstGoesOn)
 {
     SimulatedClocks time;
     ScriptedOffsetSource server;
-    server.Answer(2.37);
-    server.Answer(2.37);                        // start-up
-    server.Answer(7.5);                         // the hour's first answer
-    server.Answer(7.5, 0.001, /*held=*/true);   // and its second, a slow one
-    CClockDlg clock(SimulatedSources(time, server, 2));
+    for (int i = 0; i < 3; ++i) {
+        server.Answer(2.37);                    // start-up
+    }
+    server.Answer(7.5, 0.010);                      // the hour's first answer
+    server.Answer(7.498, 0.002, /*held=*/true);     // a better one that agrees
+    server.Answer(7.5, 0.001, /*held=*/true);       // and one the test holds back
+    CClockDlg clock(SimulatedSources(time, server, 3));
     std::vector<std::string> shown;
-    double offset = 0.0;
+    double first = 0.0;
+    double refined = 0.0;
     bool pending = false;
     RunDialog(clock, [&] {
         ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
                               std::chrono::seconds(5)));
         clock.OnTimer(ID_TIMER_RESYNC);
-        // The fourth query is asked once the third's answer was handed over.
-        ASSERT_TRUE(PumpUntil([&server] { return server.Measurements() == 4; },
+        ASSERT_TRUE(PumpUntil([&clock] { return clock.Offset() != 2.37; },
                               std::chrono::seconds(5)));
+        first = clock.Offset();
         shown.push_back(clock.ShownText());
+        server.Release();
+        // The sixth query is asked once the fifth's answer was handed over.
+        ASSERT_TRUE(PumpUntil([&server] { return server.Measurements() == 6; },
+                              std::chrono::seconds(5)));
         time.Advance(1.0);
         clock.OnTimer(ID_TIMER_TICK);
         shown.push_back(clock.ShownText());
-        offset = clock.Offset();
+        refined = clock.Offset();
         pending = clock.SynchronizationPending();
         server.Release();
         ASSERT_TRUE(PumpUntil([&clock] { return !clock.SynchronizationPending(); },
                               std::chrono::seconds(5)));
     });
-    EXPECT_EQ(shown, (std::vector<std::string>{"12:00:00", "12:00:06"}));
-    EXPECT_EQ(offset, 7.5);
+    EXPECT_EQ(first, 7.5);
+    EXPECT_EQ(refined, 7.498);
+    EXPECT_EQ(shown, (std::vector<std::string>{"12:00:05", "12:00:06"}));
     EXPECT_TRUE(pending);
 }
 
