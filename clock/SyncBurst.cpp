@@ -66,8 +66,8 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
             m_untaken = true;
         }
         m_changed.notify_all();
-        // The first answer may move the face by all the time since the last
-        // sync: at once, not at the next tick. The rest refine it.
+        // The first answer may carry all the drift since the last sync: it
+        // is told at once. The later ones refine it and wait to be taken.
         if (!answerTold && measured.result == Measurement::Result::kAnswered) {
             answerTold = true;
             told();
