@@ -29,6 +29,11 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
+// GoodReply stamps one instant of the round trip: the offset measured lies
+// within half the round trip of the server's, however long a busy machine
+// took over it; the stamps' rounding is far below the slack.
+constexpr double kStampSlack = 1e-6;
+
 std::optional<Datagram> Changed(const Datagram& request, const std::function<void(Datagram&)>& change)
 {
     Datagram reply = GoodReply(request);
@@ -99,7 +104,7 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         } else {
             EXPECT_EQ(response.stratum, 2);
             EXPECT_EQ(response.leap, 0);
-            EXPECT_NEAR(response.offset, 0.0, 0.005);
+            EXPECT_NEAR(response.offset, 0.0, response.delay / 2.0 + kStampSlack);
         }
     }
 }
@@ -128,10 +133,11 @@ TEST(SntpClientTest, RequestArrivesAsSentAndTheOffsetIsMeasured)
     EXPECT_GE(response.destination.Diff(sent), 0.0);
     EXPECT_LE(response.destination.Diff(after), 0.0);
 
-    EXPECT_NEAR(response.offset, 2.5, 0.005);
     EXPECT_GE(response.delay, 0.0);
-    EXPECT_LT(response.delay, 0.005);
-    EXPECT_NEAR(response.receive.Diff(response.destination), 2.5, 0.005);
+    EXPECT_LE(response.delay, after.Diff(before) + kStampSlack);
+    EXPECT_NEAR(response.offset, 2.5, response.delay / 2.0 + kStampSlack);
+    EXPECT_LE(response.receive.Diff(response.destination), 2.5 + kStampSlack);
+    EXPECT_GE(response.receive.Diff(response.destination), 2.5 - response.delay - kStampSlack);
 }
 
 TEST(SntpClientTest, DelayedReplyCountsInTheDelay)
@@ -206,7 +212,7 @@ TEST(SntpClientTest, RefusedDatagramsAheadOfTheReplyAreSkipped)
         client.m_timeout = 2000;
         CSntpResponse response;
         ASSERT_TRUE(client.Query("127.0.0.1", response, server.Port()));
-        EXPECT_NEAR(response.offset, 1.5, 0.005);
+        EXPECT_NEAR(response.offset, 1.5, response.delay / 2.0 + kStampSlack);
         EXPECT_GE(response.delay, 0.0);
     }
 }
@@ -406,18 +412,18 @@ TEST(SntpClientTest, IPv6AndNamesOfBothFamilies)
     client.m_timeout = 1000;
     CSntpResponse response;
     ASSERT_TRUE(client.Query("::1", response, server6.Port()));
-    EXPECT_NEAR(response.offset, 1.5, 0.01);
+    EXPECT_NEAR(response.offset, 1.5, response.delay / 2.0 + kStampSlack);
     ASSERT_TRUE(client.Query("v6.test", response, server6.Port()));
     // A name on both families, served on IPv6 only: its IPv4 address
     // refuses, and the answer comes from the other.
     ASSERT_TRUE(client.Query("both.test", response, server6.Port()));
-    EXPECT_NEAR(response.offset, 1.5, 0.01);
+    EXPECT_NEAR(response.offset, 1.5, response.delay / 2.0 + kStampSlack);
     EXPECT_EQ(server6.Requests().size(), 3u);
 
     // Served on IPv4 only, on a port of its own: the IPv6 address refuses.
     SntpTestServer server4([](const Datagram& request) { return GoodReply(request, -2.0); });
     ASSERT_TRUE(client.Query("both.test", response, server4.Port()));
-    EXPECT_NEAR(response.offset, -2.0, 0.01);
+    EXPECT_NEAR(response.offset, -2.0, response.delay / 2.0 + kStampSlack);
 }
 
 // The addresses as the tip names the sources they make.
