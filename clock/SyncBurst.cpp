@@ -19,7 +19,6 @@ BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> told)
         m_samples.clear();
         m_answered = false;
         m_ended = false;
-        m_untaken = false;
     }
     m_pending = TRUE;
     m_thread = std::thread([this, plan, told = std::move(told)] { Run(plan, told); });
@@ -63,7 +62,6 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_samples.push_back(sample);
             m_answered = m_answered || measured.result == Measurement::Result::kAnswered;
-            m_untaken = true;
         }
         m_changed.notify_all();
         // The first answer may carry all the drift since the last sync: it
@@ -79,7 +77,6 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_ended = true;
-        m_untaken = true;
     }
     m_changed.notify_all();
     told();
@@ -91,12 +88,17 @@ SyncBurst::Taken SyncBurst::Take()
     const std::lock_guard<std::mutex> lock(m_mutex);
     taken.samples.swap(m_samples);
     m_answered = false;
-    m_untaken = false;
     if (m_ended && m_pending) {
         taken.ended = true;
         m_pending = FALSE;
     }
     return taken;
+}
+
+bool SyncBurst::Untaken()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_samples.empty() || (m_ended && m_pending);
 }
 
 void SyncBurst::WaitForAnswer(std::chrono::nanoseconds limit)
@@ -119,6 +121,5 @@ void SyncBurst::Stop()
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_samples.clear();
-    m_untaken = false;
     m_pending = FALSE;
 }

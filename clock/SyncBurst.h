@@ -35,9 +35,9 @@ public:
     // thread once its first answer can be taken, and once its end can.
     BOOL Start(const BurstPlan& plan, std::function<void()> told);
     BOOL Pending() const { return m_pending; }
-    // Whether a sample or the end came that Take has not handed over: a
-    // look cheap enough for every tick.
-    bool Untaken() const { return m_untaken.load(); }
+    // Whether a sample or the end came that Take has not handed over, on
+    // the thread that takes them: a look cheap enough for every tick.
+    bool Untaken();
 
     struct Taken {
         std::vector<SyncSample> samples;  // oldest first
@@ -66,6 +66,5 @@ private:
     std::vector<SyncSample> m_samples;
     bool m_answered = false;  // of the samples not taken yet
     bool m_ended = false;
-    std::atomic<bool> m_untaken{false};  // set under m_mutex
     BOOL m_pending = FALSE;  // the window's thread's view
 };
