@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""The floor under clock.exe's figures from flip_lag.py: bench/TimerFloor.cpp
-(a waitable timer and one fill a second, nothing else) under wine beside
-xclock -digital -update 1 on one display: the lag of each second's first
-repaint (the floor's seconds begin 0.37 s after the system clock's, as far
-from xclock's flips as the clock's are in flip_lag.py), the longest gap
-between flips, and the CPU time of both over the same span.
+"""The floor under the clock's figures from flip_lag.py: the least a program
+does to flip a window each second, beside xclock -digital -update 1 on one
+display: the lag of each second's first repaint (the floor's seconds begin
+0.37 s after the system clock's, as far from xclock's flips as the clock's
+are in flip_lag.py), the longest gap between flips, and the CPU time of both
+over the same span. bench/QtTimerFloor.cpp is the Linux build's floor (Qt's
+event loop, a timerfd and one PutImage a second); bench/TimerFloor.cpp,
+under wine, the Windows build's (a waitable timer and one fill).
 
+  tests/x11/with-x-session \\
+      python3 bench/timer_floor.py build/bench/qt_timer_floor [SECONDS]
   WINEPREFIX=.deps/wine32 WINEARCH=win32 tests/x11/with-x-session \\
       python3 bench/timer_floor.py build-win32/bin/timer_floor.exe [SECONDS]"""
 import subprocess
@@ -17,13 +21,14 @@ from flip_lag import CpuAccount  # noqa: E402
 from flips import Flips, record_repaints  # noqa: E402
 from xwindow import window_titled  # noqa: E402
 
-PHASE = -0.37  # the floor's time scale against the system clock (TimerFloor.cpp)
+PHASE = -0.37  # the floor's time scale against the system clock (both floors' sources)
 
 
 def main():
     binary = sys.argv[1]
     seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 40.0
-    processes = {"floor": subprocess.Popen(["wine", binary]),
+    launcher = ["wine"] if binary.endswith(".exe") else []
+    processes = {"floor": subprocess.Popen([*launcher, binary]),
                  "xclock": subprocess.Popen(["xclock", "-digital", "-update", "1"])}
     try:
         windows = {"floor": window_titled("timer floor"), "xclock": window_titled("xclock")}
