@@ -5,8 +5,9 @@ display: the lag of each second's first repaint (the floor's seconds begin
 0.37 s after the system clock's, as far from xclock's flips as the clock's
 are in flip_lag.py), the longest gap between flips, and the CPU time of both
 over the same span. bench/QtTimerFloor.cpp is the Linux build's floor (Qt's
-event loop, a timerfd and one PutImage a second); bench/TimerFloor.cpp,
-under wine, the Windows build's (a waitable timer and one fill).
+event loop with the clock's own timer and frame output, one put a second);
+bench/TimerFloor.cpp, under wine, the Windows build's (a waitable timer and
+one fill).
 
   tests/x11/with-x-session \\
       python3 bench/timer_floor.py build/bench/qt_timer_floor [SECONDS]
