@@ -151,7 +151,6 @@ public:
     // What the last sync's failure was, if it had no answer.
     SyncFailure LastFailure() const { return m_lastFailure; }
     std::uint32_t StopCode() const { return m_stopCode; }
-    std::chrono::milliseconds Period() const { return m_period; }
 
 private:
     struct Answer {

@@ -42,18 +42,4 @@ TEST(UtcClockTest, SystemReadingIsFinerThanAMillisecond)
     EXPECT_GT(submillisecond.size(), 100u);
 }
 
-CNtpTime FixedClock()
-{
-    return CNtpTime::FromSystemTime(SYSTEMTIME{2036, 2, 4, 7, 6, 28, 15, 999});
-}
-
-TEST(UtcClockTest, SeamReplacesTheClockOfNow)
-{
-    SetUtcClockSource(&FixedClock);
-    const CNtpTime now = CNtpTime::Now();
-    SetUtcClockSource(nullptr);
-    EXPECT_EQ(now, FixedClock());
-    EXPECT_NE(CNtpTime::Now(), now);
-}
-
 }  // namespace

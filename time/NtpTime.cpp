@@ -59,7 +59,7 @@ double FromDistance(std::uint64_t distance)
 
 CNtpTime CNtpTime::Now()
 {
-    return ReadUtcClock();
+    return ReadSystemUtcClock();
 }
 
 CNtpTime CNtpTime::FromSystemTime(const SYSTEMTIME& st)
