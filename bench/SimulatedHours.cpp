@@ -1,5 +1,5 @@
-// The shown time's error over simulated hours, through the clock's sync
-// engine: a system clock that drifts 0, 10, 50, 150, 450 or -450 ppm, a server behind a home
+// The shown time's error over simulated hours, through the clock's own sync
+// loop on simulated timers and bursts: a system clock that drifts 0, 10, 50, 150, 450 or -450 ppm, a server behind a home
 // link (12 ms + Exp(2 ms), at most 30 ms more, each way) answering a burst
 // each hour, one step of the system clock and one suspend. Beside it, the
 // same rules without the drift fit, and the model of one sample a sync and
@@ -19,13 +19,17 @@
 #include <utility>
 #include <vector>
 
+#include "clock/SyncDriver.h"
 #include "clock/SyncEngine.h"
+#include "tests/support/SimulatedLoop.h"
 
 namespace {
 
 constexpr int kHours = 12;
-constexpr double kStepAt = 1.5 * 3600;    // the system clock set 10 s ahead
-constexpr double kSuspendAt = 4.4 * 3600;  // a suspend of 20 minutes
+constexpr double kStepAt = 1.5 * 3600;  // the system clock set ahead
+constexpr double kStepSeconds = 10.0;
+constexpr double kSuspendAt = 4.4 * 3600;  // a suspend
+constexpr double kSuspendSeconds = 1200.0;
 
 struct Link {
     std::mt19937_64 random;
@@ -37,18 +41,31 @@ struct Link {
 struct Machine {
     double drift = 0.0;
     double phase = 0.3;  // the system clock's error at t = 0
-    double stepped = 0.0;
-    double slept = 0.0;  // suspended seconds so far
 
-    double Utc(double t) const { return t * (1.0 + drift) + phase + stepped; }
+    double Utc(double t) const
+    {
+        return t * (1.0 + drift) + phase + (t >= kStepAt ? kStepSeconds : 0.0);
+    }
+    bool Asleep(double t) const { return t >= kSuspendAt && t < kSuspendAt + kSuspendSeconds; }
+    // True seconds awake by t.
+    static double AwakeSeconds(double t)
+    {
+        return t < kSuspendAt ? t : std::max(kSuspendAt, t - kSuspendSeconds);
+    }
+    double AwakeAfter(double t, std::chrono::nanoseconds after) const
+    {
+        const double awake =
+            AwakeSeconds(t) + std::chrono::duration<double>(after).count() / (1.0 + drift);
+        return awake >= kSuspendAt ? awake + kSuspendSeconds : awake;
+    }
     ClockReadings Read(double t) const
     {
         ClockReadings readings;
         readings.utc = CNtpTime().Plus(3.8e9 + Utc(t));
         const double boot = t * (1.0 + drift);
         readings.steady.sinceBoot = std::chrono::nanoseconds(static_cast<std::int64_t>(boot * 1e9));
-        readings.steady.awake =
-            std::chrono::nanoseconds(static_cast<std::int64_t>((boot - slept) * 1e9));
+        readings.steady.awake = std::chrono::nanoseconds(
+            static_cast<std::int64_t>(AwakeSeconds(t) * (1.0 + drift) * 1e9));
         return readings;
     }
     // What the face shows minus the true time.
@@ -71,104 +88,135 @@ Figures Summary(std::vector<double> errors)
     return {errors[errors.size() / 2], errors[errors.size() * 95 / 100], errors.back()};
 }
 
-// The |error| of each model just before each sync, once two answers since
-// the last step are in (a rate can be fitted); and by how much each hour's
-// largest error of the rules exceeds that of the rules without the fit.
+// The |error| of each model just before each sync, once two answers
+// since the last step are in (a rate can be fitted); and by how much each
+// hour's largest error of the rules exceeds that of the rules without the fit.
 struct Ends {
     std::vector<double> kept, unfitted, single, fitCost;
 };
 
-void Run(double drift, unsigned seed, bool print, Ends& ends)
+// One model's run: each hour's figures, and its errors before each sync.
+struct ModelRun {
+    std::vector<Figures> hours;
+    std::vector<double> ends;
+};
+
+// The rules (without the drift fit unless followDrift) over the hours,
+// through the window's own sync loop; single, when given, gets the model
+// of one sample a sync and no fit, on the same answers.
+ModelRun Simulate(double drift, unsigned seed, bool followDrift, ModelRun* single)
 {
     Link link{std::mt19937_64(seed)};
     Machine machine;
     machine.drift = drift;
-    SyncEngine keeper(std::chrono::hours(1), UtcZone(), false);
-    SyncEngine steadyRate(std::chrono::hours(1), UtcZone(), false, {std::string()}, false);
-    const auto corrected = [](const SyncEngine& engine, const CNtpTime& utc) {
-        return utc.Plus(engine.Offset(utc));
-    };
+    SyncEngine engine(std::chrono::hours(1), UtcZone(), false, {std::string()}, followDrift);
+    SimulatedLoop loop(
+        engine, 1, [&machine](double t) { return machine.Read(t); },
+        [&machine](double t, std::chrono::nanoseconds after) { return machine.AwakeAfter(t, after); },
+        [&](std::size_t, int, int, double sentAt) {
+            const double out = link.Way();
+            const double back = link.Way();
+            const double arrived = sentAt + out + back;
+            // Server time minus system clock, read at each end.
+            Measurement measured;
+            measured.result = Measurement::Result::kAnswered;
+            measured.packets = 1;
+            measured.delay = (out + back) * (1.0 + drift);
+            measured.offset = ((sentAt + out - machine.Utc(sentAt))
+                               + (sentAt + out - machine.Utc(arrived))) / 2.0;
+            return SimulatedLoop::Queried{
+                SyncSample{measured, machine.Read(arrived), machine.Read(sentAt)}, arrived};
+        });
     double singleOffset = 0.0;  // the model: the first answer of each sync
-    std::vector<double> kept, unfitted, single;
-    double nextSync = 0.0;
-    bool stepDone = false, suspendDone = false;
+    bool burstAnswered = false;
     int answersSinceStep = 0;
+    loop.Driver().Watch([&](std::size_t, const BurstTaken& taken, const SyncEngine::Progress& progress) {
+        if (!taken.samples.empty() && !burstAnswered) {
+            singleOffset = taken.samples.front().measured.offset;
+            burstAnswered = true;
+        }
+        if (progress.ended) {
+            answersSinceStep += burstAnswered ? 1 : 0;
+            burstAnswered = false;
+        }
+    });
+    const auto errorAt = [&](double t) {
+        const CNtpTime utc = machine.Read(t).utc;
+        return machine.ErrorOf(utc.Plus(engine.Offset(utc)), t);
+    };
+    const auto singleErrorAt = [&](double t) {
+        return machine.ErrorOf(machine.Read(t).utc.Plus(singleOffset), t);
+    };
+    ModelRun run;
+    std::vector<double> errors, singleErrors;
+    double lastTick = 0.0;
+    double lastError = 0.0, lastSingleError = 0.0;  // of the last tick
+    double lastStarted = -1.0;
+    loop.Driver().StartUp(kStartUpWait);
+    for (double t = loop.Now(); t < kHours * 3600.0; t = std::floor(t) + 1.0) {
+        const double hourOf = std::floor(lastTick / 3600.0);
+        loop.RunUntil(t);
+        if (machine.Asleep(t)) {
+            continue;
+        }
+        if (loop.BurstStarted(0) != lastStarted) {
+            // A sync began since the last tick: the figures just before it.
+            lastStarted = loop.BurstStarted(0);
+            if (answersSinceStep >= 2) {
+                run.ends.push_back(std::fabs(lastError));
+                if (single != nullptr) {
+                    single->ends.push_back(std::fabs(lastSingleError));
+                }
+            }
+        }
+        if (loop.Driver().OnTick().seen.stepped) {
+            answersSinceStep = 0;
+        }
+        if (std::floor(t / 3600.0) != hourOf && !errors.empty()) {
+            run.hours.push_back(Summary(errors));
+            errors.clear();
+            if (single != nullptr) {
+                single->hours.push_back(Summary(singleErrors));
+                singleErrors.clear();
+            }
+        }
+        lastError = errorAt(t);
+        lastSingleError = singleErrorAt(t);
+        errors.push_back(lastError);
+        singleErrors.push_back(lastSingleError);
+        lastTick = t;
+    }
+    run.hours.push_back(Summary(errors));
+    if (single != nullptr) {
+        single->hours.push_back(Summary(singleErrors));
+    }
+    return run;
+}
+
+void Run(double drift, unsigned seed, bool print, Ends& ends)
+{
+    ModelRun single;
+    const ModelRun kept = Simulate(drift, seed, true, &single);
+    const ModelRun unfitted = Simulate(drift, seed, false, nullptr);
     if (print) {
         std::printf("%2.0f ppm: |error| in ms   the rules           |  without the drift fit   |  one sample, no fit\n"
                     "     hour    median     p95     max |    median     p95     max |    median     p95     max\n",
                     drift * 1e6);
     }
-    for (double t = 0.0; t < kHours * 3600.0; t += 1.0) {
-        if (!stepDone && t >= kStepAt) {
-            machine.stepped += 10.0;
-            stepDone = true;
+    for (std::size_t hour = 0; hour < kept.hours.size() && hour < unfitted.hours.size(); ++hour) {
+        const Figures& a = kept.hours[hour];
+        const Figures& b = unfitted.hours[hour];
+        const Figures& c = single.hours[hour];
+        if (print) {
+            std::printf("%9zu  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f\n",
+                        hour + 1, a.median * 1e3, a.p95 * 1e3, a.max * 1e3, b.median * 1e3,
+                        b.p95 * 1e3, b.max * 1e3, c.median * 1e3, c.p95 * 1e3, c.max * 1e3);
         }
-        if (!suspendDone && t >= kSuspendAt) {
-            machine.slept += 1200.0;
-            t += 1200.0;
-            suspendDone = true;
-        }
-        steadyRate.OnTick(machine.Read(t));
-        const TimeKeeper::Observation seen = keeper.OnTick(machine.Read(t)).seen;
-        if (seen.stepped) {
-            answersSinceStep = 0;
-        }
-        if (seen.syncNow && t < nextSync) {
-            nextSync = t;
-        }
-        if (t >= nextSync) {
-            if (answersSinceStep >= 2) {
-                const CNtpTime utc = machine.Read(t).utc;
-                ends.kept.push_back(std::fabs(machine.ErrorOf(corrected(keeper, utc), t)));
-                ends.unfitted.push_back(std::fabs(machine.ErrorOf(corrected(steadyRate, utc), t)));
-                ends.single.push_back(std::fabs(machine.ErrorOf(utc.Plus(singleOffset), t)));
-            }
-            keeper.RequestSync(0, machine.Read(t).steady, false, timekeeping::kBurstPackets);
-            steadyRate.RequestSync(0, machine.Read(t).steady, false, timekeeping::kBurstPackets);
-            SyncEngine::Progress progress;
-            bool first = true;
-            for (unsigned q = 0; q < timekeeping::kBurstQueries; ++q) {
-                const double sentAt = t + q * 2.0;
-                const double out = link.Way();
-                const double back = link.Way();
-                const double arrived = sentAt + out + back;
-                // Server time minus system clock, read at each end.
-                Measurement measured;
-                measured.result = Measurement::Result::kAnswered;
-                measured.packets = 1;
-                measured.delay = (out + back) * (1.0 + drift);
-                measured.offset = ((sentAt + out - machine.Utc(sentAt))
-                                   + (sentAt + out - machine.Utc(arrived))) / 2.0;
-                if (first) {
-                    singleOffset = measured.offset;
-                    first = false;
-                }
-                const SyncSample sample{measured, machine.Read(arrived), std::nullopt};
-                const bool last = q + 1 == timekeeping::kBurstQueries;
-                progress = keeper.Take(0, {sample}, last, machine.Read(arrived));
-                steadyRate.Take(0, {sample}, last, machine.Read(arrived));
-            }
-            nextSync = t + 14.0 + progress.next.count() / 1000.0;
-            ++answersSinceStep;
-        }
-        kept.push_back(machine.ErrorOf(corrected(keeper, machine.Read(t).utc), t));
-        unfitted.push_back(machine.ErrorOf(corrected(steadyRate, machine.Read(t).utc), t));
-        single.push_back(machine.ErrorOf(machine.Read(t).utc.Plus(singleOffset), t));
-        const bool hourEnds = static_cast<long>(t + 1.0) % 3600 == 0;
-        if (hourEnds) {
-            const Figures a = Summary(kept), b = Summary(unfitted), c = Summary(single);
-            if (print) {
-                std::printf("%9ld  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f |  %8.3f %7.3f %7.3f\n",
-                            static_cast<long>(t + 1.0) / 3600, a.median * 1e3, a.p95 * 1e3,
-                            a.max * 1e3, b.median * 1e3, b.p95 * 1e3, b.max * 1e3,
-                            c.median * 1e3, c.p95 * 1e3, c.max * 1e3);
-            }
-            ends.fitCost.push_back(a.max - b.max);
-            kept.clear();
-            unfitted.clear();
-            single.clear();
-        }
+        ends.fitCost.push_back(a.max - b.max);
     }
+    ends.kept.insert(ends.kept.end(), kept.ends.begin(), kept.ends.end());
+    ends.unfitted.insert(ends.unfitted.end(), unfitted.ends.begin(), unfitted.ends.end());
+    ends.single.insert(ends.single.end(), single.ends.begin(), single.ends.end());
 }
 
 void PrintEnds(double drift, unsigned seeds, Ends ends)

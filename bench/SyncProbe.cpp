@@ -1,6 +1,6 @@
 // The clock's sync alone, for bench/sync_accuracy.py: syncs of a burst of
-// SNTP queries each, through the clock's own burst and sync engine, as if
-// an hour passed between them. HOSTS is one server or several, comma
+// SNTP queries each, through the clock's own bursts and sync loop, as if
+// the time each sync's timer was armed for passed between them. HOSTS is one server or several, comma
 // separated, on the same PORT: each is a source, asked at once, as the
 // window asks them. Prints one line a sync:
 //   OFFSET_SECONDS ANSWERED PACKETS FIRST_ANSWER_MS LEAST_DELAY_MS
@@ -10,18 +10,18 @@
 // round trip of the sync's answers (-1 when none).
 //
 //   sync_probe HOSTS PORT SYNCS [QUERIES [SPACING_MS]]
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "clock/OffsetSource.h"
-#include "clock/SyncBurst.h"
 #include "clock/SyncEngine.h"
+#include "tests/support/ThreadSyncLoop.h"
 #include "time/NtpTime.h"
 #include "time/SteadyClock.h"
 
@@ -29,12 +29,13 @@ namespace {
 
 using std::chrono::steady_clock;
 
-// The machine's clocks, moved on by whole hours between syncs: the time
-// rules age the offset in force as they would in use.
-class HourlyClocks {
+// The machine's clocks, moved on between syncs by the time each sync's
+// timer was armed for: the time rules age the offset in force as they
+// would in use.
+class ShiftedClocks {
 public:
-    void NextHour() { m_hours += 1; }
-    double Shift() const { return m_hours * 3600.0; }
+    void MoveOn(std::chrono::milliseconds by) { m_shift = m_shift + by.count() / 1000.0; }
+    double Shift() const { return m_shift; }
     ClockReadings Read() const
     {
         ClockReadings readings;
@@ -47,13 +48,13 @@ public:
     }
 
 private:
-    std::atomic<int> m_hours{0};
+    std::atomic<double> m_shift{0.0};
 };
 
 // The server's offsets against the shifted clock.
 class ShiftedSource final : public OffsetSource {
 public:
-    ShiftedSource(OffsetSource& source, const HourlyClocks& clocks)
+    ShiftedSource(OffsetSource& source, const ShiftedClocks& clocks)
         : m_source(source), m_clocks(clocks)
     {
     }
@@ -66,7 +67,7 @@ public:
 
 private:
     OffsetSource& m_source;
-    const HourlyClocks& m_clocks;
+    const ShiftedClocks& m_clocks;
 };
 
 }  // namespace
@@ -91,67 +92,59 @@ int main(int argc, char** argv)
         hosts.push_back(list.substr(0, comma));
         list = comma == std::string::npos ? std::string() : list.substr(comma + 1);
     }
-    HourlyClocks clocks;
+    ShiftedClocks clocks;
     std::vector<std::unique_ptr<SntpOffsetSource>> servers;
     std::vector<std::unique_ptr<ShiftedSource>> shifted;
-    std::vector<std::unique_ptr<SyncBurst>> bursts;
+    std::vector<OffsetSource*> sources;
     for (const std::string& host : hosts) {
         servers.push_back(std::make_unique<SntpOffsetSource>(
             host, static_cast<std::uint16_t>(std::atoi(argv[2])), timekeeping::kQueryLimitMilliseconds));
         shifted.push_back(std::make_unique<ShiftedSource>(*servers.back(), clocks));
-        bursts.push_back(std::make_unique<SyncBurst>(*shifted.back(), [&clocks] { return clocks.Read(); }));
+        sources.push_back(shifted.back().get());
     }
     SyncEngine engine(std::chrono::hours(1), UtcZone(), false, hosts);
+    ThreadSyncLoop loop(engine, sources, [&clocks] { return clocks.Read(); }, plan);
+    auto started = steady_clock::now();
+    long firstMs = -1;
+    bool answered = false;
+    unsigned packets = 0;
+    double least = -1.0;
+    loop.Driver().Watch([&](std::size_t, const BurstTaken& taken, const SyncEngine::Progress&) {
+        for (const SyncSample& sample : taken.samples) {
+            packets += sample.measured.packets;
+            if (sample.measured.result != Measurement::Result::kAnswered) {
+                continue;
+            }
+            if (!answered) {
+                answered = true;
+                firstMs = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                steady_clock::now() - started)
+                                                .count());
+            }
+            if (least < 0 || sample.measured.delay < least) {
+                least = sample.measured.delay;
+            }
+        }
+    });
     for (int sync = 0; sync < syncs; ++sync) {
-        clocks.NextHour();
-        engine.OnTick(clocks.Read());
-        const auto started = steady_clock::now();
-        for (std::size_t i = 0; i < bursts.size(); ++i) {
-            const SyncEngine::SyncStart start =
-                engine.RequestSync(i, clocks.Read().steady, false, plan.packets);
-            if (start.kind != SyncEngine::SyncStart::Kind::kStart) {
-                continue;  // a server that refused or slowed the clock
+        firstMs = -1;
+        answered = false;
+        packets = 0;
+        least = -1.0;
+        started = steady_clock::now();
+        if (sync == 0) {
+            loop.Driver().SyncAll();
+        } else {
+            // The sync that comes when its timer fires, the clocks moved on to then.
+            std::chrono::milliseconds soonest = std::chrono::hours(24);
+            for (const auto& timer : loop.Armed()) {
+                soonest = std::min(soonest, timer.second);
             }
-            BurstPlan allowed = plan;
-            allowed.packets = start.packets;
-            bursts[i]->Start(allowed, [] {});
+            clocks.MoveOn(soonest);
+            loop.Driver().OnTick();
+            loop.FireArmed();
         }
-        long firstMs = -1;
-        bool answered = false;
-        unsigned packets = 0;
-        double least = -1.0;
-        for (bool pending = true; pending;) {
-            if (answered) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            } else {
-                bursts.front()->WaitForAnswer(std::chrono::milliseconds(20));
-            }
-            pending = false;
-            for (std::size_t i = 0; i < bursts.size(); ++i) {
-                if (!bursts[i]->Pending()) {
-                    continue;
-                }
-                const SyncBurst::Taken taken = bursts[i]->Take();
-                for (const SyncSample& sample : taken.samples) {
-                    packets += sample.measured.packets;
-                    if (sample.measured.result != Measurement::Result::kAnswered) {
-                        continue;
-                    }
-                    if (!answered) {
-                        answered = true;
-                        firstMs = static_cast<long>(
-                            std::chrono::duration_cast<std::chrono::milliseconds>(
-                                steady_clock::now() - started)
-                                .count());
-                    }
-                    if (least < 0 || sample.measured.delay < least) {
-                        least = sample.measured.delay;
-                    }
-                }
-                engine.Take(i, taken.samples, taken.ended, clocks.Read());
-                pending = pending || !taken.ended;
-            }
-        }
+        loop.RunWhilePending();
         const ClockReadings now = clocks.Read();
         std::printf("%.9f %d %u %ld %.3f\n", engine.Offset(now.utc) + clocks.Shift(),
                     answered ? 1 : 0, packets, firstMs, least < 0 ? -1.0 : least * 1e3);

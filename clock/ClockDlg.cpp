@@ -23,16 +23,48 @@ std::vector<std::string> ServerNamesOf(const ClockSources& sources)
     names.resize(sources.offsets.size());
     return names;
 }
+
+std::vector<BurstControl*> ControlsOf(const std::vector<std::unique_ptr<SyncBurst>>& bursts)
+{
+    std::vector<BurstControl*> controls;
+    for (const std::unique_ptr<SyncBurst>& burst : bursts) {
+        controls.push_back(burst.get());
+    }
+    return controls;
+}
+
+// The bursts, one a server, each telling the window through its own note.
+std::vector<std::unique_ptr<SyncBurst>> BurstsOf(const std::vector<OffsetSource*>& servers,
+                                                 const std::function<ClockReadings()>& readings,
+                                                 const std::function<void(unsigned)>& post)
+{
+    std::vector<std::unique_ptr<SyncBurst>> bursts;
+    for (std::size_t server = 0; server < servers.size(); ++server) {
+        const unsigned notify = ID_NOTIFY_SYNCHRONIZED + static_cast<unsigned>(server);
+        bursts.push_back(std::make_unique<SyncBurst>(*servers[server], readings,
+                                                     [post, notify] { post(notify); }));
+    }
+    return bursts;
+}
 }  // namespace
 
 CClockDlg::CClockDlg(ClockSources sources)
     : m_sources(std::move(sources)),
       m_engine(std::chrono::milliseconds(m_sources.resyncMilliseconds), m_sources.zone,
-               m_sources.daylightSaving, ServerNamesOf(m_sources))
+               m_sources.daylightSaving, ServerNamesOf(m_sources)),
+      // The bursts post only while the window runs: they are stopped
+      // before it ends.
+      m_bursts(BurstsOf(
+          m_sources.offsets, [this] { return ReadClocks(); },
+          [this](unsigned notify) { m_dialog->PostNotify(notify); })),
+      m_driver(m_engine, ControlsOf(m_bursts), *this, m_sources.burst,
+               [this] { return ReadClocks(); },
+               [this](std::size_t server) {
+                   // A mistyped name is no silent server: said once, where it was typed.
+                   platform::ReportDiagnostic("time server " + ServerNamesOf(m_sources)[server]
+                                              + ": no such host (the name does not resolve)");
+               })
 {
-    for (OffsetSource* server : m_sources.offsets) {
-        m_bursts.push_back(std::make_unique<SyncBurst>(*server, [this] { return ReadClocks(); }));
-    }
 }
 
 CClockDlg::~CClockDlg() = default;
@@ -60,24 +92,9 @@ BOOL CClockDlg::OnInitDialog()
     LoadAlarms();
     // The window is not shown yet: it opens once every server gave an
     // answer that counts (a reply whose exchange spans a step does not) or
-    // ended its burst, or when the wait is over, so that the first choice
-    // among them has them all; the rest of the bursts go on behind it.
-    SynchronizeInBackground();
-    const SteadyReadings started = m_sources.steady();
-    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
-        while (!m_engine.Heard(server) && m_bursts[server]->Pending()) {
-            const std::chrono::nanoseconds left =
-                kStartUpWait - (m_sources.steady().awake - started.awake);
-            if (left.count() <= 0) {
-                break;
-            }
-            m_bursts[server]->WaitForAnswer(left);
-            TakeSamples(server);
-        }
-    }
-    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
-        TakeSamples(server);
-    }
+    // ended its burst, or when the wait is over; the rest of the bursts go
+    // on behind it.
+    m_driver.StartUp(kStartUpWait);
     const platform::Size client = m_dialog->ClientSize();
     m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
     m_dialog->CreateToolTip(IDC_CLOCK);
@@ -91,25 +108,35 @@ void CClockDlg::OnTimer(unsigned id)
     if (id == ID_TIMER_TICK) {
         ShowTime();
     } else if (id >= ID_TIMER_RESYNC && id - ID_TIMER_RESYNC < m_bursts.size()) {
-        // Once: the next is armed when the sync it starts ends.
-        m_dialog->KillTimer(id);
-        SynchronizeServer(id - ID_TIMER_RESYNC);
+        m_driver.OnSyncDue(id - ID_TIMER_RESYNC);
     }
 }
 
 void CClockDlg::OnNotify(unsigned id)
 {
-    if (id >= ID_NOTIFY_SYNCHRONIZED && id - ID_NOTIFY_SYNCHRONIZED < m_bursts.size()
-        && !m_closing && TakeSamples(id - ID_NOTIFY_SYNCHRONIZED)) {
+    if (id < ID_NOTIFY_SYNCHRONIZED || id - ID_NOTIFY_SYNCHRONIZED >= m_bursts.size()
+        || m_closing) {
+        return;
+    }
+    const SyncDriver::Told told = m_driver.OnBurstTold(id - ID_NOTIFY_SYNCHRONIZED);
+    if (told.faceFollows) {
         // The face follows the new offset now, and the tick its new boundary.
         ShowTime();
+    } else if (told.ended) {
+        UpdateTipText();
     }
 }
 
-BOOL CClockDlg::SynchronizationPending() const
+void CClockDlg::Arm(std::size_t server, std::chrono::milliseconds after)
 {
-    return std::any_of(m_bursts.begin(), m_bursts.end(),
-                       [](const std::unique_ptr<SyncBurst>& burst) { return burst->Pending(); });
+    // A window's timer repeats: OnSyncDue cancels it as it fires.
+    m_dialog->SetTimer(ID_TIMER_RESYNC + static_cast<unsigned>(server),
+                       static_cast<unsigned>(after.count()));
+}
+
+void CClockDlg::Cancel(std::size_t server)
+{
+    m_dialog->KillTimer(ID_TIMER_RESYNC + static_cast<unsigned>(server));
 }
 
 ClockReadings CClockDlg::ReadClocks() const
@@ -124,27 +151,16 @@ double CClockDlg::Offset() const
 
 void CClockDlg::ShowTime()
 {
-    // A burst's later answers count from the tick after they came, rather
-    // than each waking the window.
-    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
-        if (m_bursts[server]->Untaken()) {
-            TakeSamples(server);
-        }
-    }
-    const ClockReadings now = ReadClocks();
-    const SyncEngine::Tick tick = m_engine.OnTick(now);
-    if (tick.seen.syncNow) {
-        SynchronizeInBackground();
-    }
+    const SyncDriver::Tick tick = m_driver.OnTick();
     const TickPlan& plan = tick.plan;
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
     // The desktop's long date is made once a day, not at each tick.
-    if (m_dateDay != LocalDay(plan.second)) {
-        m_dateDay = LocalDay(plan.second);
+    if (plan.newDay) {
         m_date = ShownDateText(plan.second);
     }
     m_clock.SetText(plan.text);
+    const ClockReadings& now = tick.now;
     if (m_soundEnds && now.steady.sinceBoot >= *m_soundEnds) {
         m_soundEnds.reset();
     }
@@ -179,65 +195,6 @@ void CClockDlg::StopSound()
     m_sources.sound->Stop();
     m_soundEnds.reset();
     UpdateTipText();
-}
-
-void CClockDlg::SynchronizeInBackground()
-{
-    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
-        SynchronizeServer(server);
-    }
-}
-
-void CClockDlg::SynchronizeServer(std::size_t server)
-{
-    SyncBurst& burst = *m_bursts[server];
-    const SyncEngine::SyncStart start = m_engine.RequestSync(
-        server, ReadClocks().steady, burst.Pending(), m_sources.burst.packets);
-    platform::Dialog* dialog = m_dialog.get();
-    const unsigned timer = ID_TIMER_RESYNC + static_cast<unsigned>(server);
-    switch (start.kind) {
-    case SyncEngine::SyncStart::Kind::kLater:
-    case SyncEngine::SyncStart::Kind::kNever:
-        return;
-    case SyncEngine::SyncStart::Kind::kWait:
-        // The server has had its share: the sync waits for the next request it may send.
-        dialog->KillTimer(timer);
-        dialog->SetTimer(timer, static_cast<unsigned>(start.wait.count()) + 1);
-        return;
-    case SyncEngine::SyncStart::Kind::kStart:
-        break;
-    }
-    // A sync started for a step or a resume replaces the one that was due.
-    dialog->KillTimer(timer);
-    BurstPlan plan = m_sources.burst;
-    plan.packets = start.packets;
-    const unsigned notify = ID_NOTIFY_SYNCHRONIZED + static_cast<unsigned>(server);
-    burst.Start(plan, [dialog, notify] { dialog->PostNotify(notify); });
-}
-
-BOOL CClockDlg::TakeSamples(std::size_t server)
-{
-    const SyncBurst::Taken taken = m_bursts[server]->Take();
-    const SyncEngine::Progress progress =
-        m_engine.Take(server, taken.samples, taken.ended, ReadClocks());
-    if (!progress.ended) {
-        return progress.faceFollows;
-    }
-    if (progress.noSuchHostFirst) {
-        // A mistyped name is no silent server: said once, where it was typed.
-        platform::ReportDiagnostic("time server " + ServerNamesOf(m_sources)[server]
-                                   + ": no such host (the name does not resolve)");
-    }
-    if (!m_date.empty()) {
-        UpdateTipText();
-    }
-    // Again from the end of this sync; a failure keeps the offset in force.
-    m_dialog->SetTimer(ID_TIMER_RESYNC + static_cast<unsigned>(server),
-                       static_cast<unsigned>(progress.next.count()));
-    if (progress.syncAgain) {
-        SynchronizeServer(server);
-    }
-    return progress.faceFollows;
 }
 
 void CClockDlg::OnSize(int width, int height)

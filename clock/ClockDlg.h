@@ -20,6 +20,7 @@
 #include "clock/OffsetSource.h"
 #include "clock/StaticClock.h"
 #include "clock/SyncBurst.h"
+#include "clock/SyncDriver.h"
 #include "clock/SyncEngine.h"
 #include "clock/TimeKeeper.h"
 #include "clock/TimeServer.h"
@@ -38,9 +39,6 @@ constexpr unsigned kResyncMilliseconds = 3600000;
 // DoModal's result when the window is to open again with its sources made
 // anew: the servers chosen in the window changed.
 constexpr int kReopenResult = 3;
-// At start-up the window waits this long at most for every server's first
-// answer.
-constexpr std::chrono::milliseconds kStartUpWait{5000};
 
 // What the window takes from outside, all of it given: the program's from
 // ProgramSources (ClockApp.h), the tests' their own. The clocks are also
@@ -70,7 +68,7 @@ struct ClockSources {
     bool serversFromCommandLine = false;
 };
 
-class CClockDlg final : public platform::DialogEvents {
+class CClockDlg final : public platform::DialogEvents, private SyncTimers {
 public:
     explicit CClockDlg(ClockSources sources);
     ~CClockDlg() override;
@@ -91,11 +89,9 @@ public:
     void OnMenuCommand(unsigned id);
 
     // Starts a sync of every server, each burst on its own thread: the
-    // offset follows each better answer as it comes. A server's sync asked
-    // for while its last is pending starts when that ends; once the server
-    // told the clock to stop asking, it does nothing.
-    void SynchronizeInBackground();
-    BOOL SynchronizationPending() const;
+    // offset follows each better answer as it comes (SyncDriver.h).
+    void SynchronizeInBackground() { m_driver.SyncAll(); }
+    BOOL SynchronizationPending() const { return m_driver.Pending(); }
     // Seconds added to the system clock for display, now.
     double Offset() const;
     // The rules' view of the time, for tests.
@@ -112,11 +108,9 @@ private:
     // second, sounds and re-arms alarms, and arms the next tick for just
     // after the next second's boundary.
     void ShowTime();
-    // The same for one server.
-    void SynchronizeServer(std::size_t server);
-    // Takes what a server's burst handed over; TRUE when the face must
-    // follow a new offset, or the sync line a refined one.
-    BOOL TakeSamples(std::size_t server);
+    // The sync timers, one a server, as the window's timers.
+    void Arm(std::size_t server, std::chrono::milliseconds after) override;
+    void Cancel(std::size_t server) override;
     // Hands the tip to the window when its text changed.
     void UpdateTipText();
     void StopSound();
@@ -139,11 +133,11 @@ private:
     SyncEngine m_engine;
     AlarmMap m_alarms;
     std::string m_date;  // the tip's first line, of the second shown
-    std::optional<LocalTimeValue> m_dateDay;  // the local day m_date names
     std::string m_tipText;
     // When the sound playing ends, on the boot clock; none while none plays.
     std::optional<std::chrono::nanoseconds> m_soundEnds;
     std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
+    SyncDriver m_driver;
     bool m_closing = false;
     bool m_onTop = false;  // the window is kept above others
 };

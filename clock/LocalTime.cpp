@@ -1,12 +1,9 @@
 #include "clock/LocalTime.h"
 
-#include <ctime>
-
 #include "time/DayNumber.h"
 
 namespace {
 
-constexpr std::int64_t kSecondsPerDay = 86400;
 const std::int32_t kDayNumber1970 = DayNumber(1970, 1, 1);
 
 }  // namespace
@@ -25,22 +22,33 @@ LocalTimeValue LocalDay(LocalTimeValue value)
     return value % kSecondsPerDay < 0 ? days - 1 : days;
 }
 
-std::string FormatLocalTime(LocalTimeValue value, const char* format)
+CalendarDate LocalDate(LocalTimeValue value)
 {
-    const std::int64_t days = LocalDay(value);
-    const std::int64_t seconds = value - days * kSecondsPerDay;
-    const std::int32_t dayNumber = static_cast<std::int32_t>(days + kDayNumber1970);
-    const CalendarDate date = FromDayNumber(dayNumber);
-    std::tm fields{};
-    fields.tm_year = date.year - 1900;
-    fields.tm_mon = date.month - 1;
-    fields.tm_mday = date.day;
-    fields.tm_hour = static_cast<int>(seconds / 3600);
-    fields.tm_min = static_cast<int>(seconds / 60 % 60);
-    fields.tm_sec = static_cast<int>(seconds % 60);
-    fields.tm_wday = (dayNumber + 1) % 7;
-    fields.tm_yday = dayNumber - DayNumber(date.year, 1, 1);
-    char text[128];
-    const std::size_t length = std::strftime(text, sizeof text, format, &fields);
-    return std::string(text, length);
+    return FromDayNumber(static_cast<std::int32_t>(LocalDay(value) + kDayNumber1970));
+}
+
+std::string DateText(LocalTimeValue value)
+{
+    const CalendarDate date = LocalDate(value);
+    const auto digits = [](int number, int width) {
+        std::string text(static_cast<std::size_t>(width), '0');
+        for (int i = width - 1; i >= 0; --i, number /= 10) {
+            text[static_cast<std::size_t>(i)] = static_cast<char>('0' + number % 10);
+        }
+        return text;
+    };
+    return digits(date.year, 4) + "年" + digits(date.month, 2) + "月" + digits(date.day, 2) + "日";
+}
+
+std::string TimeOfDayText(LocalTimeValue value)
+{
+    const LocalTimeValue second = value - LocalDay(value) * kSecondsPerDay;
+    const int fields[3] = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
+                           static_cast<int>(second % 60)};
+    std::string text = "00:00:00";
+    for (int i = 0; i < 3; ++i) {
+        text[i * 3] = static_cast<char>('0' + fields[i] / 10);
+        text[i * 3 + 1] = static_cast<char>('0' + fields[i] % 10);
+    }
+    return text;
 }

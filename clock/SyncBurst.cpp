@@ -1,14 +1,15 @@
 #include "clock/SyncBurst.h"
 
-SyncBurst::SyncBurst(OffsetSource& source, std::function<ClockReadings()> readings)
-    : m_source(source), m_readings(std::move(readings))
+SyncBurst::SyncBurst(OffsetSource& source, std::function<ClockReadings()> readings,
+                     std::function<void()> told)
+    : m_source(source), m_readings(std::move(readings)), m_told(std::move(told))
 {
 }
 
-BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> told)
+bool SyncBurst::Start(const BurstPlan& plan)
 {
     if (m_pending) {
-        return FALSE;
+        return false;
     }
     if (m_thread.joinable()) {
         m_thread.join();  // the previous one, already ended
@@ -20,9 +21,9 @@ BOOL SyncBurst::Start(const BurstPlan& plan, std::function<void()> told)
         m_answered = false;
         m_ended = false;
     }
-    m_pending = TRUE;
-    m_thread = std::thread([this, plan, told = std::move(told)] { Run(plan, told); });
-    return TRUE;
+    m_pending = true;
+    m_thread = std::thread([this, plan] { Run(plan); });
+    return true;
 }
 
 template <typename Done>
@@ -38,7 +39,7 @@ void SyncBurst::WaitUntil(std::unique_lock<std::mutex>& lock, std::chrono::nanos
     }
 }
 
-void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
+void SyncBurst::Run(BurstPlan plan)
 {
     const std::chrono::nanoseconds started = m_readings().steady.awake;
     BurstQueries queries(plan);
@@ -68,7 +69,7 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
         // is told at once. The later ones refine it and wait to be taken.
         if (!answerTold && measured.result == Measurement::Result::kAnswered) {
             answerTold = true;
-            told();
+            m_told();
         }
     }
     if (m_abandon) {
@@ -79,18 +80,18 @@ void SyncBurst::Run(BurstPlan plan, const std::function<void()>& told)
         m_ended = true;
     }
     m_changed.notify_all();
-    told();
+    m_told();
 }
 
-SyncBurst::Taken SyncBurst::Take()
+BurstTaken SyncBurst::Take()
 {
-    Taken taken;
+    BurstTaken taken;
     const std::lock_guard<std::mutex> lock(m_mutex);
     taken.samples.swap(m_samples);
     m_answered = false;
     if (m_ended && m_pending) {
         taken.ended = true;
-        m_pending = FALSE;
+        m_pending = false;
     }
     return taken;
 }
@@ -121,5 +122,5 @@ void SyncBurst::Stop()
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
     m_samples.clear();
-    m_pending = FALSE;
+    m_pending = false;
 }

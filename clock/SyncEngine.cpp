@@ -127,11 +127,10 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
                                   m_chosen && m_sources[*m_chosen].authenticated};
         m_answerUntold = false;
         UpdateSyncText(tick.plan.second);
-    } else if (tick.plan.date != m_date) {
+    } else if (tick.plan.newDay) {
         // A line of yesterday's now carries its date.
         UpdateSyncText(tick.plan.second);
     }
-    m_date = tick.plan.date;
     return tick;
 }
 

@@ -44,8 +44,6 @@ public:
     SyncEngine(std::chrono::milliseconds period, ZoneSource zone, bool daylightSaving,
                std::vector<std::string> sourceNames = {std::string()}, bool followDrift = true);
 
-    std::size_t SourceCount() const { return m_sources.size(); }
-
     struct Tick {
         TickPlan plan;
         TimeKeeper::Observation seen;  // a step or a resume; seen.syncNow: sync every source now
@@ -145,7 +143,6 @@ private:
     bool m_daylightSaving;
     std::optional<std::int64_t> m_standardBias;  // of the first tick's day
     std::optional<LocalTimeValue> m_lastShown;  // none before the first tick
-    std::string m_date;  // of the second shown, to tell a new day
     std::optional<std::size_t> m_chosen;
     // While the sources split with no majority: the chosen source's rules
     // as they were when it began, which the face follows (steps included)

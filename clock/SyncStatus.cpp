@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "clock/Texts.h"
-#include "clock/TickPlan.h"
+#include "clock/LocalTime.h"
 
 namespace {
 

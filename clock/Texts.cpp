@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "clock/TickPlan.h"
+#include "clock/LocalTime.h"
 
 namespace {
 

@@ -4,10 +4,8 @@
 
 namespace {
 
-constexpr LocalTimeValue kSecondsPerDay = 86400;
 constexpr std::uint64_t kFractionUnitsPerSecond = std::uint64_t{1} << 32;
 constexpr std::uint64_t kNanosecondsPerSecond = 1000000000;
-const std::int32_t kDayNumber1970 = DayNumber(1970, 1, 1);
 
 // What remains of the current second, in nanoseconds rounded up: 1 s at an
 // exact boundary. (2^32 units) * 10^9 < 2^63, so nothing overflows.
@@ -27,7 +25,7 @@ TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
     TickPlan plan;
     plan.second = CorrectedLocalTime(corrected, 0.0, zoneBias);
     plan.text = TimeOfDayText(plan.second);
-    plan.date = DateText(plan.second);
+    plan.newDay = !lastShown || LocalDay(*lastShown) != LocalDay(plan.second);
     plan.nextTick = UntilNextSecond(corrected.Fraction());
 
     const LocalTimeValue now = plan.second;
@@ -49,35 +47,4 @@ TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
         plan.rearm.first = rearmFrom > dayFrom ? rearmFrom : dayFrom;
     }
     return plan;
-}
-
-CalendarDate LocalDate(LocalTimeValue value)
-{
-    return FromDayNumber(static_cast<std::int32_t>(LocalDay(value) + kDayNumber1970));
-}
-
-std::string DateText(LocalTimeValue value)
-{
-    const CalendarDate date = LocalDate(value);
-    const auto digits = [](int number, int width) {
-        std::string text(static_cast<std::size_t>(width), '0');
-        for (int i = width - 1; i >= 0; --i, number /= 10) {
-            text[static_cast<std::size_t>(i)] = static_cast<char>('0' + number % 10);
-        }
-        return text;
-    };
-    return digits(date.year, 4) + "年" + digits(date.month, 2) + "月" + digits(date.day, 2) + "日";
-}
-
-std::string TimeOfDayText(LocalTimeValue value)
-{
-    const LocalTimeValue second = value - LocalDay(value) * kSecondsPerDay;
-    const int fields[3] = {static_cast<int>(second / 3600), static_cast<int>(second / 60 % 60),
-                           static_cast<int>(second % 60)};
-    std::string text = "00:00:00";
-    for (int i = 0; i < 3; ++i) {
-        text[i * 3] = static_cast<char>('0' + fields[i] / 10);
-        text[i * 3 + 1] = static_cast<char>('0' + fields[i] % 10);
-    }
-    return text;
 }

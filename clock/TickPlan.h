@@ -34,7 +34,9 @@ struct SecondSpan {
 struct TickPlan {
     LocalTimeValue second = 0;  // the second shown
     std::string text;           // "%H:%M:%S", the face and the alarms' key
-    std::string date;           // "%Y年%m月%d日": the day, the Japanese tooltip's date
+    // The second shown is of another day than the last shown (or the first
+    // tick): what names the day is made anew.
+    bool newDay = false;
     // Seconds whose armed alarms fire now, oldest first: the newly shown
     // second and, after a step forward of at most kMaxCatchUpSeconds, the
     // seconds it skipped. Empty when the second shown has not changed.
@@ -54,11 +56,3 @@ struct TickPlan {
 // tick showed, none before the first tick.
 TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
                   std::optional<LocalTimeValue> lastShown);
-
-// The calendar date of value.
-CalendarDate LocalDate(LocalTimeValue value);
-// The date of value as "YYYY年MM月DD日", as the "%Y年%m月%d日" format gives
-// it from 1000 to 9999, with plain arithmetic: each tick makes one.
-std::string DateText(LocalTimeValue value);
-// The time of day of value as "HH:MM:SS", as the "%H:%M:%S" format gives it.
-std::string TimeOfDayText(LocalTimeValue value);

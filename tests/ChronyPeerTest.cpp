@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "clock/OffsetSource.h"
-#include "clock/SyncBurst.h"
 #include "clock/SyncEngine.h"
 #include "tests/support/ChronyProcess.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/ThreadSyncLoop.h"
 #include "time/SntpClient.h"
 
 namespace {
@@ -97,22 +97,16 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
 
     SntpOffsetSource server("127.0.0.1", chrony.Port(), timekeeping::kQueryLimitMilliseconds);
     const auto readings = [] { return ClockReadings{CNtpTime::Now(), ReadSteadyClocks()}; };
-    SyncBurst burst(server, readings);
     SyncEngine engine(std::chrono::hours(1), UtcZone(), false);
-    const SyncEngine::SyncStart start =
-        engine.RequestSync(0, readings().steady, false, timekeeping::kBurstPackets);
-    ASSERT_EQ(start.kind, SyncEngine::SyncStart::Kind::kStart);
-    BurstPlan plan;
-    plan.packets = start.packets;
-    ASSERT_TRUE(burst.Start(plan, [] {}));
+    ThreadSyncLoop loop(engine, {&server}, readings);
     std::vector<SyncSample> samples;
-    for (bool ended = false; !ended;) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        const SyncBurst::Taken taken = burst.Take();
-        engine.Take(0, taken.samples, taken.ended, readings());
-        samples.insert(samples.end(), taken.samples.begin(), taken.samples.end());
-        ended = taken.ended;
-    }
+    loop.Driver().Watch(
+        [&samples](std::size_t, const BurstTaken& taken, const SyncEngine::Progress&) {
+            samples.insert(samples.end(), taken.samples.begin(), taken.samples.end());
+        });
+    loop.Driver().SyncAll();
+    ASSERT_TRUE(loop.Driver().Pending());
+    loop.RunWhilePending();
     ASSERT_EQ(samples.size(), timekeeping::kBurstQueries);
     double least = 1.0;
     for (const SyncSample& sample : samples) {
@@ -124,6 +118,8 @@ TEST(ChronyPeerTest, ABurstIsAnsweredWholeUnderRateLimiting)
     // round trip of it, as every answer lies within half its own.
     EXPECT_LE(std::fabs(engine.Offset(CNtpTime::Now())), least / 2.0 + 0.00001);
     EXPECT_EQ(engine.Keeper().LastFailure(), SyncFailure::kNone);
+    // The next sync is armed for the hour after.
+    EXPECT_EQ(loop.Armed().count(0), 1u);
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // standard time.
 #include <gtest/gtest.h>
 
-#include <ctime>
-
 #include "clock/LocalTime.h"
 
 namespace {
@@ -65,16 +63,9 @@ TEST(LocalTimeTest, ClockAndDateTextsOfTheTick)
         SCOPED_TRACE(row.name);
         const std::int64_t bias = std::int64_t{row.biasMinutes} * 60;
         const LocalTimeValue value = CorrectedLocalTime(row.utc, row.offset, bias);
-        EXPECT_EQ(FormatLocalTime(value, "%H:%M:%S"), row.clockText);
-        EXPECT_EQ(FormatLocalTime(value, "%Y年%m月%d日"), row.dateText);
+        EXPECT_EQ(TimeOfDayText(value), row.clockText);
+        EXPECT_EQ(DateText(value), row.dateText);
     }
-}
-
-TEST(LocalTimeTest, TooLongATextIsEmpty)
-{
-    const std::string format(200, 'x');
-    EXPECT_EQ(FormatLocalTime(0, format.c_str()), "");
-    EXPECT_EQ(FormatLocalTime(0, "%Y-%m-%d %H:%M:%S"), "1970-01-01 00:00:00");
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 // inside a burst; or three or four servers, of which one may be false by
 // a fixed amount, silent, refusing (DENY) or slowing the clock (RATE),
 // the truthful ones always a majority of those that answer. Each scenario
-// comes from its seed, and the engine is driven as the window drives it:
-// a tick each second, each server's syncs within the bounds on requests,
-// each query's sample taken when it arrives. At every tick, once an
-// answer counted:
+// comes from its seed, and the engine is driven by the window's own sync
+// loop (SyncDriver) on simulated timers and bursts: the start-up wait, a
+// tick each second, each server's syncs within the bounds on requests, a
+// burst's first answer and its end taken when told, its other answers at
+// the next tick. At every tick, once an answer counted:
 //   - the shown time is within the error bound of the answer of the server
 //     shown (half its round trip, and 1000 ppm of its age: the drift and a
 //     rate fitted the other way; the burst's largest delay and its first
@@ -38,9 +39,10 @@
 #include <thread>
 #include <vector>
 
-#include "clock/BurstPlan.h"
+#include "clock/SyncDriver.h"
 #include "clock/SyncEngine.h"
 #include "tests/support/RequestSpans.h"
+#include "tests/support/SimulatedLoop.h"
 
 namespace {
 
@@ -248,6 +250,28 @@ public:
     {
         return m_s.suspend && t >= m_s.suspend->at && t < m_s.suspend->at + m_s.suspend->size;
     }
+    // The machine falls asleep after from and by to: what was under way is lost.
+    std::optional<double> WokenBetween(double from, double to) const
+    {
+        if (m_s.suspend && m_s.suspend->at > from && m_s.suspend->at <= to) {
+            return m_s.suspend->at + m_s.suspend->size;
+        }
+        return std::nullopt;
+    }
+    // The true time at which the awake clock, which stops in suspend and
+    // runs at the drift, shows `after` more than at t.
+    double AwakeAfter(double t, std::chrono::nanoseconds after) const
+    {
+        const auto awakeSeconds = [this](double at) {
+            if (!m_s.suspend || at < m_s.suspend->at) {
+                return at;
+            }
+            return std::max(m_s.suspend->at, at - m_s.suspend->size);
+        };
+        const double awake =
+            awakeSeconds(t) + std::chrono::duration<double>(after).count() / (1.0 + m_s.drift);
+        return m_s.suspend && awake >= m_s.suspend->at ? awake + m_s.suspend->size : awake;
+    }
 
 private:
     static std::chrono::nanoseconds Nanoseconds(double seconds)
@@ -259,18 +283,10 @@ private:
     std::mt19937_64 m_random;
 };
 
-// One server's syncs as the window runs them.
+// What the checks keep of one server's syncs.
 struct ServerRun {
-    std::optional<BurstQueries> queries;
-    bool syncing = false;
-    int burst = -1;  // the bursts started, from 0
-    int query = 0;
-    double nextQuery = 0.0;
-    double nextSync = 0.0;
-    double burstStarted = 0.0;
     bool firstSyncEnded = false;
     bool burstAnswered = false;  // the running or last burst had an answer
-    bool syncAgain = false;  // the engine asked for it when the last ended
     // The true time of the answer that made the offset in force, and the
     // bound on that offset's error: the burst's least delay counts, which
     // may be of an earlier answer of the burst, so its age is reckoned from
@@ -281,37 +297,47 @@ struct ServerRun {
     std::optional<double> burstFirstAnswer;
     double burstLargestDelay = 0.0;
     std::vector<double> sent;
+    std::vector<double> arrivals;  // of the samples not taken yet, in order
 };
 
-// One query of server, sent at true time at; its sample.
-SyncSample Query(World& world, const Scenario& s, std::size_t server, const ServerRun& run,
-                 double at, double& arrived)
+// One query of server, sent at true time at: its sample, and when it can
+// be taken, 2 ms after it came back.
+SimulatedLoop::Queried Query(World& world, const Scenario& s, std::size_t server, int burst,
+                             int query, double at)
 {
     const ClockReadings before = world.Read(at);
     Measurement measured;
     measured.packets = 1;
-    arrived = at + 0.7;
+    double arrived = at + 0.7;
     const Behaviour behaviour = s.servers[server].behaviour;
     if (behaviour != Behaviour::kSilent && !world.Lost()) {
         const double out = world.Way(s.baseOut);
         const double back = world.Way(s.baseBack);
         arrived = at + out + back;
-        if (behaviour == Behaviour::kDeny || (behaviour == Behaviour::kRate && run.burst == 0)) {
+        if (behaviour == Behaviour::kDeny || (behaviour == Behaviour::kRate && burst == 0)) {
             measured.result = Measurement::Result::kKissOfDeath;
             measured.kissCode = behaviour == Behaviour::kDeny ? kKissDeny : kKissRate;
         } else {
             const double t1 = world.Utc(at);
-            const double t2 = world.ServerTime(server, at + out, run.query, run.burst);
+            const double t2 = world.ServerTime(server, at + out, query, burst);
             const double t4 = world.Utc(arrived);
             measured.result = Measurement::Result::kAnswered;
             measured.offset = ((t2 - t1) + (t2 - t4)) / 2.0;
             measured.delay = t4 - t1;
         }
     }
-    return SyncSample{measured, world.Read(arrived), before};
+    if (const std::optional<double> woken = world.WokenBetween(at, arrived)) {
+        // The machine slept before the reply came: no answer, told on waking.
+        measured = Measurement();
+        measured.packets = 1;
+        arrived = *woken + 0.001;
+    }
+    return SimulatedLoop::Queried{SyncSample{measured, world.Read(arrived), before},
+                                  arrived + 0.002};
 }
 
-// One scenario run; what went wrong, or nothing.
+// One scenario run, through the window's own sync loop; what went wrong,
+// or nothing.
 std::optional<std::string> Run(const Scenario& s)
 {
     World world(s);
@@ -320,69 +346,71 @@ std::optional<std::string> Run(const Scenario& s)
         names.push_back("server " + std::to_string(i));
     }
     SyncEngine engine(std::chrono::hours(1), UtcZone(), false, names);
-    const BurstPlan plan;
     std::vector<ServerRun> runs(s.servers.size());
-    char failure[256] = {};
-    bool stepSeen = false;
-    double lastTick = 0.0;
-    std::vector<std::pair<double, double>> unseenSteps;  // tick, |net step|
-    bool falseChecked = false;
+    SimulatedLoop loop(
+        engine, s.servers.size(), [&world](double t) { return world.Read(t); },
+        [&world](double t, std::chrono::nanoseconds after) { return world.AwakeAfter(t, after); },
+        [&](std::size_t server, int burst, int query, double at) {
+            runs[server].sent.push_back(at);
+            SimulatedLoop::Queried queried = Query(world, s, server, burst, query, at);
+            runs[server].arrivals.push_back(queried.arrived - 0.002);
+            return queried;
+        });
     bool serverStepAsked = false;
-    for (double t = 0.5; t < kRunSeconds; t += 1.0) {
-        if (world.Asleep(t)) {
-            continue;
-        }
-        // The bursts' queries due by this tick, in the order sent, each
-        // taken as it arrives. Queries go a quarter second after a tick and
-        // are taken before the next (a lost one when its wait ends); steps
-        // fall anywhere.
-        for (;;) {
-            std::optional<std::size_t> due;
-            for (std::size_t i = 0; i < runs.size(); ++i) {
-                if (runs[i].syncing && runs[i].nextQuery + 0.75 <= t
-                    && (!due || runs[i].nextQuery < runs[*due].nextQuery)) {
-                    due = i;
-                }
-            }
-            if (!due) {
-                break;
-            }
-            ServerRun& run = runs[*due];
-            const double at = run.nextQuery;
-            run.nextQuery = at + 2.0;
-            if (world.Asleep(at)) {
-                continue;  // not sent: the machine sleeps
-            }
-            run.sent.push_back(at);
-            double arrived = 0.0;
-            const SyncSample sample = Query(world, s, *due, run, at, arrived);
-            const double taken = arrived + 0.002;
-            run.queries->Asked(sample.measured);
-            const bool ended = !run.queries->MayAsk();
-            const SyncEngine::Progress progress =
-                engine.Take(*due, {sample}, ended, world.Read(taken));
+    loop.Driver().Watch([&](std::size_t server, const BurstTaken& taken,
+                            const SyncEngine::Progress& progress) {
+        ServerRun& run = runs[server];
+        std::optional<double> firstAnswered;
+        for (const SyncSample& sample : taken.samples) {
+            const double arrived = run.arrivals.front();
+            run.arrivals.erase(run.arrivals.begin());
             if (sample.measured.result == Measurement::Result::kAnswered) {
+                firstAnswered = firstAnswered.value_or(arrived);
+                run.burstAnswered = true;
                 run.burstFirstAnswer = run.burstFirstAnswer.value_or(arrived);
                 run.burstLargestDelay = std::max(run.burstLargestDelay, sample.measured.delay);
             }
-            if (progress.newOffset) {
-                run.answeredAt = arrived;
-                run.answerBound = run.burstLargestDelay / 2.0;
-                run.answerAgeFrom = run.burstFirstAnswer.value_or(arrived);
-            }
-            ++run.query;
-            run.burstAnswered = run.burstAnswered
-                || sample.measured.result == Measurement::Result::kAnswered;
-            if (ended) {
-                run.syncing = false;
-                run.firstSyncEnded = true;
-                run.nextSync = taken + std::chrono::duration<double>(progress.next).count();
-                // One asked for while it ran starts at once, as the window starts it.
-                run.syncAgain = progress.syncAgain;
-                serverStepAsked = serverStepAsked
-                    || (*due == 0 && s.serverStep && run.burstStarted >= s.serverStep->at
-                        && run.burstAnswered);
-            }
+        }
+        if (progress.newOffset && firstAnswered) {
+            // Which of the take's answers counts is the engine's: the
+            // earliest is the most lenient of them.
+            run.answeredAt = *firstAnswered;
+            run.answerBound = run.burstLargestDelay / 2.0;
+            run.answerAgeFrom = run.burstFirstAnswer.value_or(*firstAnswered);
+        }
+        if (progress.ended) {
+            run.firstSyncEnded = true;
+            serverStepAsked = serverStepAsked
+                || (server == 0 && s.serverStep && loop.BurstStarted(0) >= s.serverStep->at
+                    && run.burstAnswered);
+            // The next burst's figures start afresh.
+            run.burstAnswered = false;
+            run.burstFirstAnswer.reset();
+            run.burstLargestDelay = 0.0;
+        }
+    });
+    char failure[256] = {};
+    bool stepSeen = false;
+    bool falseChecked = false;
+    std::vector<std::pair<double, double>> unseenSteps;  // tick, |net step|
+    // The window opens after the start-up wait, showing the time at once;
+    // its later ticks fall a half second into the true seconds.
+    loop.Driver().StartUp(kStartUpWait);
+    const double waitEnd = world.AwakeAfter(0.0, kStartUpWait);
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (!engine.Heard(i) && loop.BurstPending(i) && loop.Now() < waitEnd) {
+            std::snprintf(failure, sizeof failure,
+                          "the window opened at %.3f s, before server %zu was heard or the wait "
+                          "ended",
+                          loop.Now(), i);
+            return std::string(failure);
+        }
+    }
+    double lastTick = 0.0;
+    for (double t = loop.Now(); t < kRunSeconds; t = std::floor(t + 0.5) + 0.5) {
+        loop.RunUntil(t);
+        if (world.Asleep(t)) {
+            continue;
         }
         double net = 0.0;  // the steps since the last tick
         for (const Step& step : s.steps) {
@@ -392,37 +420,38 @@ std::optional<std::string> Run(const Scenario& s)
             unseenSteps.emplace_back(t, std::fabs(net));
         }
         lastTick = t;
-        const SyncEngine::Tick tick = engine.OnTick(world.Read(t));
+        const SyncDriver::Tick tick = loop.Driver().OnTick();
         const TimeKeeper::Observation& seen = tick.seen;
+        // The loop's own rules: what came before the tick is taken by it; a
+        // server that may be asked is being asked or has its next sync
+        // armed; a step or a resume starts every server's sync at once, or
+        // arms it for when the bounds on requests allow.
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (!runs[i].arrivals.empty() && runs[i].arrivals.front() + 0.002 <= t) {
+                std::snprintf(failure, sizeof failure,
+                              "at %.1f s server %zu's answer of %.3f s is still untaken", t, i,
+                              runs[i].arrivals.front());
+                return std::string(failure);
+            }
+            if (!engine.Keeper(i).MaySync() || loop.BurstPending(i)) {
+                continue;
+            }
+            if (!loop.TimerArmedAt(i)) {
+                std::snprintf(failure, sizeof failure,
+                              "at %.1f s server %zu is neither asked nor due to be", t, i);
+                return std::string(failure);
+            }
+            if (seen.syncNow && *loop.TimerArmedAt(i) != t) {
+                std::snprintf(failure, sizeof failure,
+                              "at %.1f s a step or a resume started no sync of server %zu", t, i);
+                return std::string(failure);
+            }
+        }
         if (seen.resumed) {
             // Nothing measured before a suspend counts after it.
             for (ServerRun& run : runs) {
                 run.burstFirstAnswer.reset();
                 run.burstLargestDelay = 0.0;
-            }
-        }
-        for (std::size_t i = 0; i < runs.size(); ++i) {
-            ServerRun& run = runs[i];
-            if (!seen.syncNow && !run.syncAgain && (run.syncing || t < run.nextSync)) {
-                continue;
-            }
-            run.syncAgain = false;
-            const SyncEngine::SyncStart start =
-                engine.RequestSync(i, world.Read(t).steady, run.syncing, plan.packets);
-            if (start.kind == SyncEngine::SyncStart::Kind::kWait) {
-                run.nextSync = t + std::chrono::duration<double>(start.wait).count();
-            } else if (start.kind == SyncEngine::SyncStart::Kind::kStart) {
-                BurstPlan allowed = plan;
-                allowed.packets = start.packets;
-                run.queries.emplace(allowed);
-                run.burstStarted = t;
-                run.syncing = true;
-                run.burstAnswered = false;
-                run.burstFirstAnswer.reset();
-                run.burstLargestDelay = 0.0;
-                ++run.burst;
-                run.query = 0;
-                run.nextQuery = t + 0.25;
             }
         }
         const std::optional<std::size_t> chosen = engine.Chosen();

@@ -94,7 +94,7 @@ TEST(SyncEngineTest, TheZoneIsReadAtTheClocksOwnTime)
         RecordingZone zone;
         SyncEngine engine(milliseconds(3600000), zone.Source(), true);
         EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "10:00:01");
-        EXPECT_EQ(engine.OnTick(Read(world)).plan.date, "2027年07月01日");
+        EXPECT_EQ(DateText(engine.OnTick(Read(world)).plan.second), "2027年07月01日");
         EXPECT_EQ(zone.wallAsked, (std::vector<std::int64_t>{kJuly2027 + 1, kJuly2027 + 1}));
         EXPECT_TRUE(zone.standardAsked.empty());
         EXPECT_EQ(engine.StandardTimeNote(), "");

@@ -3,6 +3,8 @@
 // of the clock forward and back change that.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,7 @@ TEST(TickPlanTest, TextDateAndNextTickAroundABoundary)
         SCOPED_TRACE(row.name);
         const TickPlan plan = PlanTick(row.utc.Plus(row.offset), kTokyoBias, std::nullopt);
         EXPECT_EQ(plan.text, row.text);
-        EXPECT_EQ(plan.date, row.date);
+        EXPECT_EQ(DateText(plan.second), row.date);
         // Plus rounds its fraction down: a nanosecond either way.
         EXPECT_NEAR(static_cast<double>(plan.nextTick.count()), row.nextTickNs, 1.0);
         EXPECT_GT(plan.nextTick.count(), 0);
@@ -86,11 +88,49 @@ TEST(TickPlanTest, SpansOfNewSecondsForEachKindOfStep)
     }
 }
 
+// The day is new at the first tick and whenever the second shown lies in
+// another day than the last, forward or back; never within a day.
+TEST(TickPlanTest, NewDayAgainstTheLastSecondShown)
+{
+    struct Row {
+        const char* name;
+        std::optional<LocalTimeValue> lastShown;
+        LocalTimeValue shown;
+        bool newDay;
+    };
+    constexpr LocalTimeValue kMidnight = 20809 * LocalTimeValue{86400};
+    const Row rows[] = {
+        {"the first tick", std::nullopt, kMidnight + 5, true},
+        {"the next second", kMidnight + 5, kMidnight + 6, false},
+        {"the same second", kMidnight + 6, kMidnight + 6, false},
+        {"across midnight", kMidnight - 1, kMidnight, true},
+        {"back across midnight", kMidnight, kMidnight - 1, true},
+        {"a whole day on, the same time", kMidnight + 5, kMidnight + 86405, true},
+        {"from the first second to the last", kMidnight, kMidnight + 86399, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // UTC as the zone: the corrected instant is the second itself.
+        const CNtpTime corrected = CNtpTime::FromUnixTime(row.shown, 0);
+        const TickPlan plan = PlanTick(corrected, 0, row.lastShown);
+        ASSERT_EQ(plan.second, row.shown);
+        EXPECT_EQ(plan.newDay, row.newDay);
+    }
+}
+
+// strftime's "%H:%M:%S" of value, as a UTC instant of the C library's.
+std::string StrftimeTimeOfDay(LocalTimeValue value)
+{
+    const std::time_t at = static_cast<std::time_t>(value);
+    char text[16] = {};
+    return std::string(text, std::strftime(text, sizeof text, "%H:%M:%S", std::gmtime(&at)));
+}
+
 TEST(TickPlanTest, TimeOfDayTextIsTheClockText)
 {
     const LocalTimeValue start = PlanTick(Utc(22, 0, 0, 0), 0, std::nullopt).second;
     for (LocalTimeValue s = start - 86400; s < start + 86400; s += 7) {
-        ASSERT_EQ(TimeOfDayText(s), FormatLocalTime(s, "%H:%M:%S")) << s;
+        ASSERT_EQ(TimeOfDayText(s), StrftimeTimeOfDay(s)) << s;
     }
     EXPECT_EQ(TimeOfDayText(-1), "23:59:59");  // 1969-12-31
 }
