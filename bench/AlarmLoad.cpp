@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "clock/AlarmSchedule.h"
+#include "clock/alarms/AlarmSchedule.h"
 #include "tests/support/ResidentMemory.h"
 
 int main()

@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
-#include "clock/SyncDriver.h"
-#include "clock/SyncEngine.h"
+#include "clock/sync/SyncDriver.h"
+#include "clock/sync/SyncEngine.h"
 #include "tests/support/SimulatedLoop.h"
 
 namespace {

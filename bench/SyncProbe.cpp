@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/OffsetSource.h"
-#include "clock/SyncEngine.h"
+#include "clock/sync/OffsetSource.h"
+#include "clock/sync/SyncEngine.h"
 #include "tests/support/ThreadSyncLoop.h"
 #include "time/NtpTime.h"
 #include "time/SteadyClock.h"

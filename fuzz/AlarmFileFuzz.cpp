@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "clock/AlarmLine.h"
+#include "clock/alarms/AlarmLine.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/AlarmFiring.h"
-#include "clock/TickPlan.h"
+#include "clock/alarms/AlarmFiring.h"
+#include "clock/shown/TickPlan.h"
 #include "tests/support/DecemberTime.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "clock/AlarmLine.h"
+#include "clock/alarms/AlarmLine.h"
 
 namespace {
 

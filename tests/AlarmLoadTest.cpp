@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/AlarmLine.h"
-#include "clock/AlarmSchedule.h"
+#include "clock/alarms/AlarmLine.h"
+#include "clock/alarms/AlarmSchedule.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {

@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "clock/OffsetSource.h"
-#include "clock/SyncEngine.h"
+#include "clock/sync/OffsetSource.h"
+#include "clock/sync/SyncEngine.h"
 #include "tests/support/ChronyProcess.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/ThreadSyncLoop.h"

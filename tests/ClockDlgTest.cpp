@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "clock/ClockDlg.h"
+#include "clock/window/ClockDlg.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/SimulatedClocks.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/ClockMenu.h"
-#include "clock/CommandLine.h"
+#include "clock/window/ClockMenu.h"
+#include "clock/window/CommandLine.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "clock/ClockDlg.h"
+#include "clock/window/ClockDlg.h"
 #include "res/resource.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/ScriptedOffsetSource.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/CommandLine.h"
-#include "clock/ServerSources.h"
+#include "clock/window/CommandLine.h"
+#include "clock/window/ServerSources.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // standard time.
 #include <gtest/gtest.h>
 
-#include "clock/LocalTime.h"
+#include "clock/shown/LocalTime.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <thread>
 
-#include "clock/NtsOffsetSource.h"
+#include "clock/sync/NtsOffsetSource.h"
 #include "tests/support/ChronyProcess.h"
 #include "tests/support/TemporaryFolder.h"
 #include "time/SntpClient.h"

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "clock/AlarmSchedule.h"
-#include "clock/ClockDlg.h"
+#include "clock/alarms/AlarmSchedule.h"
+#include "clock/window/ClockDlg.h"
 #include "tests/support/Descriptors.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/RecordingSoundPlayer.h"

@@ -39,8 +39,8 @@
 #include <thread>
 #include <vector>
 
-#include "clock/SyncDriver.h"
-#include "clock/SyncEngine.h"
+#include "clock/sync/SyncDriver.h"
+#include "clock/sync/SyncEngine.h"
 #include "tests/support/RequestSpans.h"
 #include "tests/support/SimulatedLoop.h"
 

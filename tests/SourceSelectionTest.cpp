@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "clock/SourceSelection.h"
+#include "clock/sync/SourceSelection.h"
 
 namespace {
 

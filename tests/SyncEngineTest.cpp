@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clock/SyncEngine.h"
+#include "clock/sync/SyncEngine.h"
 #include "tests/support/SimulatedClocks.h"
 #include "time/SntpPacket.h"
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "clock/SyncStatus.h"
+#include "clock/sync/SyncStatus.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "clock/SyncStatus.h"
-#include "clock/Texts.h"
+#include "clock/sync/SyncStatus.h"
+#include "clock/shown/Texts.h"
 #include "platform/TextLanguage.h"
 
 namespace {

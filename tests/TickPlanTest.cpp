@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "clock/TickPlan.h"
+#include "clock/shown/TickPlan.h"
 #include "tests/support/DecemberTime.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "clock/TimeKeeper.h"
+#include "clock/sync/TimeKeeper.h"
 #include "tests/support/RequestSpans.h"
 #include "tests/support/SimulatedClocks.h"
 #include "time/SntpPacket.h"

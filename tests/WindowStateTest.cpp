@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "clock/WindowState.h"
+#include "clock/window/WindowState.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "clock/ClockTemplate.h"
-#include "clock/StaticClock.h"
+#include "clock/window/ClockTemplate.h"
+#include "clock/window/StaticClock.h"
 #include "platform/Window.h"
 #include "res/resource.h"
 

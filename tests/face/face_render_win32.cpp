@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "clock/StaticClock.h"
+#include "clock/window/StaticClock.h"
 #include "platform/win32/Win32PaintContext.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <shellapi.h>
 #endif
 
-#include "clock/ClockTemplate.h"
-#include "clock/StaticClock.h"
+#include "clock/window/ClockTemplate.h"
+#include "clock/window/StaticClock.h"
 #include "platform/Application.h"
 #include "platform/Window.h"
 #include "res/resource.h"

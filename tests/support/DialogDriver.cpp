@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include "clock/ClockApp.h"
+#include "clock/window/ClockApp.h"
 #include "platform/Application.h"
 #include "tests/support/RecordingSoundPlayer.h"
 

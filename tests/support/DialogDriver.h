@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "clock/ClockDlg.h"
+#include "clock/window/ClockDlg.h"
 #include "tests/support/SimulatedClocks.h"
 
 // The window's sources: the simulated clocks, source, no alarms and a

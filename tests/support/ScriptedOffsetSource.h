@@ -10,7 +10,7 @@
 #include <deque>
 #include <mutex>
 
-#include "clock/OffsetSource.h"
+#include "clock/sync/OffsetSource.h"
 
 class ScriptedOffsetSource final : public OffsetSource {
 public:

@@ -22,7 +22,7 @@
 #include <utility>
 #include <vector>
 
-#include "clock/SyncDriver.h"
+#include "clock/sync/SyncDriver.h"
 
 class SimulatedLoop {
 public:

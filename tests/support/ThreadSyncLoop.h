@@ -15,9 +15,9 @@
 #include <mutex>
 #include <vector>
 
-#include "clock/OffsetSource.h"
-#include "clock/SyncBurst.h"
-#include "clock/SyncDriver.h"
+#include "clock/sync/OffsetSource.h"
+#include "clock/sync/SyncBurst.h"
+#include "clock/sync/SyncDriver.h"
 
 class ThreadSyncLoop final : public SyncTimers {
 public:

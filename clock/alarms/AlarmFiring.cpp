@@ -1,0 +1,42 @@
+#include "clock/alarms/AlarmFiring.h"
+
+namespace {
+
+bool Contains(const SecondSpan& span, LocalTimeValue second)
+{
+    return span.first <= second && second <= span.last;
+}
+
+}  // namespace
+
+SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
+{
+    SoundBytes play;
+    if (alarms.empty() || plan.rearm.Empty()) {
+        return play;
+    }
+    // Second by second in the order they passed, as if each had been shown:
+    // a re-arm that came before a later second's firing counts for it.
+    const LocalTimeValue first = plan.rearm.first + kRearmDelaySeconds;
+    for (LocalTimeValue second = first; second <= plan.second; ++second) {
+        if (Contains(plan.fire, second)) {
+            const auto found = alarms.find(TimeOfDayText(second));
+            if (found != alarms.end()) {
+                CAlarmEntry& alarm = found->second;
+                if (alarm.m_armed && alarm.m_firedFor != second) {
+                    alarm.m_armed = FALSE;
+                    alarm.m_firedFor = second;
+                    play = alarm.m_sound;
+                }
+            }
+        }
+        const LocalTimeValue alarmTime = second - kRearmDelaySeconds;
+        if (Contains(plan.rearm, alarmTime)) {
+            const auto found = alarms.find(TimeOfDayText(alarmTime));
+            if (found != alarms.end()) {
+                found->second.m_armed = TRUE;
+            }
+        }
+    }
+    return play;
+}

@@ -1,0 +1,384 @@
+#include "clock/window/ClockDlg.h"
+
+#include <algorithm>
+
+#include "clock/alarms/AlarmFiring.h"
+#include "clock/window/ClockMenu.h"
+#include "clock/window/ClockTemplate.h"
+#include "clock/window/ServerSources.h"
+#include "clock/shown/Texts.h"
+#include "clock/shown/TickPlan.h"
+#include "clock/window/WindowState.h"
+#include "platform/Application.h"
+#include "platform/WaveImage.h"
+#include "res/resource.h"
+
+namespace {
+constexpr int kIdCancel = 2;
+
+// A name for each server, none where the sources give none.
+std::vector<std::string> ServerNamesOf(const ClockSources& sources)
+{
+    std::vector<std::string> names = sources.serverNames;
+    names.resize(sources.offsets.size());
+    return names;
+}
+
+std::vector<BurstControl*> ControlsOf(const std::vector<std::unique_ptr<SyncBurst>>& bursts)
+{
+    std::vector<BurstControl*> controls;
+    for (const std::unique_ptr<SyncBurst>& burst : bursts) {
+        controls.push_back(burst.get());
+    }
+    return controls;
+}
+
+// The bursts, one a server, each telling the window through its own note.
+std::vector<std::unique_ptr<SyncBurst>> BurstsOf(const std::vector<OffsetSource*>& servers,
+                                                 const std::function<ClockReadings()>& readings,
+                                                 const std::function<void(unsigned)>& post)
+{
+    std::vector<std::unique_ptr<SyncBurst>> bursts;
+    for (std::size_t server = 0; server < servers.size(); ++server) {
+        const unsigned notify = ID_NOTIFY_SYNCHRONIZED + static_cast<unsigned>(server);
+        bursts.push_back(std::make_unique<SyncBurst>(*servers[server], readings,
+                                                     [post, notify] { post(notify); }));
+    }
+    return bursts;
+}
+}  // namespace
+
+CClockDlg::CClockDlg(ClockSources sources)
+    : m_sources(std::move(sources)),
+      m_engine(std::chrono::milliseconds(m_sources.resyncMilliseconds), m_sources.zone,
+               m_sources.daylightSaving, ServerNamesOf(m_sources)),
+      // The bursts post only while the window runs: they are stopped
+      // before it ends.
+      m_bursts(BurstsOf(
+          m_sources.offsets, [this] { return ReadClocks(); },
+          [this](unsigned notify) { m_dialog->PostNotify(notify); })),
+      m_driver(m_engine, ControlsOf(m_bursts), *this, m_sources.burst,
+               [this] { return ReadClocks(); },
+               [this](std::size_t server) {
+                   // A mistyped name is no silent server: said once, where it was typed.
+                   platform::ReportDiagnostic("time server " + ServerNamesOf(m_sources)[server]
+                                              + ": no such host (the name does not resolve)");
+               })
+{
+}
+
+CClockDlg::~CClockDlg() = default;
+
+int CClockDlg::DoModal()
+{
+    m_closing = false;
+    m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
+    const int result = m_dialog->DoModal();
+    for (const std::unique_ptr<SyncBurst>& burst : m_bursts) {
+        burst->Stop();
+    }
+    m_clock.UnsubclassWindow();
+    m_dialog.reset();
+    return result;
+}
+
+BOOL CClockDlg::OnInitDialog()
+{
+    m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
+    // A click on the face stops a ringing sound, as Space does.
+    m_clock.OnClicked([this] { StopSound(); });
+    m_dialog->SetIcon(IDR_MAINFRAME);
+    RestoreWindow();
+    LoadAlarms();
+    // The window is not shown yet: it opens once every server gave an
+    // answer that counts (a reply whose exchange spans a step does not) or
+    // ended its burst, or when the wait is over; the rest of the bursts go
+    // on behind it.
+    m_driver.StartUp(kStartUpWait);
+    const platform::Size client = m_dialog->ClientSize();
+    m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
+    m_dialog->CreateToolTip(IDC_CLOCK);
+    // The window opens showing the time; this arms the tick that follows.
+    ShowTime();
+    return TRUE;
+}
+
+void CClockDlg::OnTimer(unsigned id)
+{
+    if (id == ID_TIMER_TICK) {
+        ShowTime();
+    } else if (id >= ID_TIMER_RESYNC && id - ID_TIMER_RESYNC < m_bursts.size()) {
+        m_driver.OnSyncDue(id - ID_TIMER_RESYNC);
+    }
+}
+
+void CClockDlg::OnNotify(unsigned id)
+{
+    if (id < ID_NOTIFY_SYNCHRONIZED || id - ID_NOTIFY_SYNCHRONIZED >= m_bursts.size()
+        || m_closing) {
+        return;
+    }
+    const SyncDriver::Told told = m_driver.OnBurstTold(id - ID_NOTIFY_SYNCHRONIZED);
+    if (told.faceFollows) {
+        // The face follows the new offset now, and the tick its new boundary.
+        ShowTime();
+    } else if (told.ended) {
+        UpdateTipText();
+    }
+}
+
+void CClockDlg::Arm(std::size_t server, std::chrono::milliseconds after)
+{
+    // A window's timer repeats: OnSyncDue cancels it as it fires.
+    m_dialog->SetTimer(ID_TIMER_RESYNC + static_cast<unsigned>(server),
+                       static_cast<unsigned>(after.count()));
+}
+
+void CClockDlg::Cancel(std::size_t server)
+{
+    m_dialog->KillTimer(ID_TIMER_RESYNC + static_cast<unsigned>(server));
+}
+
+ClockReadings CClockDlg::ReadClocks() const
+{
+    return ReadClocksTogether(m_sources.now, m_sources.steady);
+}
+
+double CClockDlg::Offset() const
+{
+    return m_engine.Offset(m_sources.now());
+}
+
+void CClockDlg::ShowTime()
+{
+    const SyncDriver::Tick tick = m_driver.OnTick();
+    const TickPlan& plan = tick.plan;
+    // Armed before the painting, whose time would otherwise make it late.
+    m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
+    // The desktop's long date is made once a day, not at each tick.
+    if (plan.newDay) {
+        m_date = ShownDateText(plan.second);
+    }
+    m_clock.SetText(plan.text);
+    const ClockReadings& now = tick.now;
+    if (m_soundEnds && now.steady.sinceBoot >= *m_soundEnds) {
+        m_soundEnds.reset();
+    }
+    if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
+        m_sources.sound->Play(sound);
+        // A sound that cannot play (told at start-up) is silent: nothing to stop.
+        const std::chrono::milliseconds length =
+            platform::WaveDuration(sound->data(), sound->size());
+        m_soundEnds.reset();
+        if (length.count() > 0) {
+            m_soundEnds = now.steady.sinceBoot + length;
+        }
+    }
+    UpdateTipText();
+}
+
+void CClockDlg::UpdateTipText()
+{
+    std::string text = ::TipText(m_date, m_engine.StandardTimeNote(), m_soundEnds.has_value(),
+                                 m_engine.SyncText());
+    if (text != m_tipText) {
+        m_tipText = std::move(text);
+        m_dialog->UpdateTipText(m_tipText);
+    }
+}
+
+void CClockDlg::StopSound()
+{
+    if (!m_soundEnds) {
+        return;
+    }
+    m_sources.sound->Stop();
+    m_soundEnds.reset();
+    UpdateTipText();
+}
+
+void CClockDlg::OnSize(int width, int height)
+{
+    if (platform::Control* face = m_clock.GetControl()) {
+        face->MoveWindow(0, 0, width, height);
+        face->RedrawNow();
+    }
+}
+
+void CClockDlg::OnControlDoubleClick(int controlId)
+{
+    if (controlId == IDC_CLOCK) {
+        OnStnDblclkClock();
+    }
+}
+
+void CClockDlg::OnStnDblclkClock()
+{
+    m_dialog->ShowCaption(!m_dialog->CaptionShown());
+}
+
+BOOL CClockDlg::PreTranslateKey(platform::Key key)
+{
+    if (key == platform::Key::kSpace) {
+        StopSound();
+        return FALSE;
+    }
+    // Enter would end the dialog.
+    return key != platform::Key::kEnter;
+}
+
+void CClockDlg::RestoreWindow()
+{
+    m_dialog->SetLeastClientSize(kLeastWidth, kLeastHeight);
+    if (m_sources.settings != nullptr) {
+        const std::optional<WindowState> saved = ParseWindowState(
+            [this](const std::string& key) { return m_sources.settings->Read(key); },
+            [](const std::string& problem) {
+                platform::ReportDiagnostic("settings: " + problem + "; the window opens as new");
+            });
+        if (saved) {
+            // Where no window can stay on top (Wayland), what was kept stays.
+            m_onTop = saved->onTop;
+            if (saved->daylightSaving) {
+                m_engine.SetDaylightSaving(true);
+            }
+            std::vector<ScreenArea> screens;
+            for (const platform::Area& area : m_dialog->ScreenAreas()) {
+                screens.push_back(ScreenArea{area.x, area.y, area.width, area.height});
+            }
+            const WindowState placed = PlaceOnScreens(*saved, screens);
+            // The caption first: the size kept is the client area's.
+            if (placed.captionHidden) {
+                m_dialog->ShowCaption(FALSE);
+            }
+            if (placed.placeKnown && m_dialog->PlaceKnown()) {
+                m_dialog->SetPlace(
+                    platform::Area{placed.x, placed.y, placed.width, placed.height});
+            } else {
+                m_dialog->SetClientSize(placed.width, placed.height);
+            }
+        }
+    }
+    if (m_sources.onTop || m_onTop) {
+        if (m_dialog->SetOnTop(TRUE)) {
+            m_onTop = true;
+        } else if (m_sources.onTop) {
+            platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
+        }
+    }
+}
+
+void CClockDlg::SaveWindow()
+{
+    if (m_sources.settings == nullptr) {
+        return;
+    }
+    const platform::Area place = m_dialog->Place();
+    WindowState state{place.x, place.y, place.width, place.height, !m_dialog->CaptionShown(),
+                      m_onTop, m_engine.DaylightSaving()};
+    // A corner the window system does not tell is not kept over one it did.
+    state.placeKnown = m_dialog->PlaceKnown() != FALSE;
+    if (!m_sources.settings->WriteAll(WindowStateValues(state))) {
+        platform::ReportDiagnostic("settings: the window's place could not be kept");
+    }
+}
+
+void CClockDlg::OnCancel()
+{
+    Close(kIdCancel);
+}
+
+void CClockDlg::Close(int result)
+{
+    m_closing = true;
+    SaveWindow();
+    // No post from a sync's thread may come once the window ends.
+    for (const std::unique_ptr<SyncBurst>& burst : m_bursts) {
+        burst->Stop();
+    }
+    ReleaseAlarms();
+    m_dialog->EndDialog(result);
+}
+
+void CClockDlg::ChooseServers()
+{
+    const std::optional<std::vector<std::string>> chosen = m_dialog->EditServers(
+        ServersDialogTemplate(), m_sources.keptServers, &ServerEntriesProblem);
+    if (!chosen) {
+        return;
+    }
+    if (m_sources.settings == nullptr
+        || !m_sources.settings->WriteAll(ServerEntryValues(*chosen))) {
+        m_dialog->ShowInformation(CLOCK_TEXT(SERVERS_NOT_SAVED));
+        return;
+    }
+    m_sources.keptServers = *chosen;
+    if (m_sources.serversFromCommandLine) {
+        m_dialog->ShowInformation(CLOCK_TEXT(SERVERS_NEXT_START));
+        return;
+    }
+    // The clock opens again, asking the servers chosen.
+    Close(kReopenResult);
+}
+
+void CClockDlg::OnContextMenu(BOOL atPointer)
+{
+    ClockMenuState state;
+    state.playing = m_soundEnds.has_value();
+    state.onTopPossible = m_dialog->CanStayOnTop() != FALSE;
+    state.onTop = m_onTop;
+    state.captionShown = m_dialog->CaptionShown() != FALSE;
+    state.daylightSaving = m_engine.DaylightSaving();
+    OnMenuCommand(m_dialog->TrackMenu(ClockMenu(state), atPointer));
+}
+
+void CClockDlg::OnMenuCommand(unsigned id)
+{
+    switch (id) {
+    case kMenuStopSound:
+        StopSound();
+        return;
+    case kMenuOnTop:
+        if (m_dialog->SetOnTop(m_onTop ? FALSE : TRUE)) {
+            m_onTop = !m_onTop;
+        }
+        break;
+    case kMenuCaption:
+        OnStnDblclkClock();
+        break;
+    case kMenuDaylightSaving:
+        m_engine.SetDaylightSaving(!m_engine.DaylightSaving());
+        ShowTime();
+        break;
+    case kMenuReloadAlarms:
+        StopSound();
+        ReleaseAlarms();
+        LoadAlarms();
+        return;
+    case kMenuAbout:
+        m_dialog->ShowInformation(
+            AboutText(m_sources.programName, ServerNamesOf(m_sources), m_engine.SyncText()));
+        return;
+    case kMenuQuit:
+        OnCancel();
+        return;
+    case kMenuServers:
+        ChooseServers();
+        return;
+    default:
+        return;
+    }
+    SaveWindow();
+}
+
+void CClockDlg::LoadAlarms()
+{
+    m_alarms = m_sources.schedule();
+}
+
+void CClockDlg::ReleaseAlarms()
+{
+    // The sound goes before the images it may be reading.
+    m_sources.sound->Stop();
+    m_alarms.clear();
+}

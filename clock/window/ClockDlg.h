@@ -1,0 +1,143 @@
+// CClockDlg: the clock's main window. It synchronises with each time server
+// at start-up and every hour, a burst of queries each time on a thread of
+// its own so that the face goes on, shows the corrected local standard time
+// on the clock face at each second's boundary with the date and the
+// server's last answer in a tooltip, plays the alarms of the schedule,
+// toggles its caption on a double-click, ignores Enter and closes on Escape.
+// What a sync is and what the face and the tip show are SyncEngine's;
+// this class wires it to the window, the burst and the alarms.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "clock/alarms/AlarmEntry.h"
+#include "clock/shown/LocalTime.h"
+#include "clock/sync/OffsetSource.h"
+#include "clock/window/StaticClock.h"
+#include "clock/sync/SyncBurst.h"
+#include "clock/sync/SyncDriver.h"
+#include "clock/sync/SyncEngine.h"
+#include "clock/sync/TimeKeeper.h"
+#include "clock/sync/TimeServer.h"
+#include "platform/Settings.h"
+#include "platform/Sound.h"
+#include "platform/Window.h"
+#include "time/NtpTime.h"
+#include "time/SteadyClock.h"
+
+constexpr unsigned ID_TIMER_TICK = 1025;
+// The first server's resync timer, and its note that a sync's first answer
+// or its end arrived; the other servers' follow each, one a server.
+constexpr unsigned ID_TIMER_RESYNC = 1026;
+constexpr unsigned ID_NOTIFY_SYNCHRONIZED = 1027;
+constexpr unsigned kResyncMilliseconds = 3600000;
+// DoModal's result when the window is to open again with its sources made
+// anew: the servers chosen in the window changed.
+constexpr int kReopenResult = 3;
+
+// What the window takes from outside, all of it given: the program's from
+// ProgramSources (ClockApp.h), the tests' their own. The clocks are also
+// read on the sync's thread.
+struct ClockSources {
+    std::function<CNtpTime()> now;  // the UTC clock
+    std::function<SteadyReadings()> steady;
+    // The time servers, 1 to kMaxTimeServers × kMaxServerAddresses of
+    // them (ServerSources.h), and each one's name as the tip gives it.
+    std::vector<OffsetSource*> offsets;
+    std::vector<std::string> serverNames;
+    std::function<AlarmMap()> schedule;
+    platform::SoundPlayer* sound = nullptr;
+    unsigned resyncMilliseconds = 0;
+    BurstPlan burst;
+    ZoneSource zone;
+    // The zone's wall-clock time, daylight saving included, instead of its
+    // standard time.
+    bool daylightSaving = false;
+    // Where the window's place is kept between runs; none keeps nothing.
+    platform::Settings* settings = nullptr;
+    bool onTop = false;  // the window kept above others
+    std::string programName = "clock";  // as the About box names it
+    // The servers chosen in the window, kept in the settings, and whether
+    // --server overrides them this run.
+    std::vector<std::string> keptServers;
+    bool serversFromCommandLine = false;
+};
+
+class CClockDlg final : public platform::DialogEvents, private SyncTimers {
+public:
+    explicit CClockDlg(ClockSources sources);
+    ~CClockDlg() override;
+
+    // Runs the window until it is closed.
+    int DoModal();
+
+    BOOL OnInitDialog() override;
+    void OnTimer(unsigned id) override;
+    void OnNotify(unsigned id) override;
+    void OnSize(int width, int height) override;
+    void OnControlDoubleClick(int controlId) override;
+    BOOL PreTranslateKey(platform::Key key) override;
+    void OnCancel() override;
+    void OnContextMenu(BOOL atPointer) override;
+    // What a choice of the context menu (ClockMenu.h) does; each setting it
+    // changes is kept at once.
+    void OnMenuCommand(unsigned id);
+
+    // Starts a sync of every server, each burst on its own thread: the
+    // offset follows each better answer as it comes (SyncDriver.h).
+    void SynchronizeInBackground() { m_driver.SyncAll(); }
+    BOOL SynchronizationPending() const { return m_driver.Pending(); }
+    // Seconds added to the system clock for display, now.
+    double Offset() const;
+    // The rules' view of the time, for tests.
+    const TimeKeeper& Keeper() const { return m_engine.Keeper(); }
+    // The text on the face.
+    const std::string& ShownText() const { return m_clock.Text(); }
+    // The tooltip's text: the date (and while a sound plays, that Space
+    // stops it), then the sync lines.
+    const std::string& TipText() const { return m_tipText; }
+
+private:
+    void OnStnDblclkClock();
+    // One tick: takes the answers that came since the last, shows the
+    // second, sounds and re-arms alarms, and arms the next tick for just
+    // after the next second's boundary.
+    void ShowTime();
+    // The sync timers, one a server, as the window's timers.
+    void Arm(std::size_t server, std::chrono::milliseconds after) override;
+    void Cancel(std::size_t server) override;
+    // Hands the tip to the window when its text changed.
+    void UpdateTipText();
+    void StopSound();
+    // The clocks read together, UTC between two readings of the steady
+    // clocks close enough in time.
+    ClockReadings ReadClocks() const;
+
+    // Ends the window with result, the sound first and no sync left running.
+    void Close(int result);
+    void ChooseServers();
+    void LoadAlarms();
+    void ReleaseAlarms();
+    // The window where it was at the last close, and above others if asked.
+    void RestoreWindow();
+    void SaveWindow();
+
+    ClockSources m_sources;
+    std::unique_ptr<platform::Dialog> m_dialog;  // the window, while it runs
+    CStaticClock m_clock;
+    SyncEngine m_engine;
+    AlarmMap m_alarms;
+    std::string m_date;  // the tip's first line, of the second shown
+    std::string m_tipText;
+    // When the sound playing ends, on the boot clock; none while none plays.
+    std::optional<std::chrono::nanoseconds> m_soundEnds;
+    std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
+    SyncDriver m_driver;
+    bool m_closing = false;
+    bool m_onTop = false;  // the window is kept above others
+};
