@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock/sync/BurstPlan.h"
 #include "clock/sync/OffsetSource.h"
 #include "clock/sync/SyncEngine.h"
 #include "tests/support/ChronyProcess.h"

@@ -17,9 +17,9 @@
 #include "tests/support/Descriptors.h"
 #include "tests/support/DialogDriver.h"
 #include "tests/support/RecordingSoundPlayer.h"
+#include "tests/support/ResidentMemory.h"
 #include "tests/support/ScriptedOffsetSource.h"
 #include "tests/support/SimulatedClocks.h"
-#include "tests/support/ResidentMemory.h"
 #include "tests/support/TemporaryFolder.h"
 
 namespace {

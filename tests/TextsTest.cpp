@@ -3,8 +3,8 @@
 #include <map>
 #include <string>
 
-#include "clock/sync/SyncStatus.h"
 #include "clock/shown/Texts.h"
+#include "clock/sync/SyncStatus.h"
 #include "platform/TextLanguage.h"
 
 namespace {

@@ -4,9 +4,20 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 
 #include "clock/sync/Measurement.h"
-#include "clock/sync/TimeKeeper.h"
+
+namespace timekeeping {
+
+// A sync's burst: up to this many queries (and never more requests),
+// this far apart, each with a limit of the same length.
+constexpr unsigned kBurstQueries = 8;
+constexpr unsigned kBurstPackets = 8;
+constexpr std::chrono::milliseconds kBurstSpacing{2000};
+constexpr std::uint32_t kQueryLimitMilliseconds = 2000;
+
+}  // namespace timekeeping
 
 struct BurstPlan {
     unsigned queries = timekeeping::kBurstQueries;

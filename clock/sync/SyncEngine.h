@@ -20,10 +20,10 @@
 #include <vector>
 
 #include "clock/shown/LocalTime.h"
+#include "clock/shown/TickPlan.h"
 #include "clock/sync/Measurement.h"
 #include "clock/sync/SourceSelection.h"
 #include "clock/sync/SyncStatus.h"
-#include "clock/shown/TickPlan.h"
 #include "clock/sync/TimeKeeper.h"
 
 // The zone, read at a Unix second: minutes, UTC = local + bias.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "clock/shown/Texts.h"
 #include "clock/shown/LocalTime.h"
+#include "clock/shown/Texts.h"
 
 namespace {
 

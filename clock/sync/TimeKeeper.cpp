@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "clock/sync/DriftFit.h"
 #include "time/SntpPacket.h"
 
 using namespace timekeeping;
@@ -365,7 +366,7 @@ std::chrono::milliseconds TimeKeeper::EndSync()
         }
         const double least = *std::min_element(delays.begin(), delays.end());
         KeepRecent(m_recentLeastDelays, least);
-        KeepRecent(m_recentSpreads, Median(delays) - least);
+        KeepRecent(m_recentMedianExcesses, Median(delays) - least);
         // Only a sync whose answer counted is fitted: one the offset in
         // force beat would weigh its larger errors into the rate.
         if (m_estimate && m_estimate->sync == m_sync) {
@@ -497,50 +498,33 @@ void TimeKeeper::FitRate()
     // weighs little, so one far off moves the line little. Each stretch
     // between suspends has a line of its own at the common slope. A fixed
     // asymmetry of the path cancels.
-    const double noise = Median({m_recentSpreads.begin(), m_recentSpreads.end()});
-    SlopeSums sums;
+    const double noise =
+        Median({m_recentMedianExcesses.begin(), m_recentMedianExcesses.end()});
+    std::vector<FitStretch> stretches;
     for (std::size_t first = 0; first < m_fitted.size();) {
         std::size_t end = first + 1;
         while (end < m_fitted.size() && m_fitted[end].stretch == m_fitted[first].stretch) {
             ++end;
         }
-        AddStretch(first, end, noise, sums);
+        // Seconds from the stretch's first answer; one that does not span
+        // kFitSpanSeconds yet tells no rate.
+        const CNtpTime origin = m_fitted[first].answers.front().utc;
+        if (m_fitted[end - 1].answers.front().utc.Diff(origin) >= kFitSpanSeconds) {
+            FitStretch& stretch = stretches.emplace_back();
+            for (std::size_t sync = first; sync < end; ++sync) {
+                for (const Answer& answer : m_fitted[sync].answers) {
+                    stretch.push_back(FitPoint{answer.utc.Diff(origin), answer.offset,
+                                               ErrorOf(answer) + kMedianExcessShare * noise});
+                }
+            }
+        }
         first = end;
     }
-    m_fitSpans = sums.spread > 0.0;
-    if (sums.spread <= 0.0 || !m_followDrift) {
+    const std::optional<FittedSlope> fitted = FitSlope(stretches);
+    m_fitSpans = fitted.has_value();
+    if (!fitted || !m_followDrift) {
         return;  // the rate in force stays until answers are far enough apart
     }
-    const double slope = sums.moment / sums.spread;
-    const double standardError = 1.0 / std::sqrt(sums.spread);
-    m_rate = std::clamp(Significant(slope, kRateSignificance * standardError), -kMaxRate, kMaxRate);
-}
-
-void TimeKeeper::AddStretch(std::size_t first, std::size_t end, double noise, SlopeSums& sums) const
-{
-    // Seconds from the stretch's first answer.
-    const CNtpTime origin = m_fitted[first].answers.front().utc;
-    if (m_fitted[end - 1].answers.front().utc.Diff(origin) < kFitSpanSeconds) {
-        return;
-    }
-    struct Weighted {
-        double weight, t, offset;
-    };
-    std::vector<Weighted> answers;
-    double weights = 0.0, times = 0.0, offsets = 0.0;
-    for (std::size_t sync = first; sync < end; ++sync) {
-        for (const Answer& answer : m_fitted[sync].answers) {
-            const double error = ErrorOf(answer) + kSpreadShare * noise;
-            const Weighted weighted{1.0 / (error * error), answer.utc.Diff(origin), answer.offset};
-            answers.push_back(weighted);
-            weights += weighted.weight;
-            times += weighted.weight * weighted.t;
-            offsets += weighted.weight * weighted.offset;
-        }
-    }
-    for (const Weighted& answer : answers) {
-        const double t = answer.t - times / weights;
-        sums.moment += answer.weight * t * (answer.offset - offsets / weights);
-        sums.spread += answer.weight * t * t;
-    }
+    m_rate = std::clamp(Significant(fitted->slope, kRateSignificance * fitted->standardError),
+                        -kMaxRate, kMaxRate);
 }

@@ -20,13 +20,6 @@
 
 namespace timekeeping {
 
-// A sync's burst: up to this many queries (and never more requests),
-// this far apart, each with a limit of the same length.
-constexpr unsigned kBurstQueries = 8;
-constexpr unsigned kBurstPackets = 8;
-constexpr std::chrono::milliseconds kBurstSpacing{2000};
-constexpr std::uint32_t kQueryLimitMilliseconds = 2000;
-
 // A change of UTC against the steady clock since the last tick beyond this,
 // plus kSlewAllowance of the time passed, is a step of the system clock.
 // The slack covers readings a scheduler tick apart (Windows' steady clock).
@@ -59,9 +52,12 @@ constexpr double kFitSpanSeconds = 1800.0;
 constexpr std::size_t kRecentSyncs = 8;
 constexpr double kMaxRate = 500e-6;
 // An answer's error in the fit: what ErrorOf gives, and this share of the
-// path's spread of delays. A fitted rate counts when it is this many times
-// its standard error, so that noise alone gives none.
-constexpr double kSpreadShare = 0.25;
+// path's median excess of delay over the least (of recent syncs): the
+// excess brings an offset error of at most half of it, where all of it
+// lies on one way of the path, and a quarter is taken as its usual share.
+// A fitted rate counts when it is this many times its standard error, so
+// that noise alone gives none.
+constexpr double kMedianExcessShare = 0.25;
 constexpr double kRateSignificance = 3.0;
 // Two answers further apart than a drift explains contradict each other:
 // the later counts, and the fit starts again, so that a server whose time
@@ -192,15 +188,8 @@ private:
     double ErrorAt(const Estimate& estimate, const CNtpTime& utc, double drift) const;
     enum class Replacement { kNo, kBetter, kContradicts };
     Replacement Replaces(const Answer& answer, const CNtpTime& now) const;
-    // The sums of the drift fit's least-squares slope: of w dt doffset, and
-    // of w dt^2, dt and doffset from the weighted means of their stretch.
-    struct SlopeSums {
-        double moment = 0.0;
-        double spread = 0.0;
-    };
+    // The drift fit (DriftFit.h) over the answers of m_fitted.
     void FitRate();
-    // Adds the answers of m_fitted[first, end), one stretch.
-    void AddStretch(std::size_t first, std::size_t end, double noise, SlopeSums& sums) const;
 
     const bool m_followDrift;
     std::chrono::milliseconds m_basePeriod;
@@ -214,7 +203,7 @@ private:
     // Each recent sync's median delay over its least: how much the path's
     // delay varies, the scale of an answer's error that the least delay
     // does not show.
-    std::deque<double> m_recentSpreads;
+    std::deque<double> m_recentMedianExcesses;
     std::optional<ClockReadings> m_lastTick;
     // How fast UTC moved against the steady clock at the last tick, when that
     // was at a slew's rate; 0 otherwise.

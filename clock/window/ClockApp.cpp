@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "clock/alarms/AlarmSchedule.h"
+#include "clock/sync/BurstPlan.h"
 #ifdef CLOCK_NTS
 #include "clock/sync/NtsOffsetSource.h"
 #endif
-#include "clock/window/ServerSources.h"
 #include "clock/shown/Texts.h"
+#include "clock/window/ServerSources.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
 #include "res/resource.h"

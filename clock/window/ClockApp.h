@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "clock/sync/OffsetSource.h"
 #include "clock/window/ClockDlg.h"
 #include "clock/window/CommandLine.h"
-#include "clock/sync/OffsetSource.h"
 #include "time/SystemTime.h"
 
 // The program's sources: the system's clocks, the schedule file, the

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "clock/alarms/AlarmFiring.h"
+#include "clock/shown/Texts.h"
+#include "clock/shown/TickPlan.h"
 #include "clock/window/ClockMenu.h"
 #include "clock/window/ClockTemplate.h"
 #include "clock/window/ServerSources.h"
-#include "clock/shown/Texts.h"
-#include "clock/shown/TickPlan.h"
 #include "clock/window/WindowState.h"
 #include "platform/Application.h"
 #include "platform/WaveImage.h"

@@ -1,7 +1,7 @@
 #include "clock/window/ClockMenu.h"
 
-#include "clock/window/CommandLine.h"
 #include "clock/shown/Texts.h"
+#include "clock/window/CommandLine.h"
 
 std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state)
 {

@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "clock/shown/Texts.h"
 #include "clock/window/ClockApp.h"
 #include "clock/window/ClockDlg.h"
 #include "clock/window/ClockTemplate.h"
 #include "clock/window/CommandLine.h"
-#include "clock/shown/Texts.h"
 #include "platform/Application.h"
 #include "platform/Texts.h"
 #include "res/resource.h"

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "clock/sync/BurstPlan.h"
 #include "clock/window/ClockDlg.h"
 #include "tests/support/SimulatedClocks.h"
 
