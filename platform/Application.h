@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "time/SystemTime.h"
 
 namespace platform {
 
@@ -15,10 +14,10 @@ namespace platform {
 // within seconds even if the window system's teardown would hang.
 // applicationId names the program to the desktop (its entry's name, the
 // window's WM_CLASS and Wayland app id); Windows has no use for it.
-int RunApplication(int argc, char** argv, const char* applicationId, BOOL (*initInstance)());
+int RunApplication(int argc, char** argv, const char* applicationId, bool (*initInstance)());
 
-// Starts the socket layer for the whole run; FALSE when it cannot.
-BOOL StartSockets();
+// Starts the socket layer for the whole run; false when it cannot.
+bool StartSockets();
 
 // A modal box with an OK button, titled with the executable's name,
 // showing the string resource stringId on Windows and text, its original,

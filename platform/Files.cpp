@@ -2,12 +2,12 @@
 
 namespace platform {
 
-BOOL FileReader::ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
+bool FileReader::ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
                          FileProblem& why)
 {
     if (Size() > maxSize) {
         why = FileProblem::kTooLarge;
-        return FALSE;
+        return false;
     }
     bytes.resize(static_cast<std::size_t>(Size()));
     std::size_t filled = 0;
@@ -16,15 +16,15 @@ BOOL FileReader::ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes
         if (count <= 0) {
             // An error, or the file shrank since it was opened.
             why = FileProblem::kReadError;
-            return FALSE;
+            return false;
         }
         filled += static_cast<std::size_t>(count);
     }
     why = FileProblem::kNone;
-    return TRUE;
+    return true;
 }
 
-BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
+bool ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
                    FileProblem& why)
 {
     FileReader file;

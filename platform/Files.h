@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "time/SystemTime.h"
 
 namespace platform {
 
@@ -41,17 +40,17 @@ public:
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
-    // path's bytes as they are (the system's code page on Windows). FALSE
+    // path's bytes as they are (the system's code page on Windows). false
     // when it cannot be opened or is not a regular file, with why set.
-    BOOL Open(const char* path, FileProblem& why);
+    bool Open(const char* path, FileProblem& why);
     // The file's size when it was opened.
     std::uint64_t Size() const { return m_size; }
     const FileIdentity& Identity() const { return m_identity; }
     // Up to capacity bytes; 0 at the end of the file, -1 on a read error.
     long Read(void* buffer, std::size_t capacity);
     // The rest of the file, when its size is at most maxSize and it reads
-    // without error; FALSE with why set otherwise.
-    BOOL ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes, FileProblem& why);
+    // without error; false with why set otherwise.
+    bool ReadAll(std::uint64_t maxSize, std::vector<std::uint8_t>& bytes, FileProblem& why);
 
 private:
     std::intptr_t m_handle = -1;  // -1: none open
@@ -60,8 +59,8 @@ private:
 };
 
 // The whole of the regular file path, when it is at most maxSize bytes and
-// reads without error; FALSE with why set otherwise.
-BOOL ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
+// reads without error; false with why set otherwise.
+bool ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
                    FileProblem& why);
 
 }  // namespace platform

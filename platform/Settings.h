@@ -10,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "time/SystemTime.h"
 
 namespace platform {
 
@@ -19,8 +18,8 @@ public:
     virtual ~Settings() = default;
     // The value kept under key; none when there is none, or it is unreadable.
     virtual std::optional<std::string> Read(const std::string& key) = 0;
-    // Keeps every value; FALSE when they could not all be kept.
-    virtual BOOL WriteAll(const std::vector<std::pair<std::string, std::string>>& values) = 0;
+    // Keeps every value; false when they could not all be kept.
+    virtual bool WriteAll(const std::vector<std::pair<std::string, std::string>>& values) = 0;
 };
 
 // The program's store. One that cannot be read (a file that cannot be

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "time/SystemTime.h"
 
 namespace platform {
 
@@ -65,9 +64,9 @@ public:
     // Fills with color, which also becomes the background of text drawn next.
     virtual void FillSolidRect(const Rect& logical, COLORREF color) = 0;
     virtual void SetTextColor(COLORREF color) = 0;
-    // Makes and selects the font for the rest of this paint; FALSE when no
+    // Makes and selects the font for the rest of this paint; false when no
     // font could be made.
-    virtual BOOL SelectFont(const FontSpec& font) = 0;
+    virtual bool SelectFont(const FontSpec& font) = 0;
     // One line of UTF-8 text, centred horizontally, aligned to the top,
     // clipped to logical and not wrapped.
     virtual void DrawTextTopCentred(const std::string& text, const Rect& logical) = 0;
@@ -131,20 +130,20 @@ class DialogEvents {
 public:
     virtual ~DialogEvents() = default;
     // After the window and its control exist, before it is shown.
-    virtual BOOL OnInitDialog() = 0;
+    virtual bool OnInitDialog() = 0;
     virtual void OnTimer(unsigned id) = 0;
     // What Dialog::PostNotify(id) posted, on the window's thread.
     virtual void OnNotify(unsigned) {}
     virtual void OnSize(int width, int height) = 0;
     virtual void OnControlDoubleClick(int controlId) = 0;
     // Before the dialog's own key handling (Escape cancels, Enter ends the
-    // dialog with OK); FALSE skips that handling for this key.
-    virtual BOOL PreTranslateKey(Key key) = 0;
+    // dialog with OK); false skips that handling for this key.
+    virtual bool PreTranslateKey(Key key) = 0;
     // Escape, the close box or the system's close shortcut.
     virtual void OnCancel() = 0;
     // A right-click on the window (atPointer), or the Menu key or
     // Shift+F10.
-    virtual void OnContextMenu(BOOL /*atPointer*/) {}
+    virtual void OnContextMenu(bool /*atPointer*/) {}
 };
 
 // The top-level window made from the dialog template, with its control.
@@ -155,10 +154,8 @@ public:
     // EndDialog; returns EndDialog's result.
     virtual int DoModal() = 0;
     virtual void EndDialog(int result) = 0;
-    // The control of the template with this identifier; nullptr before
-    // the window exists.
-    virtual Control* GetControl(int controlId) = 0;
-    // Sends the control's paint and press to events; returns the control.
+    // Sends the control's paint and press to events; returns the control,
+    // nullptr before the window exists or for another identifier.
     virtual Control* AttachControl(int controlId, ControlEvents& events) = 0;
     virtual Size ClientSize() = 0;
     // The window's large and small icon, from the icon resource iconId.
@@ -176,19 +173,19 @@ public:
     // the window's thread soon after. Posts made after the window ended are
     // dropped; the caller keeps other threads from posting while it ends.
     virtual void PostNotify(unsigned id) = 0;
-    virtual BOOL CaptionShown() = 0;
+    virtual bool CaptionShown() = 0;
     // Hides or shows the title bar; the border stays resizable and the
     // window stays where it is.
-    virtual void ShowCaption(BOOL show) = 0;
+    virtual void ShowCaption(bool show) = 0;
     // The top-left corner of the window's frame on the desktop, and the
     // size of its client area.
     virtual Area Place() = 0;
     // Puts the window there (see Place), from OnInitDialog; a dialog not
     // placed opens centred on its screen.
     virtual void SetPlace(const Area& place) = 0;
-    // Whether Place's corner is where the window is: FALSE where the window
+    // Whether Place's corner is where the window is: false where the window
     // system tells no window its place (Wayland).
-    virtual BOOL PlaceKnown() = 0;
+    virtual bool PlaceKnown() = 0;
     // Sizes the client area, leaving the window where it opens.
     virtual void SetClientSize(int width, int height) = 0;
     // The client area is never made smaller than this, by the user or by
@@ -196,15 +193,15 @@ public:
     virtual void SetLeastClientSize(int width, int height) = 0;
     // Each screen's work area (less its panels).
     virtual std::vector<Area> ScreenAreas() = 0;
-    // Keeps the window above others, or not; FALSE where the window system
+    // Keeps the window above others, or not; false where the window system
     // has no such state for the window.
-    virtual BOOL SetOnTop(BOOL onTop) = 0;
+    virtual bool SetOnTop(bool onTop) = 0;
     // Whether SetOnTop can work here.
-    virtual BOOL CanStayOnTop() = 0;
+    virtual bool CanStayOnTop() = 0;
     // Shows items as a popup menu at the pointer, or else at the window's
     // top-left corner, until one is chosen or the menu is dismissed; the id
     // chosen, 0 for none. The window's timers and notes go on meanwhile.
-    virtual unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) = 0;
+    virtual unsigned TrackMenu(const std::vector<MenuItem>& items, bool atPointer) = 0;
     // A modal box over the window with text and an OK button, titled as
     // the window.
     virtual void ShowInformation(const std::string& text) = 0;

@@ -40,7 +40,7 @@ public:
         }
         return sounded;
     }
-    bool Armed() { return m_alarms[m_key].m_armed != FALSE; }
+    bool Armed() { return m_alarms[m_key].m_armed; }
 
 private:
     double m_offset;

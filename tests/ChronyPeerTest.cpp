@@ -55,7 +55,7 @@ TEST(ChronyPeerTest, QueryMeasuresTheLocalServer)
     CSntpClient client;
     client.m_timeout = 200;
     CSntpResponse response;
-    BOOL answered = FALSE;
+    bool answered = false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (!answered && chrony.Running() && std::chrono::steady_clock::now() < deadline) {
         answered = client.Query("127.0.0.1", response, chrony.Port());

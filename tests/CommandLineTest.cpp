@@ -49,7 +49,7 @@ TEST(CommandLineTest, ServerForms)
         SCOPED_TRACE(row.text);
         std::string host = "unchanged";
         std::uint16_t port = 7;
-        EXPECT_EQ(ParseServerOption(row.text, host, port), row.valid ? TRUE : FALSE);
+        EXPECT_EQ(ParseServerOption(row.text, host, port), row.valid);
         EXPECT_EQ(host, row.valid ? row.host : "unchanged");
         EXPECT_EQ(port, row.valid ? row.port : 7);
     }
@@ -82,7 +82,7 @@ TEST(CommandLineTest, NtsServerForms)
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
         ServerOption server;
-        EXPECT_EQ(ParseServerOption(row.text, server), row.valid ? TRUE : FALSE);
+        EXPECT_EQ(ParseServerOption(row.text, server), row.valid);
         if (!row.valid) {
             continue;
         }

@@ -49,8 +49,8 @@ std::optional<Datagram> Silent(const Datagram&)
 struct ReplyRow {
     const char* name;
     SntpResponder responder;
-    BOOL result;
-    int error;  // expected errno when result is FALSE
+    bool result;
+    int error;  // expected errno when result is false
 };
 
 TEST(SntpClientTest, RepliesOfEveryKind)
@@ -64,30 +64,30 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         return [change](const Datagram& request) { return Changed(request, change); };
     };
     const ReplyRow rows[] = {
-        {"normal", [](const Datagram& r) { return GoodReply(r); }, TRUE, 0},
-        {"silent", Silent, FALSE, ETIMEDOUT},
-        {"0 bytes", sized(0), FALSE, EBADMSG},
-        {"20 bytes", sized(20), FALSE, EBADMSG},
-        {"47 bytes", sized(47), FALSE, EBADMSG},
-        {"48 bytes", sized(48), TRUE, 0},
-        {"68 bytes", sized(68), TRUE, 0},
-        {"100 bytes", sized(100), TRUE, 0},
-        {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), FALSE, EBADMSG},
-        {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), FALSE, ENODATA},
+        {"normal", [](const Datagram& r) { return GoodReply(r); }, true, 0},
+        {"silent", Silent, false, ETIMEDOUT},
+        {"0 bytes", sized(0), false, EBADMSG},
+        {"20 bytes", sized(20), false, EBADMSG},
+        {"47 bytes", sized(47), false, EBADMSG},
+        {"48 bytes", sized(48), true, 0},
+        {"68 bytes", sized(68), true, 0},
+        {"100 bytes", sized(100), true, 0},
+        {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), false, EBADMSG},
+        {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), false, ENODATA},
         {"stratum 0, a kiss-o'-death", changed([](Datagram& p) {
              p[1] = 0;
              std::copy_n("DENY", 4, p.begin() + 12);
-         }), FALSE, EACCES},
+         }), false, EACCES},
         // A server starting: not ready, no word to stop.
         {"stratum 0, INIT", changed([](Datagram& p) {
              p[1] = 0;
              std::copy_n("INIT", 4, p.begin() + 12);
-         }), FALSE, ENODATA},
-        {"stratum 16", changed([](Datagram& p) { p[1] = 16; }), FALSE, ENODATA},
-        {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), FALSE, EBADMSG},
-        {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), FALSE, EBADMSG},
-        {"zero receive", changed([](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }), FALSE, EBADMSG},
-        {"receive after transmit", changed([](Datagram& p) { p[32] ^= 0x01; }), FALSE, EBADMSG},
+         }), false, ENODATA},
+        {"stratum 16", changed([](Datagram& p) { p[1] = 16; }), false, ENODATA},
+        {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), false, EBADMSG},
+        {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), false, EBADMSG},
+        {"zero receive", changed([](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }), false, EBADMSG},
+        {"receive after transmit", changed([](Datagram& p) { p[32] ^= 0x01; }), false, EBADMSG},
     };
     SntpTestServer server(nullptr);
     for (const ReplyRow& row : rows) {
@@ -97,7 +97,7 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         client.m_timeout = 300;
         CSntpResponse response;
         errno = 0;
-        const BOOL result = client.Query("127.0.0.1", response, server.Port());
+        const bool result = client.Query("127.0.0.1", response, server.Port());
         EXPECT_EQ(result, row.result);
         if (!result) {
             EXPECT_EQ(errno, row.error);
@@ -380,7 +380,7 @@ TEST(SntpClientTest, ADenyStopsOnlyTheAddressThatSentIt)
         client.m_timeout = 1000;
         client.m_refusing = refusing;
         client.m_refusedCode = kKissDeny;
-        const BOOL answered = client.Query(host, response, port);
+        const bool answered = client.Query(host, response, port);
         refusing = client.m_refusing;
         return std::make_pair(answered, client.m_sent);
     };

@@ -13,12 +13,12 @@ constexpr std::size_t kNtsTagSize = 16;
 using NtsKey = std::array<std::uint8_t, kNtsKeySize>;
 
 // Sealed: the tag, then as many bytes as plain. An empty plaintext seals
-// to the tag alone. FALSE where the library refuses.
+// to the tag alone. false where the library refuses.
 bool SivSeal(const NtsKey& key, const std::uint8_t* nonce, std::size_t nonceLength,
              const std::uint8_t* associated, std::size_t associatedLength,
              const std::uint8_t* plain, std::size_t plainLength, std::vector<std::uint8_t>& sealed);
 
-// FALSE where the tag does not match: the bytes are not authentic.
+// false where the tag does not match: the bytes are not authentic.
 bool SivOpen(const NtsKey& key, const std::uint8_t* nonce, std::size_t nonceLength,
              const std::uint8_t* associated, std::size_t associatedLength,
              const std::uint8_t* sealed, std::size_t sealedLength, std::vector<std::uint8_t>& plain);

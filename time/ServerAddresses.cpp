@@ -44,7 +44,7 @@ void Order(std::vector<SocketAddress>& addresses)
 
 }  // namespace
 
-BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses)
+bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses)
 {
     addresses.clear();
     // inet_addr first: its short forms ("127.1") are not every getaddrinfo's.
@@ -55,7 +55,7 @@ BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
         peer.sin_port = htons(port);
         peer.sin_addr.s_addr = dotted;
         addresses.push_back(Stored(&peer, sizeof peer, AF_INET));
-        return TRUE;
+        return true;
     }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -66,7 +66,7 @@ BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
     addrinfo* found = nullptr;
     if (getaddrinfo(host, service.c_str(), &hints, &found) != 0) {
         SetLastSocketError(kErrorHostNotFound);
-        return FALSE;
+        return false;
     }
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
         if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6)
@@ -77,10 +77,10 @@ BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
     freeaddrinfo(found);
     if (addresses.empty()) {
         SetLastSocketError(kErrorHostNotFound);
-        return FALSE;
+        return false;
     }
     Order(addresses);
-    return TRUE;
+    return true;
 }
 
 std::string AddressText(const SocketAddress& address)
@@ -103,7 +103,7 @@ struct Lookup {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    BOOL found = FALSE;
+    bool found = false;
     int error = 0;
     std::vector<SocketAddress> addresses;
 };
@@ -120,7 +120,7 @@ bool IsAddressLiteral(const char* host)
 
 }  // namespace
 
-BOOL ResolveServerWithin(const char* host, std::uint16_t port,
+bool ResolveServerWithin(const char* host, std::uint16_t port,
                          std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
                          const std::atomic<bool>* abandon)
 {
@@ -131,7 +131,7 @@ BOOL ResolveServerWithin(const char* host, std::uint16_t port,
     const auto lookup = std::make_shared<Lookup>();
     std::thread([lookup, name = std::string(host), port] {
         std::vector<SocketAddress> found;
-        const BOOL ok = ResolveServer(name.c_str(), port, found);
+        const bool ok = ResolveServer(name.c_str(), port, found);
         const int error = ok ? 0 : LastSocketError();
         const std::lock_guard<std::mutex> lock(lookup->mutex);
         lookup->found = ok;
@@ -150,12 +150,12 @@ BOOL ResolveServerWithin(const char* host, std::uint16_t port,
         }
         if (abandon != nullptr && abandon->load()) {
             SetLastSocketError(kErrorAbandoned);
-            return FALSE;
+            return false;
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
             SetLastSocketError(kErrorTimedOut);
-            return FALSE;
+            return false;
         }
         // In slices, so that abandon is seen.
         lookup->done.wait_for(lock, std::min<std::chrono::steady_clock::duration>(

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "time/SystemTime.h"
 
 // One socket address (sockaddr_in or sockaddr_in6), kept as bytes so that
 // this header needs no socket headers.
@@ -24,9 +23,9 @@ constexpr std::size_t kMaxServerAddresses = 4;
 
 // host: a dotted IPv4 address in any form inet_addr accepts, an IPv6
 // literal (without brackets), or a name. A name's IPv6 and IPv4 addresses
-// are both taken, the first of each family ahead of the rest. FALSE with
+// are both taken, the first of each family ahead of the rest. false with
 // kErrorHostNotFound as the last-error value when nothing is found.
-BOOL ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses);
+bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses);
 
 // The address as numeric text ("192.0.2.1", "2001:db8::1"), without its
 // port; empty when it cannot be told.
@@ -34,8 +33,8 @@ std::string AddressText(const SocketAddress& address);
 
 // The same with a time limit: a name is looked up on a thread of its own,
 // left to finish alone when the lookup takes longer than milliseconds
-// (FALSE with kErrorTimedOut) or abandon, when given, becomes true (FALSE
+// (false with kErrorTimedOut) or abandon, when given, becomes true (false
 // with kErrorAbandoned, within 50 ms). Addresses are taken at once.
-BOOL ResolveServerWithin(const char* host, std::uint16_t port,
+bool ResolveServerWithin(const char* host, std::uint16_t port,
                          std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
                          const std::atomic<bool>* abandon);

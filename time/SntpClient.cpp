@@ -19,7 +19,7 @@ struct Exchange {
 
 }  // namespace
 
-BOOL CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
+bool CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
                              std::chrono::steady_clock::time_point deadline, std::size_t& ready,
                              int& error) const
 {
@@ -28,12 +28,12 @@ BOOL CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
     for (;;) {
         if (m_abandon != nullptr && m_abandon->load()) {
             error = kErrorAbandoned;
-            return FALSE;
+            return false;
         }
         const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count();
         if (left <= 0) {
             error = kErrorTimedOut;
-            return FALSE;
+            return false;
         }
         // In slices when it may be abandoned, so that the flag is seen.
         const std::uint32_t slice = m_abandon != nullptr
@@ -41,10 +41,10 @@ BOOL CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
             : static_cast<std::uint32_t>(left);
         if (!CUdpSocket::WaitAnyReadable(sockets, count, slice, ready)) {
             error = kErrorTimedOut;
-            return FALSE;
+            return false;
         }
         if (ready < count) {
-            return TRUE;
+            return true;
         }
     }
 }
@@ -77,14 +77,14 @@ CSntpClient::Failure FailureOf(int error)
 
 }  // namespace
 
-BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t port)
+bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t port)
 {
     m_sent = 0;
     m_failure = Failure::kNoAnswer;
     std::vector<SocketAddress> addresses;
     if (!ResolveServerWithin(host, port, addresses, m_timeout, m_abandon)) {
         m_failure = FailureOf(LastSocketError());
-        return FALSE;
+        return false;
     }
     // A server that told the clock to stop is not asked again; the others
     // of the name still are.
@@ -97,7 +97,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         response.referenceId = m_refusedCode;
         m_failure = Failure::kKissOfDeath;
         SetLastSocketError(kErrorKissOfDeath);
-        return FALSE;
+        return false;
     }
 
     m_notAuthentic = false;
@@ -146,7 +146,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         }
         m_failure = FailureOf(error);
         SetLastSocketError(error);
-        return FALSE;
+        return false;
     };
     if (liveCount == 0) {
         return fail(lastError);
@@ -214,7 +214,7 @@ BOOL CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         if (verdict == SntpReplyVerdict::kAccepted) {
             ReadSntpReply(reply, destination, response);
             m_failure = Failure::kNone;
-            return TRUE;
+            return true;
         }
         if (verdict == SntpReplyVerdict::kKissOfDeath) {
             const std::uint32_t code = ReadReferenceId(reply);

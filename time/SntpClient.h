@@ -4,7 +4,7 @@
 // addresses (IPv6 and IPv4), up to kMaxServerAddresses are asked at once and
 // the first reply that passes the checks is taken.
 //
-// Query returns FALSE on failure, with the thread's last-error value (errno;
+// Query returns false on failure, with the thread's last-error value (errno;
 // WSAGetLastError on Windows) telling why:
 //   - the socket layer's code when the socket, the connection or the send
 //     fails for every address, or the receive gives an error on every one;
@@ -37,7 +37,6 @@
 
 #include "time/ServerAddresses.h"
 #include "time/SntpPacket.h"
-#include "time/SystemTime.h"
 
 class CUdpSocket;
 
@@ -61,7 +60,7 @@ class CSntpClient {
 public:
     // Blocks up to m_timeout for the name lookup, if any, and up to
     // m_timeout for the reply.
-    BOOL Query(const char* host, CSntpResponse& response, std::uint16_t port);
+    bool Query(const char* host, CSntpResponse& response, std::uint16_t port);
 
     std::uint32_t m_timeout = 5000;  // milliseconds
     // What the last Query sent, and how it ended, beside its last-error value.
@@ -98,8 +97,8 @@ public:
 
 private:
     // Whether one of count sockets became readable before the deadline,
-    // with ready its index; FALSE with the error to report when none did.
-    BOOL AwaitReply(CUdpSocket* const* sockets, std::size_t count,
+    // with ready its index; false with the error to report when none did.
+    bool AwaitReply(CUdpSocket* const* sockets, std::size_t count,
                     std::chrono::steady_clock::time_point deadline, std::size_t& ready,
                     int& error) const;
 };

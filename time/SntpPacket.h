@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "time/NtpTime.h"
-#include "time/SystemTime.h"
 
 constexpr std::size_t kSntpRequestSize = 48;
 // The 48-byte header plus a key identifier and a message digest, never read.

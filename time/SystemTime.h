@@ -1,6 +1,6 @@
-// The broken-down UTC time record and the TRUE/FALSE result type.
-// On Windows both are the platform's own; elsewhere they are declared here
-// with the same layout: eight unsigned 16-bit fields, a 32-bit BOOL.
+// The broken-down UTC time record: on Windows the platform's own,
+// elsewhere declared here with the same layout of eight unsigned 16-bit
+// fields.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
-using BOOL = std::int32_t;
-constexpr BOOL TRUE = 1;
-constexpr BOOL FALSE = 0;
-
 struct SYSTEMTIME {
     std::uint16_t wYear;
     std::uint16_t wMonth;      // 1..12

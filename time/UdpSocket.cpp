@@ -16,24 +16,24 @@ CUdpSocket::~CUdpSocket()
     Close();
 }
 
-BOOL CUdpSocket::Create(int family)
+bool CUdpSocket::Create(int family)
 {
     const SocketHandle handle = socket(family, SOCK_DGRAM, 0);
     if (handle == kInvalidSocket) {
-        return FALSE;
+        return false;
     }
     m_socket = static_cast<std::intptr_t>(handle);
-    return TRUE;
+    return true;
 }
 
-BOOL CUdpSocket::Connect(const SocketAddress& peer)
+bool CUdpSocket::Connect(const SocketAddress& peer)
 {
     return connect(ToHandle(m_socket), reinterpret_cast<const sockaddr*>(peer.bytes.data()),
                    static_cast<int>(peer.length))
         == 0;
 }
 
-BOOL CUdpSocket::Send(const void* bytes, std::size_t length)
+bool CUdpSocket::Send(const void* bytes, std::size_t length)
 {
     return send(ToHandle(m_socket), static_cast<const char*>(bytes), static_cast<int>(length), 0)
         != kSocketError;
@@ -57,7 +57,7 @@ void CUdpSocket::Close()
     }
 }
 
-BOOL CUdpSocket::WaitAnyReadable(CUdpSocket* const* sockets, std::size_t count,
+bool CUdpSocket::WaitAnyReadable(CUdpSocket* const* sockets, std::size_t count,
                                  std::uint32_t milliseconds, std::size_t& ready)
 {
     SocketHandle handles[kMaxServerAddresses];
@@ -71,8 +71,8 @@ BOOL CUdpSocket::WaitAnyReadable(CUdpSocket* const* sockets, std::size_t count,
     const int limit = milliseconds > 0x7fffffffu ? 0x7fffffff : static_cast<int>(milliseconds);
     const int index = WaitAnyReadableHandle(handles, count, limit);
     if (index < 0) {
-        return FALSE;
+        return false;
     }
     ready = static_cast<std::size_t>(index);
-    return TRUE;
+    return true;
 }

@@ -10,14 +10,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "time/SystemTime.h"
 
 // The type of platform::SoundImage, which a player takes as it is.
 using SoundBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
 
 struct CAlarmEntry {
     // Nonzero: the next display of the key's second plays the sound.
-    BOOL m_armed = TRUE;
+    bool m_armed = true;
     // The whole sound file as read; a sound still playing shares it.
     SoundBytes m_sound;
     // The local second it last sounded for, so that a step of the clock back

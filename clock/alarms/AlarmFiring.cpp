@@ -24,7 +24,7 @@ SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
             if (found != alarms.end()) {
                 CAlarmEntry& alarm = found->second;
                 if (alarm.m_armed && alarm.m_firedFor != second) {
-                    alarm.m_armed = FALSE;
+                    alarm.m_armed = false;
                     alarm.m_firedFor = second;
                     play = alarm.m_sound;
                 }
@@ -34,7 +34,7 @@ SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
         if (Contains(plan.rearm, alarmTime)) {
             const auto found = alarms.find(TimeOfDayText(alarmTime));
             if (found != alarms.end()) {
-                found->second.m_armed = TRUE;
+                found->second.m_armed = true;
             }
         }
     }

@@ -11,7 +11,6 @@
 
 #include "clock/alarms/AlarmEntry.h"
 #include "platform/Sound.h"
-#include "time/SystemTime.h"
 
 constexpr const char* kAlarmFileName = "Qarn.txt";
 // Larger sound files are skipped.

@@ -145,7 +145,7 @@ Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
         CSntpResponse response;
         const std::string ntpHost = m_keys->response.server.empty() ? m_host
                                                                      : m_keys->response.server;
-        const BOOL answered = client.Query(ntpHost.c_str(), response, m_keys->response.port);
+        const bool answered = client.Query(ntpHost.c_str(), response, m_keys->response.port);
         if (!answered && client.m_failure == CSntpClient::Failure::kKissOfDeath
             && response.referenceId == kNtsNakCode) {
             m_cookies.clear();

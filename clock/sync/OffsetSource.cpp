@@ -8,7 +8,7 @@ SntpOffsetSource::SntpOffsetSource(std::string host, std::uint16_t port,
 {
 }
 
-Measurement MeasurementOf(BOOL answered, const CSntpClient& client,
+Measurement MeasurementOf(bool answered, const CSntpClient& client,
                           const CSntpResponse& response)
 {
     Measurement measured;
@@ -50,7 +50,7 @@ Measurement SntpOffsetSource::Measure(const std::atomic<bool>& abandon)
     client.m_refusing = m_refusing;
     client.m_refusedCode = m_refusedCode;
     CSntpResponse response;
-    const BOOL answered = client.Query(m_host.c_str(), response, m_port);
+    const bool answered = client.Query(m_host.c_str(), response, m_port);
     m_refusing = client.m_refusing;
     m_refusedCode = client.m_refusedCode;
     return MeasurementOf(answered, client, response);

@@ -15,7 +15,7 @@ struct CSntpResponse;
 
 // What one query told: its answer, or why it had none (the client's
 // failure, and the response's kiss code), with the requests it sent.
-Measurement MeasurementOf(BOOL answered, const CSntpClient& client,
+Measurement MeasurementOf(bool answered, const CSntpClient& client,
                           const CSntpResponse& response);
 
 class OffsetSource {

@@ -39,7 +39,7 @@ struct BurstTaken {
 class BurstControl {
 public:
     virtual ~BurstControl() = default;
-    // Starts a burst of plan unless one is pending: FALSE then.
+    // Starts a burst of plan unless one is pending: false then.
     virtual bool Start(const BurstPlan& plan) = 0;
     // Running, or ended with samples or its end not yet taken.
     virtual bool Pending() const = 0;

@@ -125,7 +125,7 @@ private:
     // Seconds, UTC = local + bias, at corrected.
     std::int64_t ZoneBiasAt(const CNtpTime& corrected);
     LocalTimeValue ShownSecond(const ClockReadings& now);
-    // Chooses among the sources at utc; TRUE when the face's source changed.
+    // Chooses among the sources at utc; true when the face's source changed.
     // While a source's sync runs without an answer yet, the choice waits,
     // and before the first tick also until every source answered or ended
     // its first sync; at the first tick (startUpOver) the start-up's wait is over.

@@ -124,7 +124,7 @@ public:
     // answer.
     std::optional<SourceInterval> Interval(const CNtpTime& utc) const;
 
-    // FALSE once the server told the clock to stop asking (DENY, RSTR).
+    // false once the server told the clock to stop asking (DENY, RSTR).
     bool MaySync() const { return !m_stopped; }
     // The requests a sync starting now may send within the bounds on
     // requests, given those the syncs took so far; when none, how long

@@ -77,12 +77,12 @@ void CClockApp::UseCommandLine(const CommandLine& options, const std::string& pr
     m_program = program;
 }
 
-BOOL CClockApp::InitInstance()
+bool CClockApp::InitInstance()
 {
     if (!platform::StartSockets()) {
         platform::ShowMessageBox(IDP_SOCKETS_INIT_FAILED,
                                  ClockText(IDP_SOCKETS_INIT_FAILED, SOCKETS_INIT_FAILED_TEXT));
-        return FALSE;
+        return false;
     }
     const std::unique_ptr<platform::Settings> settings =
         platform::OpenSettings([](const std::string& problem) {
@@ -136,5 +136,5 @@ BOOL CClockApp::InitInstance()
             break;
         }
     }
-    return FALSE;
+    return false;
 }

@@ -9,7 +9,6 @@
 #include "clock/sync/OffsetSource.h"
 #include "clock/window/ClockDlg.h"
 #include "clock/window/CommandLine.h"
-#include "time/SystemTime.h"
 
 // The program's sources: the system's clocks, the schedule file, the
 // system's sound player, the servers with their names and the sync period;
@@ -28,8 +27,8 @@ public:
     // program: the name it was started by.
     void UseCommandLine(const CommandLine& options, const std::string& program);
 
-    // FALSE always: the program ends when the window closes.
-    BOOL InitInstance();
+    // false always: the program ends when the window closes.
+    bool InitInstance();
 
 private:
     const unsigned m_resyncMilliseconds;

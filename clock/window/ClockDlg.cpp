@@ -82,7 +82,7 @@ int CClockDlg::DoModal()
     return result;
 }
 
-BOOL CClockDlg::OnInitDialog()
+bool CClockDlg::OnInitDialog()
 {
     m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
     // A click on the face stops a ringing sound, as Space does.
@@ -100,7 +100,7 @@ BOOL CClockDlg::OnInitDialog()
     m_dialog->CreateToolTip(IDC_CLOCK);
     // The window opens showing the time; this arms the tick that follows.
     ShowTime();
-    return TRUE;
+    return true;
 }
 
 void CClockDlg::OnTimer(unsigned id)
@@ -217,11 +217,11 @@ void CClockDlg::OnStnDblclkClock()
     m_dialog->ShowCaption(!m_dialog->CaptionShown());
 }
 
-BOOL CClockDlg::PreTranslateKey(platform::Key key)
+bool CClockDlg::PreTranslateKey(platform::Key key)
 {
     if (key == platform::Key::kSpace) {
         StopSound();
-        return FALSE;
+        return false;
     }
     // Enter would end the dialog.
     return key != platform::Key::kEnter;
@@ -249,7 +249,7 @@ void CClockDlg::RestoreWindow()
             const WindowState placed = PlaceOnScreens(*saved, screens);
             // The caption first: the size kept is the client area's.
             if (placed.captionHidden) {
-                m_dialog->ShowCaption(FALSE);
+                m_dialog->ShowCaption(false);
             }
             if (placed.placeKnown && m_dialog->PlaceKnown()) {
                 m_dialog->SetPlace(
@@ -260,7 +260,7 @@ void CClockDlg::RestoreWindow()
         }
     }
     if (m_sources.onTop || m_onTop) {
-        if (m_dialog->SetOnTop(TRUE)) {
+        if (m_dialog->SetOnTop(true)) {
             m_onTop = true;
         } else if (m_sources.onTop) {
             platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
@@ -277,7 +277,7 @@ void CClockDlg::SaveWindow()
     WindowState state{place.x, place.y, place.width, place.height, !m_dialog->CaptionShown(),
                       m_onTop, m_engine.DaylightSaving()};
     // A corner the window system does not tell is not kept over one it did.
-    state.placeKnown = m_dialog->PlaceKnown() != FALSE;
+    state.placeKnown = m_dialog->PlaceKnown();
     if (!m_sources.settings->WriteAll(WindowStateValues(state))) {
         platform::ReportDiagnostic("settings: the window's place could not be kept");
     }
@@ -321,13 +321,13 @@ void CClockDlg::ChooseServers()
     Close(kReopenResult);
 }
 
-void CClockDlg::OnContextMenu(BOOL atPointer)
+void CClockDlg::OnContextMenu(bool atPointer)
 {
     ClockMenuState state;
     state.playing = m_soundEnds.has_value();
-    state.onTopPossible = m_dialog->CanStayOnTop() != FALSE;
+    state.onTopPossible = m_dialog->CanStayOnTop();
     state.onTop = m_onTop;
-    state.captionShown = m_dialog->CaptionShown() != FALSE;
+    state.captionShown = m_dialog->CaptionShown();
     state.daylightSaving = m_engine.DaylightSaving();
     OnMenuCommand(m_dialog->TrackMenu(ClockMenu(state), atPointer));
 }
@@ -339,7 +339,7 @@ void CClockDlg::OnMenuCommand(unsigned id)
         StopSound();
         return;
     case kMenuOnTop:
-        if (m_dialog->SetOnTop(m_onTop ? FALSE : TRUE)) {
+        if (m_dialog->SetOnTop(!m_onTop)) {
             m_onTop = !m_onTop;
         }
         break;

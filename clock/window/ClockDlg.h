@@ -76,14 +76,14 @@ public:
     // Runs the window until it is closed.
     int DoModal();
 
-    BOOL OnInitDialog() override;
+    bool OnInitDialog() override;
     void OnTimer(unsigned id) override;
     void OnNotify(unsigned id) override;
     void OnSize(int width, int height) override;
     void OnControlDoubleClick(int controlId) override;
-    BOOL PreTranslateKey(platform::Key key) override;
+    bool PreTranslateKey(platform::Key key) override;
     void OnCancel() override;
-    void OnContextMenu(BOOL atPointer) override;
+    void OnContextMenu(bool atPointer) override;
     // What a choice of the context menu (ClockMenu.h) does; each setting it
     // changes is kept at once.
     void OnMenuCommand(unsigned id);
@@ -91,7 +91,7 @@ public:
     // Starts a sync of every server, each burst on its own thread: the
     // offset follows each better answer as it comes (SyncDriver.h).
     void SynchronizeInBackground() { m_driver.SyncAll(); }
-    BOOL SynchronizationPending() const { return m_driver.Pending(); }
+    bool SynchronizationPending() const { return m_driver.Pending(); }
     // Seconds added to the system clock for display, now.
     double Offset() const;
     // The rules' view of the time, for tests.

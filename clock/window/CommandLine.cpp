@@ -13,18 +13,18 @@ namespace {
 constexpr const char* kServerOption = "--server";
 constexpr const char* kNtsTrustOption = "--nts-trust";
 
-BOOL ParsePort(const std::string& digits, std::uint16_t& port)
+bool ParsePort(const std::string& digits, std::uint16_t& port)
 {
     if (digits.empty() || digits.size() > 5
         || digits.find_first_not_of("0123456789") != std::string::npos) {
-        return FALSE;
+        return false;
     }
     const unsigned long value = std::strtoul(digits.c_str(), nullptr, 10);
     if (value == 0 || value > 65535) {
-        return FALSE;
+        return false;
     }
     port = static_cast<std::uint16_t>(value);
-    return TRUE;
+    return true;
 }
 
 CommandLine UsageError(std::string error)
@@ -35,7 +35,7 @@ CommandLine UsageError(std::string error)
     return result;
 }
 
-BOOL ParseServer(const std::string& text, std::uint16_t defaultPort, std::string& host,
+bool ParseServer(const std::string& text, std::uint16_t defaultPort, std::string& host,
                  std::uint16_t& port)
 {
     std::uint16_t parsedPort = defaultPort;
@@ -43,13 +43,13 @@ BOOL ParseServer(const std::string& text, std::uint16_t defaultPort, std::string
     if (!text.empty() && text.front() == '[') {
         const std::size_t close = text.find(']');
         if (close == std::string::npos || close == 1) {
-            return FALSE;
+            return false;
         }
         parsedHost = text.substr(1, close - 1);
         const std::string rest = text.substr(close + 1);
         if (parsedHost.find(':') == std::string::npos
             || (!rest.empty() && (rest.front() != ':' || !ParsePort(rest.substr(1), parsedPort)))) {
-            return FALSE;
+            return false;
         }
     } else {
         const std::size_t colon = text.find(':');
@@ -58,7 +58,7 @@ BOOL ParseServer(const std::string& text, std::uint16_t defaultPort, std::string
         } else if (colon != std::string::npos) {
             parsedHost = text.substr(0, colon);
             if (!ParsePort(text.substr(colon + 1), parsedPort)) {
-                return FALSE;
+                return false;
             }
         } else {
             parsedHost = text;
@@ -67,21 +67,21 @@ BOOL ParseServer(const std::string& text, std::uint16_t defaultPort, std::string
     // No name or address holds these; "-x" would be an option mistaken for one.
     if (parsedHost.empty() || parsedHost.front() == '-'
         || parsedHost.find_first_of(" \t\r\n[]/\\") != std::string::npos) {
-        return FALSE;
+        return false;
     }
     host = parsedHost;
     port = parsedPort;
-    return TRUE;
+    return true;
 }
 
 }  // namespace
 
-BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port)
+bool ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port)
 {
     return ParseServer(text, kNtpPort, host, port);
 }
 
-BOOL ParseServerOption(const std::string& text, ServerOption& server)
+bool ParseServerOption(const std::string& text, ServerOption& server)
 {
     static const std::string kNtsPrefix = "nts:";
     const bool nts = text.compare(0, kNtsPrefix.size(), kNtsPrefix) == 0;
@@ -89,12 +89,12 @@ BOOL ParseServerOption(const std::string& text, ServerOption& server)
     std::uint16_t port = 0;
     if (!ParseServer(nts ? text.substr(kNtsPrefix.size()) : text,
                      nts ? kNtsKeyExchangePort : kNtpPort, host, port)) {
-        return FALSE;
+        return false;
     }
     server.host = host;
     server.port = port;
     server.nts = nts;
-    return TRUE;
+    return true;
 }
 
 std::string ServerOptionText(const ServerOption& server)

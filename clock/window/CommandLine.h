@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "clock/sync/TimeServer.h"
-#include "time/SystemTime.h"
 
 // Whether this build speaks NTS: not on Windows, which has no TLS 1.3
 // library built with it.
@@ -50,10 +49,10 @@ struct CommandLine {
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // "HOST", "HOST:PORT", "[IPV6]", "[IPV6]:PORT" or a bare IPv6 address;
-// FALSE when text is none of them or the port is not 1 to 65535.
-BOOL ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port);
+// false when text is none of them or the port is not 1 to 65535.
+bool ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port);
 // The same, or any of them after "nts:" (its port 4460 unless given).
-BOOL ParseServerOption(const std::string& text, ServerOption& server);
+bool ParseServerOption(const std::string& text, ServerOption& server);
 
 // The server as the user would write it: "HOST", or with its port when
 // not the default ("HOST:PORT", "[IPV6]:PORT"), after "nts:" for NTS.

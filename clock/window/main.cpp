@@ -30,7 +30,7 @@ namespace {
 
 CClockApp theApp(CLOCK_RESYNC_MILLISECONDS, &CLOCK_UTC_NOW);
 
-BOOL InitInstance()
+bool InitInstance()
 {
     return theApp.InitInstance();
 }

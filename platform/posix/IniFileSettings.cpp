@@ -85,7 +85,7 @@ public:
     ClosedFile(const ClosedFile&) = delete;
     ClosedFile& operator=(const ClosedFile&) = delete;
     int Get() const { return m_fd; }
-    // Closes it now; FALSE when the close reports an error.
+    // Closes it now; false when the close reports an error.
     bool Close()
     {
         const int fd = m_fd;
@@ -157,10 +157,10 @@ public:
         return found->second;
     }
 
-    BOOL WriteAll(const std::vector<std::pair<std::string, std::string>>& values) override
+    bool WriteAll(const std::vector<std::pair<std::string, std::string>>& values) override
     {
         if (!m_writable) {
-            return TRUE;  // told when it was read
+            return true;  // told when it was read
         }
         for (const auto& [key, value] : values) {
             m_values[key] = value;
@@ -168,10 +168,10 @@ public:
         std::error_code error;
         std::filesystem::create_directories(m_folder, error);
         if (error) {
-            return FALSE;
+            return false;
         }
         const std::string target = SaveTarget(m_path);
-        return !target.empty() && ReplaceFile(target, IniText(m_values)) ? TRUE : FALSE;
+        return !target.empty() && ReplaceFile(target, IniText(m_values));
     }
 
 private:

@@ -15,7 +15,7 @@ FileReader::~FileReader()
     }
 }
 
-BOOL FileReader::Open(const char* path, FileProblem& why)
+bool FileReader::Open(const char* path, FileProblem& why)
 {
     // O_NONBLOCK: opening a FIFO must not wait for a writer.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -23,20 +23,20 @@ BOOL FileReader::Open(const char* path, FileProblem& why)
         why = errno == ENOENT || errno == ENOTDIR ? FileProblem::kMissing
             : errno == EISDIR                     ? FileProblem::kNotRegular
                                                   : FileProblem::kUnopenable;
-        return FALSE;
+        return false;
     }
     struct stat status {};
     if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         close(fd);
         why = FileProblem::kNotRegular;
-        return FALSE;
+        return false;
     }
     m_handle = fd;
     m_size = static_cast<std::uint64_t>(status.st_size);
     m_identity = FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                               static_cast<std::uint64_t>(status.st_ino)};
     why = FileProblem::kNone;
-    return TRUE;
+    return true;
 }
 
 long FileReader::Read(void* buffer, std::size_t capacity)

@@ -11,10 +11,10 @@
 
 namespace platform {
 
-BOOL StartSockets()
+bool StartSockets()
 {
     // BSD sockets need no start-up.
-    return TRUE;
+    return true;
 }
 
 std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)

@@ -20,7 +20,7 @@ constexpr std::chrono::seconds kTeardownLimit{3};
 
 }  // namespace
 
-int RunApplication(int argc, char** argv, const char* applicationId, BOOL (*initInstance)())
+int RunApplication(int argc, char** argv, const char* applicationId, bool (*initInstance)())
 {
     // The desktop matches the window to its entry by these.
     QCoreApplication::setApplicationName(QString::fromUtf8(applicationId));

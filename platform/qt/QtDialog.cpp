@@ -123,7 +123,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override
     {
-        m_events.OnContextMenu(event->reason() == QContextMenuEvent::Mouse ? TRUE : FALSE);
+        m_events.OnContextMenu(event->reason() == QContextMenuEvent::Mouse);
     }
     void closeEvent(QCloseEvent* event) override
     {
@@ -187,11 +187,6 @@ public:
         }
     }
 
-    Control* GetControl(int controlId) override
-    {
-        return controlId == m_layout.controlId ? m_face : nullptr;
-    }
-
     Control* AttachControl(int controlId, ControlEvents& events) override
     {
         if (controlId != m_layout.controlId || m_face == nullptr) {
@@ -230,12 +225,12 @@ public:
             m_window.get(), [this, id] { m_events.OnNotify(id); }, Qt::QueuedConnection);
     }
 
-    BOOL CaptionShown() override
+    bool CaptionShown() override
     {
         return !(m_window->windowFlags() & Qt::FramelessWindowHint);
     }
 
-    void ShowCaption(BOOL show) override
+    void ShowCaption(bool show) override
     {
         SetFlags(show, m_window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         m_face->SetResizeEdges(!show);
@@ -254,7 +249,7 @@ public:
         m_placed = true;
     }
 
-    BOOL PlaceKnown() override { return !OnWayland(); }
+    bool PlaceKnown() override { return !OnWayland(); }
 
     void SetClientSize(int width, int height) override { m_window->resize(width, height); }
 
@@ -273,19 +268,19 @@ public:
         return areas;
     }
 
-    BOOL SetOnTop(BOOL onTop) override
+    bool SetOnTop(bool onTop) override
     {
         if (!CanStayOnTop()) {
-            return FALSE;
+            return false;
         }
-        SetFlags(CaptionShown(), onTop != FALSE);
-        return TRUE;
+        SetFlags(CaptionShown(), onTop);
+        return true;
     }
 
     // Wayland leaves stacking to the compositor: no client can ask it.
-    BOOL CanStayOnTop() override { return !OnWayland(); }
+    bool CanStayOnTop() override { return !OnWayland(); }
 
-    unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) override
+    unsigned TrackMenu(const std::vector<MenuItem>& items, bool atPointer) override
     {
         QMenu menu(m_window.get());
         for (const MenuItem& item : items) {
@@ -402,7 +397,7 @@ private:
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        m_events.OnContextMenu(FALSE);
+        m_events.OnContextMenu(false);
         return;
     }
     Key key = Key::kOther;

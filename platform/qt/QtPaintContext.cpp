@@ -75,16 +75,16 @@ void QtPaintContext::SetTextColor(COLORREF color)
     m_textColor = ToQColor(color);
 }
 
-BOOL QtPaintContext::SelectFont(const FontSpec& font)
+bool QtPaintContext::SelectFont(const FontSpec& font)
 {
     const QtFontCache::Font& made = m_fonts.ForWeight(font.weight);
     if (made.cell <= 0.0 || made.averageWidth <= 0.0) {
-        return FALSE;
+        return false;
     }
     m_font = &made;
     m_fontScaleX = font.averageWidth * m_scaleX / made.averageWidth;
     m_fontScaleY = font.height * m_scaleY / made.cell;
-    return TRUE;
+    return true;
 }
 
 void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& logical)

@@ -9,7 +9,7 @@
 
 namespace platform {
 
-// FALSE when not on X11 or the window manager has no _NET_WM_MOVERESIZE.
+// false when not on X11 or the window manager has no _NET_WM_MOVERESIZE.
 bool StartX11WindowMove(QWindow& window, QPoint pressedAtGlobal);
 // edges: the edges or the corner that follow the pointer.
 bool StartX11WindowResize(QWindow& window, QPoint pressedAtGlobal, Qt::Edges edges);

@@ -69,7 +69,7 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 
 }  // namespace
 
-int RunApplication(int, char**, const char*, BOOL (*initInstance)())
+int RunApplication(int, char**, const char*, bool (*initInstance)())
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -85,16 +85,16 @@ int RunApplication(int, char**, const char*, BOOL (*initInstance)())
     return 0;
 }
 
-BOOL StartSockets()
+bool StartSockets()
 {
     WSADATA data{};
     if (WSAStartup(MAKEWORD(2, 2), &data) != 0) {
-        return FALSE;
+        return false;
     }
     static const struct Cleanup {
         ~Cleanup() { WSACleanup(); }
     } cleanup;
-    return TRUE;
+    return true;
 }
 
 void ShowMessageBox(int stringId, const std::string& text)

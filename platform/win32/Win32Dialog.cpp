@@ -2,240 +2,30 @@
 // a loop of our own (so that keys pass the owner's PreTranslateKey before
 // the dialog's key handling, and the one-shot timer is a high-resolution
 // waitable timer waited on beside the messages), its static control
-// subclassed for painting and pressing, and a tooltip over it.
+// subclassed (Win32Control.h), and a tooltip over it.
 #include <windows.h>
 #include <commctrl.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <optional>
 
 #include "platform/Window.h"
-#include "platform/win32/PaintBuffer.h"
+#include "platform/win32/Module.h"
+#include "platform/win32/PopupMenu.h"
+#include "platform/win32/ServersEditor.h"
 #include "platform/win32/Text.h"
-#include "platform/win32/Win32PaintContext.h"
+#include "platform/win32/WaitableTimer.h"
+#include "platform/win32/Win32Control.h"
 
 namespace platform {
 
 namespace {
 
-HINSTANCE Instance()
-{
-    return GetModuleHandleW(nullptr);
-}
-
 constexpr UINT kNotifyMessage = WM_APP + 1;  // wParam: the id posted
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
 // The one-shot's USER timer comes this much after the waitable timer: it
 // ticks only where the waitable one cannot be waited on, in a modal loop
 // that is not ours (the window's move or size loop, a menu).
 constexpr unsigned kBackstopMilliseconds = 50;
-
-// A waitable timer, closed when it goes: high resolution where the system
-// has it (Windows 10 1803 and later), the plain one elsewhere.
-class WaitableTimer final {
-public:
-    WaitableTimer()
-        : m_handle(CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                          TIMER_ALL_ACCESS))
-    {
-        if (m_handle == nullptr) {
-            m_handle = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-        }
-    }
-    ~WaitableTimer()
-    {
-        if (m_handle != nullptr) {
-            CloseHandle(m_handle);
-        }
-    }
-    WaitableTimer(const WaitableTimer&) = delete;
-    WaitableTimer& operator=(const WaitableTimer&) = delete;
-
-    HANDLE Handle() const { return m_handle; }
-    // FALSE when there is no timer to set.
-    bool Start(std::chrono::nanoseconds delay)
-    {
-        // Negative: relative, in 100 ns units, rounded up so never early.
-        LARGE_INTEGER due{};
-        due.QuadPart = -std::max<LONGLONG>(1, (delay.count() + 99) / 100);
-        return m_handle != nullptr && SetWaitableTimer(m_handle, &due, 0, nullptr, nullptr, FALSE);
-    }
-
-    void Cancel()
-    {
-        if (m_handle != nullptr) {
-            CancelWaitableTimer(m_handle);
-        }
-    }
-
-private:
-    HANDLE m_handle;
-};
-
-class Win32Control final : public Control {
-public:
-    void Attach(HWND window)
-    {
-        m_window = window;
-        SetWindowSubclass(m_window, &Win32Control::Procedure, 1, reinterpret_cast<DWORD_PTR>(this));
-    }
-    void SetEvents(ControlEvents& events) { m_events = &events; }
-    HWND Window() const { return m_window; }
-
-    void MoveWindow(int x, int y, int width, int height) override
-    {
-        ::MoveWindow(m_window, x, y, width, height, TRUE);
-        // At the new size now, within this turn of the message loop.
-        UpdateWindow(m_window);
-    }
-
-    void RedrawNow() override
-    {
-        if (m_events == nullptr) {
-            RedrawWindow(m_window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-            return;
-        }
-        // Painted here and copied through the window's own DC, not by a
-        // WM_PAINT: the whole control is painted, so there is no update region
-        // to make and validate.
-        const HDC dc = GetDC(m_window);
-        if (dc == nullptr) {
-            return;
-        }
-        Paint(dc);
-        ReleaseDC(m_window, dc);
-    }
-
-    void SetAccessibleText(const std::string& text) override
-    {
-        // Past the static control's own handling, which would repaint it: the
-        // text is only read (WM_GETTEXT, and the name-change event screen
-        // readers follow), never drawn.
-        const std::wstring wide = Widen(text);
-        DefWindowProcW(m_window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
-    }
-
-    void BeginWindowMove() override
-    {
-        // Only a drag starts the move loop: started on every press, it would
-        // swallow the second click of a double-click.
-        if (!DragDetect(m_window, m_pressedAt)) {
-            // Released within the drag rectangle: DragDetect took the
-            // button's release, which is the click.
-            m_clicked = true;
-            return;
-        }
-        m_pressed = false;
-        // Keep the point pressed under the pointer, then move as a press on
-        // the caption would.
-        const HWND top = GetParent(m_window);
-        POINT now{};
-        GetCursorPos(&now);
-        RECT frame{};
-        GetWindowRect(top, &frame);
-        SetWindowPos(top, nullptr, frame.left + now.x - m_pressedAt.x,
-                     frame.top + now.y - m_pressedAt.y, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ReleaseCapture();
-        SendMessageW(top, WM_NCLBUTTONDOWN, HTCAPTION, 0);
-    }
-
-private:
-    void Paint(HDC dc)
-    {
-        RECT client{};
-        GetClientRect(m_window, &client);
-        if (PaintContext* buffered = m_buffer.Prepare(dc, client.right, client.bottom, m_fonts)) {
-            m_events->OnPaint(*buffered);
-            m_buffer.CopyTo(dc);
-            return;
-        }
-        Win32PaintContext direct(dc, client.right, client.bottom, m_fonts);
-        m_events->OnPaint(direct);
-    }
-
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam,
-                                      UINT_PTR, DWORD_PTR data)
-    {
-        auto* self = reinterpret_cast<Win32Control*>(data);
-        switch (message) {
-        case WM_PAINT:
-            if (self->m_events != nullptr) {
-                PAINTSTRUCT paint{};
-                const HDC dc = BeginPaint(window, &paint);
-                self->Paint(dc);
-                EndPaint(window, &paint);
-                return 0;
-            }
-            break;
-        case WM_LBUTTONDOWN:
-            if (self->m_events != nullptr) {
-                self->m_pressedAt = POINT{static_cast<short>(LOWORD(lParam)),
-                                          static_cast<short>(HIWORD(lParam))};
-                ClientToScreen(window, &self->m_pressedAt);
-                self->m_pressed = true;
-                self->m_clicked = false;
-                self->m_events->OnLButtonDown();
-                if (self->m_clicked && self->m_events != nullptr) {
-                    self->m_pressed = false;
-                    self->m_events->OnClick();
-                }
-                return 0;
-            }
-            break;
-        case WM_LBUTTONUP:
-            // A press that started no move: released near where it was.
-            if (self->m_pressed && self->m_events != nullptr) {
-                self->m_pressed = false;
-                POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-                ClientToScreen(window, &at);
-                if (std::abs(at.x - self->m_pressedAt.x) <= GetSystemMetrics(SM_CXDRAG)
-                    && std::abs(at.y - self->m_pressedAt.y) <= GetSystemMetrics(SM_CYDRAG)) {
-                    self->m_events->OnClick();
-                }
-                return 0;
-            }
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(window, &Win32Control::Procedure, 1);
-            self->m_window = nullptr;
-            break;
-        default:
-            break;
-        }
-        return DefSubclassProc(window, message, wParam, lParam);
-    }
-
-    HWND m_window = nullptr;
-    ControlEvents* m_events = nullptr;
-    POINT m_pressedAt{};
-    bool m_pressed = false;  // a press whose release is to come
-    bool m_clicked = false;  // the press just delivered was released, unmoved
-    Win32FontCache m_fonts;
-    PaintBuffer m_buffer;  // after the fonts: it goes first, deselecting its font
-};
-
-// A popup menu, destroyed with its owner.
-class PopupMenu {
-public:
-    PopupMenu() : m_menu(CreatePopupMenu()) {}
-    ~PopupMenu()
-    {
-        if (m_menu != nullptr) {
-            DestroyMenu(m_menu);
-        }
-    }
-    PopupMenu(const PopupMenu&) = delete;
-    PopupMenu& operator=(const PopupMenu&) = delete;
-    HMENU Get() const { return m_menu; }
-
-private:
-    HMENU m_menu;
-};
 
 class Win32Dialog final : public Dialog {
 public:
@@ -267,18 +57,13 @@ public:
         PostMessageW(m_window, WM_NULL, 0, 0);  // wakes the loop
     }
 
-    Control* GetControl(int controlId) override
-    {
-        return controlId == m_layout.controlId && m_face.Window() != nullptr ? &m_face : nullptr;
-    }
-
     Control* AttachControl(int controlId, ControlEvents& events) override
     {
-        Control* control = GetControl(controlId);
-        if (control != nullptr) {
-            m_face.SetEvents(events);
+        if (controlId != m_layout.controlId || m_face.Window() == nullptr) {
+            return nullptr;
         }
-        return control;
+        m_face.SetEvents(events);
+        return &m_face;
     }
 
     Size ClientSize() override
@@ -319,12 +104,12 @@ public:
 
     void PostNotify(unsigned id) override { PostMessageW(m_window, kNotifyMessage, id, 0); }
 
-    BOOL CaptionShown() override
+    bool CaptionShown() override
     {
         return (GetWindowLongW(m_window, GWL_STYLE) & WS_CAPTION) != 0;
     }
 
-    void ShowCaption(BOOL show) override
+    void ShowCaption(bool show) override
     {
         // WS_CAPTION is WS_BORDER | WS_DLGFRAME: both are set or cleared.
         const LONG style = GetWindowLongW(m_window, GWL_STYLE);
@@ -359,7 +144,7 @@ public:
         return SIZE{frame.right - frame.left, frame.bottom - frame.top};
     }
 
-    BOOL PlaceKnown() override { return TRUE; }
+    bool PlaceKnown() override { return true; }
 
     void SetClientSize(int width, int height) override
     {
@@ -381,15 +166,16 @@ public:
         return areas;
     }
 
-    BOOL SetOnTop(BOOL onTop) override
+    bool SetOnTop(bool onTop) override
     {
         return SetWindowPos(m_window, onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
-                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+                            SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE)
+            != FALSE;
     }
 
-    BOOL CanStayOnTop() override { return TRUE; }
+    bool CanStayOnTop() override { return true; }
 
-    unsigned TrackMenu(const std::vector<MenuItem>& items, BOOL atPointer) override
+    unsigned TrackMenu(const std::vector<MenuItem>& items, bool atPointer) override
     {
         const PopupMenu menu;
         for (const MenuItem& item : items) {
@@ -417,14 +203,7 @@ public:
         const ServersDialog& texts, const std::vector<std::string>& entries,
         const std::function<std::string(const std::vector<std::string>&)>& problem) override
     {
-        ServersEdit edit{texts, entries, problem, {}};
-        const INT_PTR result =
-            DialogBoxParamW(Instance(), MAKEINTRESOURCEW(texts.resourceId), m_window,
-                            &Win32Dialog::ServersProcedure, reinterpret_cast<LPARAM>(&edit));
-        if (result != IDOK) {
-            return std::nullopt;
-        }
-        return edit.typed;
+        return EditServersIn(m_window, texts, entries, problem);
     }
 
     void ShowInformation(const std::string& text) override
@@ -554,60 +333,6 @@ private:
         return TRUE;
     }
 
-    // What the servers' dialog works with, through its procedure.
-    struct ServersEdit {
-        const ServersDialog& texts;
-        const std::vector<std::string>& entries;
-        const std::function<std::string(const std::vector<std::string>&)>& problem;
-        std::vector<std::string> typed;
-    };
-
-    static INT_PTR CALLBACK ServersProcedure(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam)
-    {
-        if (message == WM_INITDIALOG) {
-            SetWindowLongPtrW(window, DWLP_USER, lParam);
-            const auto* edit = reinterpret_cast<const ServersEdit*>(lParam);
-            // The template's texts are the Japanese ones.
-            SetWindowTextW(window, Widen(edit->texts.caption).c_str());
-            SetDlgItemTextW(window, edit->texts.noteId, Widen(edit->texts.note).c_str());
-            SetDlgItemTextW(window, IDCANCEL, Widen(edit->texts.cancel).c_str());
-            for (int i = 0; i < edit->texts.lines; ++i) {
-                const std::size_t at = static_cast<std::size_t>(i);
-                SetDlgItemTextW(window, edit->texts.firstEdit + i,
-                                Widen(at < edit->entries.size() ? edit->entries[at]
-                                                                : std::string())
-                                    .c_str());
-            }
-            return TRUE;
-        }
-        auto* edit = reinterpret_cast<ServersEdit*>(GetWindowLongPtrW(window, DWLP_USER));
-        if (message != WM_COMMAND || edit == nullptr) {
-            return FALSE;
-        }
-        if (LOWORD(wParam) == IDCANCEL) {
-            ::EndDialog(window, IDCANCEL);
-            return TRUE;
-        }
-        if (LOWORD(wParam) != IDOK) {
-            return FALSE;
-        }
-        edit->typed.clear();
-        for (int i = 0; i < edit->texts.lines; ++i) {
-            wchar_t text[256] = {};
-            GetDlgItemTextW(window, edit->texts.firstEdit + i, text, 256);
-            edit->typed.push_back(Narrow(text));
-        }
-        const std::string wrong = edit->problem(edit->typed);
-        if (wrong.empty()) {
-            ::EndDialog(window, IDOK);
-        } else {
-            MessageBoxW(window, Widen(wrong).c_str(), Widen(edit->texts.caption).c_str(),
-                        MB_OK | MB_ICONEXCLAMATION);
-        }
-        return TRUE;
-    }
-
     void Centre()
     {
         RECT frame{};
@@ -682,7 +407,7 @@ private:
             return TRUE;
         case WM_CONTEXTMENU:
             // From the keyboard (the Menu key, Shift+F10) its point is -1, -1.
-            self->m_events.OnContextMenu(lParam == -1 ? FALSE : TRUE);
+            self->m_events.OnContextMenu(lParam != -1);
             return TRUE;
         case WM_ENDSESSION:
             // The session ends: the window goes its own way, the sound first.

@@ -13,7 +13,7 @@ FileReader::~FileReader()
     }
 }
 
-BOOL FileReader::Open(const char* path, FileProblem& why)
+bool FileReader::Open(const char* path, FileProblem& why)
 {
     // A directory cannot be opened this way; a pipe or a device can, and is
     // refused by its type.
@@ -27,7 +27,7 @@ BOOL FileReader::Open(const char* path, FileProblem& why)
             : attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
             ? FileProblem::kNotRegular
             : FileProblem::kUnopenable;
-        return FALSE;
+        return false;
     }
     LARGE_INTEGER size{};
     BY_HANDLE_FILE_INFORMATION information{};
@@ -35,7 +35,7 @@ BOOL FileReader::Open(const char* path, FileProblem& why)
         || !GetFileInformationByHandle(file, &information)) {
         CloseHandle(file);
         why = FileProblem::kNotRegular;
-        return FALSE;
+        return false;
     }
     m_handle = reinterpret_cast<std::intptr_t>(file);
     m_size = static_cast<std::uint64_t>(size.QuadPart);
@@ -43,7 +43,7 @@ BOOL FileReader::Open(const char* path, FileProblem& why)
                               (std::uint64_t{information.nFileIndexHigh} << 32)
                                   | information.nFileIndexLow};
     why = FileProblem::kNone;
-    return TRUE;
+    return true;
 }
 
 long FileReader::Read(void* buffer, std::size_t capacity)

@@ -74,17 +74,17 @@ void Win32PaintContext::SetTextColor(COLORREF color)
     }
 }
 
-BOOL Win32PaintContext::SelectFont(const FontSpec& font)
+bool Win32PaintContext::SelectFont(const FontSpec& font)
 {
     const HFONT made = m_fonts.Font(font);
     if (made == nullptr) {
-        return FALSE;
+        return false;
     }
     if (made != m_font) {
         m_font = made;
         SelectObject(m_dc, made);
     }
-    return TRUE;
+    return true;
 }
 
 void Win32PaintContext::DrawTextTopCentred(const std::string& text, const Rect& logical)

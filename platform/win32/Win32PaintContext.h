@@ -42,7 +42,7 @@ public:
     void SetLogicalExtent(int width, int height) override;
     void FillSolidRect(const Rect& logical, COLORREF color) override;
     void SetTextColor(COLORREF color) override;
-    BOOL SelectFont(const FontSpec& font) override;
+    bool SelectFont(const FontSpec& font) override;
     void DrawTextTopCentred(const std::string& text, const Rect& logical) override;
 
 private:

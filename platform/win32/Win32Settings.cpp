@@ -57,10 +57,10 @@ public:
         return text;
     }
 
-    BOOL WriteAll(const std::vector<std::pair<std::string, std::string>>& values) override
+    bool WriteAll(const std::vector<std::pair<std::string, std::string>>& values) override
     {
         if (m_key == nullptr) {
-            return FALSE;
+            return false;
         }
         for (const auto& [key, value] : values) {
             const std::wstring wide = Widen(value);
@@ -68,10 +68,10 @@ public:
             if (RegSetValueExW(m_key, Widen(key).c_str(), 0, REG_SZ,
                                reinterpret_cast<const BYTE*>(wide.c_str()), bytes)
                 != ERROR_SUCCESS) {
-                return FALSE;
+                return false;
             }
         }
-        return TRUE;
+        return true;
     }
 
 private:

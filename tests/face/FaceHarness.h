@@ -41,12 +41,12 @@ public:
     };
     PaintCounter& Counter() { return m_counter; }
 
-    BOOL OnInitDialog() override
+    bool OnInitDialog() override
     {
         m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
         m_dialog->AttachControl(IDC_CLOCK, m_counter);
         m_dialog->SetTimer(1, 0);
-        return TRUE;
+        return true;
     }
     void OnTimer(unsigned) override
     {
@@ -59,12 +59,12 @@ public:
     }
     void OnSize(int width, int height) override
     {
-        if (platform::Control* face = m_dialog->GetControl(IDC_CLOCK)) {
+        if (platform::Control* face = m_clock.GetControl()) {
             face->MoveWindow(0, 0, width, height);
         }
     }
     void OnControlDoubleClick(int) override {}
-    BOOL PreTranslateKey(platform::Key) override { return TRUE; }
+    bool PreTranslateKey(platform::Key) override { return true; }
     void OnCancel() override { m_dialog->EndDialog(2); }
 
 private:

@@ -38,22 +38,22 @@ public:
         return m_dialog->DoModal();
     }
 
-    BOOL OnInitDialog() override
+    bool OnInitDialog() override
     {
         m_dialog->SetIcon(IDR_MAINFRAME);
         m_clock.SubclassDlgItem(*m_dialog, IDC_CLOCK);
         m_dialog->AttachControl(IDC_CLOCK, *this);  // reports, then passes on
         const platform::Size client = m_dialog->ClientSize();
-        m_dialog->GetControl(IDC_CLOCK)->MoveWindow(0, 0, client.width, client.height);
+        m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
         m_dialog->CreateToolTip(IDC_CLOCK);
         m_dialog->UpdateTipText(g_tip);
         m_clock.SetText(g_text);
-        return TRUE;
+        return true;
     }
     void OnTimer(unsigned) override {}
     void OnSize(int width, int height) override
     {
-        if (platform::Control* face = m_dialog->GetControl(IDC_CLOCK)) {
+        if (platform::Control* face = m_clock.GetControl()) {
             face->MoveWindow(0, 0, width, height);
         }
     }
@@ -62,7 +62,7 @@ public:
         Report("double-click");
         m_dialog->ShowCaption(!m_dialog->CaptionShown());
     }
-    BOOL PreTranslateKey(platform::Key) override { return TRUE; }
+    bool PreTranslateKey(platform::Key) override { return true; }
     void OnCancel() override { m_dialog->EndDialog(2); }
 
     void OnPaint(platform::PaintContext& context) override { m_clock.OnPaint(context); }
@@ -99,11 +99,11 @@ std::vector<std::string> Arguments(int argc, char** argv)
 #endif
 }
 
-BOOL Start()
+bool Start()
 {
     FaceWindow window;
     window.Run();
-    return FALSE;
+    return false;
 }
 
 }  // namespace

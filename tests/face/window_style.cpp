@@ -1,6 +1,6 @@
 // For the window tests under wine: prints the style bits of the top-level
-// window titled "時計" in hexadecimal, or with "face-text" the window text
-// of its face (ASCII: a time of day); fails when there is no such window.
+// window titled "時計" in hexadecimal, or with "face-text" the text its face
+// gives WM_GETTEXT (ASCII: a time of day); fails when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
@@ -15,9 +15,10 @@ int main(int argc, char** argv)
         return 1;
     }
     if (argc > 1 && std::strcmp(argv[1], "face-text") == 0) {
-        char text[64] = {};
-        GetWindowTextA(GetDlgItem(window, IDC_CLOCK), text, sizeof text);
-        std::printf("%s\n", text);
+        // As a screen reader asks for it, across processes.
+        wchar_t text[64] = {};
+        SendMessageW(GetDlgItem(window, IDC_CLOCK), WM_GETTEXT, 64, reinterpret_cast<LPARAM>(text));
+        std::printf("%ls\n", text);
         return 0;
     }
     std::printf("%08lx\n", static_cast<unsigned long>(GetWindowLongW(window, GWL_STYLE)));

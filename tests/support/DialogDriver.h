@@ -25,5 +25,5 @@ void RunDialog(CClockDlg& clock, const std::function<void()>& body);
 // Lets the window's loop run until done() or the time is up.
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 
-// The hourly sync, run to its end; FALSE when it did not end in time.
+// The hourly sync, run to its end; false when it did not end in time.
 bool SyncToTheEnd(CClockDlg& clock);

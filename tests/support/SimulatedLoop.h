@@ -67,7 +67,7 @@ private:
     EventKey At(double t, bool loopOnly, std::function<void()> run);
     void Drop(const EventKey& key) { m_events.erase(key); }
     // Runs the earliest event due by t (the loop's own too, when loopRuns);
-    // FALSE when none is.
+    // false when none is.
     bool RunNext(double t, bool loopRuns);
 
     const Reader m_read;
