@@ -23,6 +23,7 @@
 #include "tests/support/ScriptedOffsetSource.h"
 #include "tests/support/SimulatedClocks.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UtcAt.h"
 
 namespace {
 
@@ -49,11 +50,7 @@ protected:
 
     void Show(int day, int hour, int minute, int second, int ms)
     {
-        m_time.AdvanceTo(SYSTEMTIME{2026, 12, 0, static_cast<std::uint16_t>(day),
-                                    static_cast<std::uint16_t>(hour),
-                                    static_cast<std::uint16_t>(minute),
-                                    static_cast<std::uint16_t>(second),
-                                    static_cast<std::uint16_t>(ms)});
+        m_time.AdvanceTo(UtcAt(2026, 12, day, hour, minute, second, ms));
     }
 
     // Ticks as the window's timer would, at the time given.
@@ -250,7 +247,7 @@ protected:
     std::string TickAtUtc(std::uint16_t year, std::uint16_t month, std::uint16_t day,
                           std::uint16_t hour, std::uint16_t minute, std::uint16_t second)
     {
-        m_time.AdvanceTo(SYSTEMTIME{year, month, 0, day, hour, minute, second, 5});
+        m_time.AdvanceTo(UtcAt(year, month, day, hour, minute, second, 5));
         m_clock.OnTimer(ID_TIMER_TICK);
         return m_clock.ShownText();
     }

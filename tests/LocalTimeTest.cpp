@@ -3,16 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "clock/shown/LocalTime.h"
+#include "tests/support/UtcAt.h"
 
 namespace {
 
 CNtpTime Utc(int year, int month, int day, int hour, int minute, int second, int ms = 0)
 {
-    return CNtpTime::FromSystemTime(SYSTEMTIME{
-        static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), 0,
-        static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
-        static_cast<std::uint16_t>(ms)});
+    return UtcAt(year, month, day, hour, minute, second, ms);
 }
 
 // Standard biases in minutes, UTC = local standard time + bias.

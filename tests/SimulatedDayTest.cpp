@@ -21,6 +21,7 @@
 #include "tests/support/ScriptedOffsetSource.h"
 #include "tests/support/SimulatedClocks.h"
 #include "tests/support/TemporaryFolder.h"
+#include "tests/support/UtcAt.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
     }
 
     SimulatedClocks time;
-    time.AdvanceTo(SYSTEMTIME{2026, 12, 2, 22, 0, 0, 0, 0});
+    time.AdvanceTo(UtcAt(2026, 12, 22));
     ScriptedOffsetSource server;
     ScriptTheHours(server, kTicks / 3600);
     // Only the count and the last sound, so that the test's own memory

@@ -4,14 +4,12 @@
 
 #include <cstdint>
 
+#include "tests/support/UtcAt.h"
 #include "time/NtpTime.h"
 
 inline CNtpTime Utc(int day, int hour, int minute, int second, int ms = 0)
 {
-    return CNtpTime::FromSystemTime(SYSTEMTIME{
-        2026, 12, 0, static_cast<std::uint16_t>(day), static_cast<std::uint16_t>(hour),
-        static_cast<std::uint16_t>(minute), static_cast<std::uint16_t>(second),
-        static_cast<std::uint16_t>(ms)});
+    return UtcAt(2026, 12, day, hour, minute, second, ms);
 }
 
 constexpr std::int64_t kTokyoBias = -540 * 60;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 
+#include "tests/support/UtcAt.h"
 #include "time/NtpTime.h"
 #include "time/SteadyClock.h"
 
@@ -37,10 +38,7 @@ public:
         m_sinceBoot += Nanoseconds(seconds);
     }
     // Puts UTC at moment, the steady clocks moved as far.
-    void AdvanceTo(const SYSTEMTIME& moment)
-    {
-        Advance(CNtpTime::FromSystemTime(moment).Diff(Now()));
-    }
+    void AdvanceTo(const CNtpTime& moment) { Advance(moment.Diff(Now())); }
 
 private:
     static std::int64_t Nanoseconds(double seconds)
@@ -48,8 +46,7 @@ private:
         return static_cast<std::int64_t>(seconds * 1e9);
     }
 
-    std::atomic<CNtpTime> m_utc{
-        CNtpTime::FromSystemTime(SYSTEMTIME{2026, 12, 2, 22, 11, 59, 58, 250})};
+    std::atomic<CNtpTime> m_utc{UtcAt(2026, 12, 22, 11, 59, 58, 250)};
     // Days after boot, so that nothing is near zero.
     std::atomic<std::int64_t> m_sinceBoot{std::int64_t{86400} * 3 * 1000000000};
     std::atomic<std::int64_t> m_awake{std::int64_t{86400} * 2 * 1000000000};
