@@ -4,8 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
-
 
 namespace platform {
 
@@ -14,7 +14,8 @@ namespace platform {
 // within seconds even if the window system's teardown would hang.
 // applicationId names the program to the desktop (its entry's name, the
 // window's WM_CLASS and Wayland app id); Windows has no use for it.
-int RunApplication(int argc, char** argv, const char* applicationId, bool (*initInstance)());
+int RunApplication(int argc, char** argv, const char* applicationId,
+                   const std::function<bool()>& initInstance);
 
 // Starts the socket layer for the whole run; false when it cannot.
 bool StartSockets();

@@ -70,19 +70,19 @@ protected:
 
     void Run(const std::function<void()>& body) { RunDialog(m_clock, body); }
 
-    ClockSources Sources()
+    ClockParts Parts()
     {
-        ClockSources sources = SimulatedSources(m_time, m_server, 1);
-        sources.schedule = &LoadScheduleReportingSkips;
-        sources.sound = &m_player;
-        return sources;
+        ClockParts parts = SimulatedParts(m_time, m_server);
+        parts.schedule = &LoadScheduleReportingSkips;
+        parts.sound = &m_player;
+        return parts;
     }
 
     TemporaryFolder m_folder{"firing"};
     RecordingSoundPlayer m_player;
     SimulatedClocks m_time;
     ScriptedOffsetSource m_server;  // silent
-    CClockDlg m_clock{Sources()};
+    CClockDlg m_clock{Parts(), QuickBursts(1)};
 };
 
 using Played = std::vector<std::string>;
@@ -252,13 +252,18 @@ protected:
         return m_clock.ShownText();
     }
 
-    ClockSources Sources()
+    ClockParts Parts()
     {
-        ClockSources sources = SimulatedSources(m_time, m_server, 1);
-        sources.schedule = &LoadScheduleReportingSkips;
-        sources.sound = &m_player;
-        sources.daylightSaving = true;
-        return sources;
+        ClockParts parts = SimulatedParts(m_time, m_server);
+        parts.schedule = &LoadScheduleReportingSkips;
+        parts.sound = &m_player;
+        return parts;
+    }
+    static ClockOptions DaylightSaving()
+    {
+        ClockOptions options = QuickBursts(1);
+        options.daylightSaving = true;
+        return options;
     }
 
     std::optional<std::string> m_zone;
@@ -266,7 +271,7 @@ protected:
     RecordingSoundPlayer m_player;
     SimulatedClocks m_time;
     ScriptedOffsetSource m_server;  // silent
-    CClockDlg m_clock{Sources()};
+    CClockDlg m_clock{Parts(), DaylightSaving()};
 };
 
 TEST_F(DaylightSavingTest, TheGapIsSilentAndTheRepeatedHourSoundsOnce)

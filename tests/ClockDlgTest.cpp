@@ -40,14 +40,12 @@ std::optional<Datagram> Silent(const Datagram&)
 // The same, a burst of queries with no spacing, on simulated clocks that
 // each sync moves on by two minutes: within the bounds on requests, so
 // that every sync asked for is sent.
-ClockSources BuiltInSources(SimulatedClocks& time, unsigned queries)
+ClockParts BuiltInParts(SimulatedClocks& time)
 {
-    ClockSources sources = ::BuiltInSources();
-    sources.now = [&time] { return time.Now(); };
-    sources.steady = [&time] { return time.Steady(); };
-    sources.burst.queries = queries;
-    sources.burst.spacing = std::chrono::milliseconds(0);
-    return sources;
+    ClockParts parts = ::BuiltInParts();
+    parts.now = [&time] { return time.Now(); };
+    parts.steady = [&time] { return time.Steady(); };
+    return parts;
 }
 
 void Resync(CClockDlg& clock, SimulatedClocks& time)
@@ -60,7 +58,7 @@ TEST(ClockDlgTest, SynchronizeAdoptsAnsweredOffsetsAndKeepsThemOtherwise)
 {
     SntpTestServer server(AheadBy(2.5), kTimeServer, kNtpPort);
     SimulatedClocks time;
-    CClockDlg clock(BuiltInSources(time, 2));
+    CClockDlg clock(BuiltInParts(time), QuickBursts(2));
     EXPECT_EQ(clock.Offset(), 0.0);
     double atStartUp = 0, answered = 0, refused = 0, silent = 0, answeredAgain = 0;
     RunDialog(clock, [&] {
@@ -91,7 +89,7 @@ TEST(ClockDlgTest, NoDescriptorLeftOpenByAThousandSynchronisations)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
     SimulatedClocks time;
-    CClockDlg clock(BuiltInSources(time, 1));
+    CClockDlg clock(BuiltInParts(time), QuickBursts(1));
     int before = 0, after = 0;
     RunDialog(clock, [&] {
         before = OpenDescriptorCount();
@@ -113,7 +111,7 @@ TEST(ClockDlgTest, ClosingDuringASilentQueryEndsAtOnce)
 {
     SntpTestServer server(AheadBy(1.0), kTimeServer, kNtpPort);
     // The built-in burst: queries 2 s apart, each waiting up to 2 s.
-    CClockDlg clock(::BuiltInSources());
+    CClockDlg clock(::BuiltInParts(), ClockOptions());
     steady_clock::time_point closed{};
     RunDialog(clock, [&] {
         server.SetResponder(Silent);

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock/window/ClockApp.h"
 #include "clock/window/ClockDlg.h"
 #include "res/resource.h"
 #include "tests/support/DialogDriver.h"
@@ -39,7 +40,7 @@ protected:
 
     SimulatedClocks m_time;
     ScriptedOffsetSource m_server;
-    CClockDlg m_clock{SimulatedSources(m_time, m_server, 1)};
+    CClockDlg m_clock{SimulatedParts(m_time, m_server), QuickBursts(1)};
 };
 
 TEST_F(ScriptedClockTest, AFailedQueryKeepsTheOffsetAndALateAnswerIsShownWhenItComes)
@@ -144,7 +145,7 @@ TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
     server.Answer(0.250, 0.004);
     server.Answer(0.262, 0.030);
     server.Kiss(kKissDeny);  // ends the start-up burst
-    CClockDlg clock(SimulatedSources(time, server));
+    CClockDlg clock(SimulatedParts(time, server), QuickBursts());
     double offset = 0.0;
     int measured = 0;
     std::string tip;
@@ -178,7 +179,7 @@ TEST(ScriptedBurstTest, ALaterAnswerCountsFromTheNextTickWhileItsBurstGoesOn)
     server.Answer(7.5, 0.010);                      // the hour's first answer
     server.Answer(7.498, 0.002, /*held=*/true);     // a better one that agrees
     server.Answer(7.5, 0.001, /*held=*/true);       // and one the test holds back
-    CClockDlg clock(SimulatedSources(time, server, 3));
+    CClockDlg clock(SimulatedParts(time, server), QuickBursts(3));
     std::vector<std::string> shown;
     double first = 0.0;
     double refined = 0.0;
@@ -214,11 +215,11 @@ TEST(ScriptedBurstTest, ALaterAnswerCountsFromTheNextTickWhileItsBurstGoesOn)
 // and is kept from it; the program asks its server once an hour.
 TEST(ClockRulesTest, EnterIsKeptFromTheDialogAndTheServerIsAskedHourly)
 {
-    CClockDlg clock(BuiltInSources());
+    CClockDlg clock(BuiltInParts(), ClockOptions());
     EXPECT_FALSE(clock.PreTranslateKey(platform::Key::kEnter));
     EXPECT_TRUE(clock.PreTranslateKey(platform::Key::kEscape));
     EXPECT_TRUE(clock.PreTranslateKey(platform::Key::kOther));
-    EXPECT_EQ(BuiltInSources().resyncMilliseconds, 60u * 60u * 1000u);
+    EXPECT_EQ(ClockBuild().resyncMilliseconds, 60u * 60u * 1000u);
 }
 
 // A date tip on screen when local midnight passes shows the new date, not
@@ -260,9 +261,9 @@ TEST(ClockResyncTest, TheNextSyncIsDueAPeriodAfterTheLastEnded)
     ScriptedOffsetSource server;
     server.Answer(0.25);
     server.Silence(true);  // the second sync, held for several periods
-    ClockSources sources = SimulatedSources(time, server, 1);
-    sources.resyncMilliseconds = 1000;
-    CClockDlg clock(sources);
+    ClockOptions options = QuickBursts(1);
+    options.resyncMilliseconds = 1000;
+    CClockDlg clock(SimulatedParts(time, server), options);
     int afterRelease = 0;
     RunDialog(clock, [&] {
         // The first sync answered at start-up; the timer starts the second.
@@ -287,7 +288,7 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
     ScriptedOffsetSource server;
     server.Answer(0.37);
     std::vector<CNtpTime> readings;
-    ClockSources sources = BuiltInSources();
+    ClockParts parts = BuiltInParts();
     // The ticks' readings once the window is open, not those of the sync's thread.
     const std::thread::id window = std::this_thread::get_id();
     bool open = false;
@@ -296,7 +297,7 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
     // a fixed second instead of the next boundary would land every time.
     const auto started = std::chrono::steady_clock::now();
     const CNtpTime origin = CNtpTime::FromUnixTime(1798156800, 230000000);
-    sources.now = [&readings, &open, window, started, origin] {
+    parts.now = [&readings, &open, window, started, origin] {
         const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - started;
         const CNtpTime now = origin.Plus(elapsed.count());
         if (open && std::this_thread::get_id() == window) {
@@ -304,10 +305,11 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
         }
         return now;
     };
-    sources.offsets = {&server};
-    sources.schedule = [] { return AlarmMap(); };
-    sources.burst.queries = 1;
-    CClockDlg clock(sources);
+    parts.offsets = {&server};
+    parts.schedule = [] { return AlarmMap(); };
+    ClockOptions options;
+    options.burst.queries = 1;
+    CClockDlg clock(parts, options);
     RunDialog(clock, [&] {
         open = true;
         PumpUntil([] { return false; }, std::chrono::milliseconds(3300));

@@ -85,11 +85,11 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
     // Only the count and the last sound, so that the test's own memory
     // stays flat with the clock's.
     RecordingSoundPlayer player(false);
-    ClockSources sources = SimulatedSources(time, server, 1);
+    ClockParts parts = SimulatedParts(time, server);
     const std::string schedulePath = folder.Path("Qarn.txt");
-    sources.schedule = [schedulePath] { return LoadAlarmSchedule(schedulePath.c_str()); };
-    sources.sound = &player;
-    CClockDlg clock(sources);
+    parts.schedule = [schedulePath] { return LoadAlarmSchedule(schedulePath.c_str()); };
+    parts.sound = &player;
+    CClockDlg clock(parts, QuickBursts(1));
 
     std::vector<double> offsets;
     int faultCount = 0;

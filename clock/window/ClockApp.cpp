@@ -5,29 +5,27 @@
 #include <vector>
 
 #include "clock/alarms/AlarmSchedule.h"
-#include "clock/sync/BurstPlan.h"
-#ifdef CLOCK_NTS
-#include "clock/sync/NtsOffsetSource.h"
-#endif
 #include "clock/shown/Texts.h"
+#include "clock/sync/BurstPlan.h"
+#include "clock/sync/ServerOffsetSource.h"
+#include "clock/window/ClockTemplate.h"
 #include "clock/window/ServerSources.h"
 #include "platform/Application.h"
 #include "platform/Settings.h"
+#include "platform/Texts.h"
 #include "res/resource.h"
 
-ClockSources ProgramSources(std::vector<OffsetSource*> servers, std::vector<std::string> names,
-                            unsigned resyncMilliseconds)
+ClockParts ProgramParts(std::vector<OffsetSource*> servers, std::vector<std::string> names)
 {
-    ClockSources sources;
-    sources.now = &CNtpTime::Now;
-    sources.steady = &ReadSteadyClocks;
-    sources.offsets = std::move(servers);
-    sources.serverNames = std::move(names);
-    sources.schedule = &LoadScheduleReportingSkips;
-    sources.sound = &platform::SystemSoundPlayer();
-    sources.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
-    sources.resyncMilliseconds = resyncMilliseconds;
-    return sources;
+    ClockParts parts;
+    parts.now = &CNtpTime::Now;
+    parts.steady = &ReadSteadyClocks;
+    parts.offsets = std::move(servers);
+    parts.serverNames = std::move(names);
+    parts.schedule = &LoadScheduleReportingSkips;
+    parts.sound = &platform::SystemSoundPlayer();
+    parts.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
+    return parts;
 }
 
 namespace {
@@ -64,17 +62,14 @@ std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& server
     return ServerSources(servers, addresses);
 }
 
+// Exit codes of the command line's own answers.
+constexpr int kExitUsageError = 2;
+
 }  // namespace
 
-CClockApp::CClockApp(unsigned resyncMilliseconds, CNtpTime (*utcNow)())
-    : m_resyncMilliseconds(resyncMilliseconds), m_utcNow(utcNow)
+CClockApp::CClockApp(const ClockBuild& build, CommandLine options, std::string program)
+    : m_build(build), m_options(std::move(options)), m_program(std::move(program))
 {
-}
-
-void CClockApp::UseCommandLine(const CommandLine& options, const std::string& program)
-{
-    m_options = options;
-    m_program = program;
 }
 
 bool CClockApp::InitInstance()
@@ -88,8 +83,6 @@ bool CClockApp::InitInstance()
         platform::OpenSettings([](const std::string& problem) {
             platform::ReportDiagnostic("settings: " + problem);
         });
-    // Until the window ends for good: it opens again when the servers
-    // chosen in it changed.
     for (;;) {
         std::vector<std::string> kept;
         if (settings != nullptr) {
@@ -109,32 +102,58 @@ bool CClockApp::InitInstance()
         std::vector<OffsetSource*> offsets;
         std::vector<std::string> names;
         for (const ServerSource& source : StartUpSources(asked)) {
-#ifdef CLOCK_NTS
-            if (source.nts) {
-                servers.push_back(std::make_unique<NtsOffsetSource>(
-                    source.host, source.port, m_options.ntsTrust,
-                    timekeeping::kQueryLimitMilliseconds, m_utcNow));
+            std::unique_ptr<OffsetSource> server =
+                MakeServerOffsetSource(source.host, source.port, source.nts, m_options.ntsTrust,
+                                       timekeeping::kQueryLimitMilliseconds, m_build.utcNow);
+            if (server != nullptr) {
+                offsets.push_back(server.get());
+                names.push_back(source.name);
+                servers.push_back(std::move(server));
             }
-#endif
-            if (!source.nts) {
-                servers.push_back(std::make_unique<SntpOffsetSource>(
-                    source.host, source.port, timekeeping::kQueryLimitMilliseconds, m_utcNow));
-            }
-            offsets.push_back(servers.back().get());
-            names.push_back(source.name);
         }
-        ClockSources sources = ProgramSources(offsets, names, m_resyncMilliseconds);
-        sources.now = m_utcNow;
-        sources.daylightSaving = m_options.daylightSaving;
-        sources.settings = settings.get();
-        sources.onTop = m_options.onTop;
-        sources.programName = m_program;
-        sources.keptServers = kept;
-        sources.serversFromCommandLine = m_options.serversGiven;
-        CClockDlg dialog(sources);
+        ClockParts parts = ProgramParts(offsets, names);
+        parts.now = m_build.utcNow;
+        parts.settings = settings.get();
+        ClockOptions chosen;
+        chosen.resyncMilliseconds = m_build.resyncMilliseconds;
+        chosen.daylightSaving = m_options.daylightSaving;
+        chosen.onTop = m_options.onTop;
+        chosen.programName = m_program;
+        chosen.keptServers = kept;
+        chosen.serversFromCommandLine = m_options.serversGiven;
+        CClockDlg dialog(std::move(parts), std::move(chosen));
+        // It opens again, its parts made anew, when the servers chosen in
+        // it changed.
         if (dialog.DoModal() != kReopenResult) {
-            break;
+            return false;
         }
     }
-    return false;
+}
+
+int RunClockProgram(int argc, char** argv, const ClockBuild& build)
+{
+    UseTextSource(TextSource{&platform::TranslatedText, &platform::LongDateText});
+    const std::string program = ProgramNameOf(argc > 0 ? argv[0] : "");
+    const CommandLine options =
+        ParseCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    const auto show = [](const std::string& text, bool isError) {
+        platform::ShowCommandLineText(
+            platform::CommandLineText{text, isError, UnwrappedText(text), CLOCK_TEXT(CLOCK_CAPTION)});
+    };
+    switch (options.action) {
+    case CommandLine::Action::kHelp:
+        show(UsageText(program), false);
+        return 0;
+    case CommandLine::Action::kVersion:
+        show(VersionText(program), false);
+        return 0;
+    case CommandLine::Action::kUsageError:
+        show(program + ": " + options.error + "\n" + UsageText(program), true);
+        return kExitUsageError;
+    case CommandLine::Action::kRun:
+        break;
+    }
+    CClockApp app(build, options, program);
+    return platform::RunApplication(argc, argv, ClockApplicationId(),
+                                    [&app] { return app.InitInstance(); });
 }

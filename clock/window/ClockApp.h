@@ -1,8 +1,9 @@
-// CClockApp: the program. It starts the socket layer, then runs the clock's
-// window until it is closed.
+// The program: its command line, then the socket layer, then the clock's
+// window until it is closed. CClockApp is the one place the window's parts
+// and options are made; each program's main (the clock's, and the test
+// builds' of it) only says which build it is.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,29 +11,35 @@
 #include "clock/window/ClockDlg.h"
 #include "clock/window/CommandLine.h"
 
-// The program's sources: the system's clocks, the schedule file, the
-// system's sound player, the servers with their names and the sync period;
-// no settings store and the standard time, until the caller says otherwise.
-ClockSources ProgramSources(std::vector<OffsetSource*> servers, std::vector<std::string> names,
-                            unsigned resyncMilliseconds);
+// What sets one build of the program apart.
+struct ClockBuild {
+    // How often the window asks the time server again.
+    unsigned resyncMilliseconds = kResyncMilliseconds;
+    CNtpTime (*utcNow)() = &CNtpTime::Now;  // the UTC clock it corrects
+};
 
+// The program's parts: the system's clocks, the schedule file, the
+// system's sound player and zone, the servers with their names; no
+// settings store until the caller gives one.
+ClockParts ProgramParts(std::vector<OffsetSource*> servers, std::vector<std::string> names);
+
+// The program once its command line is read: it starts the socket layer,
+// makes the window's parts and options, and runs the window until it is
+// closed for good.
 class CClockApp final {
 public:
-    // resyncMilliseconds: how often the window asks the time server again;
-    // utcNow: the UTC clock it corrects.
-    CClockApp(unsigned resyncMilliseconds, CNtpTime (*utcNow)());
-
-    // What the command line asked for: the server every query asks (the
-    // built-in one unless set), the zone's time and the window's place.
     // program: the name it was started by.
-    void UseCommandLine(const CommandLine& options, const std::string& program);
+    CClockApp(const ClockBuild& build, CommandLine options, std::string program);
 
     // false always: the program ends when the window closes.
     bool InitInstance();
 
 private:
-    const unsigned m_resyncMilliseconds;
-    CNtpTime (*const m_utcNow)();
-    CommandLine m_options;
-    std::string m_program;
+    const ClockBuild m_build;
+    const CommandLine m_options;
+    const std::string m_program;
 };
+
+// Runs the program with the process's arguments: the command line's own
+// answers, or the clock (CClockApp); its exit code.
+int RunClockProgram(int argc, char** argv, const ClockBuild& build);

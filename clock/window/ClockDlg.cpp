@@ -17,10 +17,10 @@ namespace {
 constexpr int kIdCancel = 2;
 
 // A name for each server, none where the sources give none.
-std::vector<std::string> ServerNamesOf(const ClockSources& sources)
+std::vector<std::string> ServerNamesOf(const ClockParts& parts)
 {
-    std::vector<std::string> names = sources.serverNames;
-    names.resize(sources.offsets.size());
+    std::vector<std::string> names = parts.serverNames;
+    names.resize(parts.offsets.size());
     return names;
 }
 
@@ -48,20 +48,21 @@ std::vector<std::unique_ptr<SyncBurst>> BurstsOf(const std::vector<OffsetSource*
 }
 }  // namespace
 
-CClockDlg::CClockDlg(ClockSources sources)
-    : m_sources(std::move(sources)),
-      m_engine(std::chrono::milliseconds(m_sources.resyncMilliseconds), m_sources.zone,
-               m_sources.daylightSaving, ServerNamesOf(m_sources)),
+CClockDlg::CClockDlg(ClockParts parts, ClockOptions options)
+    : m_parts(std::move(parts)),
+      m_options(std::move(options)),
+      m_engine(std::chrono::milliseconds(m_options.resyncMilliseconds), m_parts.zone,
+               m_options.daylightSaving, ServerNamesOf(m_parts)),
       // The bursts post only while the window runs: they are stopped
       // before it ends.
       m_bursts(BurstsOf(
-          m_sources.offsets, [this] { return ReadClocks(); },
+          m_parts.offsets, [this] { return ReadClocks(); },
           [this](unsigned notify) { m_dialog->PostNotify(notify); })),
-      m_driver(m_engine, ControlsOf(m_bursts), *this, m_sources.burst,
+      m_driver(m_engine, ControlsOf(m_bursts), *this, m_options.burst,
                [this] { return ReadClocks(); },
                [this](std::size_t server) {
                    // A mistyped name is no silent server: said once, where it was typed.
-                   platform::ReportDiagnostic("time server " + ServerNamesOf(m_sources)[server]
+                   platform::ReportDiagnostic("time server " + ServerNamesOf(m_parts)[server]
                                               + ": no such host (the name does not resolve)");
                })
 {
@@ -141,12 +142,12 @@ void CClockDlg::Cancel(std::size_t server)
 
 ClockReadings CClockDlg::ReadClocks() const
 {
-    return ReadClocksTogether(m_sources.now, m_sources.steady);
+    return ReadClocksTogether(m_parts.now, m_parts.steady);
 }
 
 double CClockDlg::Offset() const
 {
-    return m_engine.Offset(m_sources.now());
+    return m_engine.Offset(m_parts.now());
 }
 
 void CClockDlg::ShowTime()
@@ -165,7 +166,7 @@ void CClockDlg::ShowTime()
         m_soundEnds.reset();
     }
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
-        m_sources.sound->Play(sound);
+        m_parts.sound->Play(sound);
         // A sound that cannot play (told at start-up) is silent: nothing to stop.
         const std::chrono::milliseconds length =
             platform::WaveDuration(sound->data(), sound->size());
@@ -192,7 +193,7 @@ void CClockDlg::StopSound()
     if (!m_soundEnds) {
         return;
     }
-    m_sources.sound->Stop();
+    m_parts.sound->Stop();
     m_soundEnds.reset();
     UpdateTipText();
 }
@@ -230,9 +231,9 @@ bool CClockDlg::PreTranslateKey(platform::Key key)
 void CClockDlg::RestoreWindow()
 {
     m_dialog->SetLeastClientSize(kLeastWidth, kLeastHeight);
-    if (m_sources.settings != nullptr) {
+    if (m_parts.settings != nullptr) {
         const std::optional<WindowState> saved = ParseWindowState(
-            [this](const std::string& key) { return m_sources.settings->Read(key); },
+            [this](const std::string& key) { return m_parts.settings->Read(key); },
             [](const std::string& problem) {
                 platform::ReportDiagnostic("settings: " + problem + "; the window opens as new");
             });
@@ -259,10 +260,10 @@ void CClockDlg::RestoreWindow()
             }
         }
     }
-    if (m_sources.onTop || m_onTop) {
+    if (m_options.onTop || m_onTop) {
         if (m_dialog->SetOnTop(true)) {
             m_onTop = true;
-        } else if (m_sources.onTop) {
+        } else if (m_options.onTop) {
             platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
         }
     }
@@ -270,7 +271,7 @@ void CClockDlg::RestoreWindow()
 
 void CClockDlg::SaveWindow()
 {
-    if (m_sources.settings == nullptr) {
+    if (m_parts.settings == nullptr) {
         return;
     }
     const platform::Area place = m_dialog->Place();
@@ -278,7 +279,7 @@ void CClockDlg::SaveWindow()
                       m_onTop, m_engine.DaylightSaving()};
     // A corner the window system does not tell is not kept over one it did.
     state.placeKnown = m_dialog->PlaceKnown();
-    if (!m_sources.settings->WriteAll(WindowStateValues(state))) {
+    if (!m_parts.settings->WriteAll(WindowStateValues(state))) {
         platform::ReportDiagnostic("settings: the window's place could not be kept");
     }
 }
@@ -303,17 +304,17 @@ void CClockDlg::Close(int result)
 void CClockDlg::ChooseServers()
 {
     const std::optional<std::vector<std::string>> chosen = m_dialog->EditServers(
-        ServersDialogTemplate(), m_sources.keptServers, &ServerEntriesProblem);
+        ServersDialogTemplate(), m_options.keptServers, &ServerEntriesProblem);
     if (!chosen) {
         return;
     }
-    if (m_sources.settings == nullptr
-        || !m_sources.settings->WriteAll(ServerEntryValues(*chosen))) {
+    if (m_parts.settings == nullptr
+        || !m_parts.settings->WriteAll(ServerEntryValues(*chosen))) {
         m_dialog->ShowInformation(CLOCK_TEXT(SERVERS_NOT_SAVED));
         return;
     }
-    m_sources.keptServers = *chosen;
-    if (m_sources.serversFromCommandLine) {
+    m_options.keptServers = *chosen;
+    if (m_options.serversFromCommandLine) {
         m_dialog->ShowInformation(CLOCK_TEXT(SERVERS_NEXT_START));
         return;
     }
@@ -357,7 +358,7 @@ void CClockDlg::OnMenuCommand(unsigned id)
         return;
     case kMenuAbout:
         m_dialog->ShowInformation(
-            AboutText(m_sources.programName, ServerNamesOf(m_sources), m_engine.SyncText()));
+            AboutText(m_options.programName, ServerNamesOf(m_parts), m_engine.SyncText()));
         return;
     case kMenuQuit:
         OnCancel();
@@ -373,12 +374,12 @@ void CClockDlg::OnMenuCommand(unsigned id)
 
 void CClockDlg::LoadAlarms()
 {
-    m_alarms = m_sources.schedule();
+    m_alarms = m_parts.schedule();
 }
 
 void CClockDlg::ReleaseAlarms()
 {
     // The sound goes before the images it may be reading.
-    m_sources.sound->Stop();
+    m_parts.sound->Stop();
     m_alarms.clear();
 }

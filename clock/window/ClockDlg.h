@@ -40,10 +40,10 @@ constexpr unsigned kResyncMilliseconds = 3600000;
 // anew: the servers chosen in the window changed.
 constexpr int kReopenResult = 3;
 
-// What the window takes from outside, all of it given: the program's from
-// ProgramSources (ClockApp.h), the tests' their own. The clocks are also
+// The parts the window works with, all of them given: the program's from
+// ProgramParts (ClockApp.h), the tests' their own. The clocks are also
 // read on the sync's thread.
-struct ClockSources {
+struct ClockParts {
     std::function<CNtpTime()> now;  // the UTC clock
     std::function<SteadyReadings()> steady;
     // The time servers, 1 to kMaxTimeServers × kMaxServerAddresses of
@@ -52,14 +52,20 @@ struct ClockSources {
     std::vector<std::string> serverNames;
     std::function<AlarmMap()> schedule;
     platform::SoundPlayer* sound = nullptr;
-    unsigned resyncMilliseconds = 0;
-    BurstPlan burst;
     ZoneSource zone;
+    // Where the window's place and the servers chosen are kept between
+    // runs; none keeps nothing.
+    platform::Settings* settings = nullptr;
+};
+
+// How the window runs: what the build, the command line and the settings
+// chose.
+struct ClockOptions {
+    unsigned resyncMilliseconds = kResyncMilliseconds;
+    BurstPlan burst;
     // The zone's wall-clock time, daylight saving included, instead of its
     // standard time.
     bool daylightSaving = false;
-    // Where the window's place is kept between runs; none keeps nothing.
-    platform::Settings* settings = nullptr;
     bool onTop = false;  // the window kept above others
     std::string programName = "clock";  // as the About box names it
     // The servers chosen in the window, kept in the settings, and whether
@@ -70,7 +76,7 @@ struct ClockSources {
 
 class CClockDlg final : public platform::DialogEvents, private SyncTimers {
 public:
-    explicit CClockDlg(ClockSources sources);
+    CClockDlg(ClockParts parts, ClockOptions options);
     ~CClockDlg() override;
 
     // Runs the window until it is closed.
@@ -127,7 +133,8 @@ private:
     void RestoreWindow();
     void SaveWindow();
 
-    ClockSources m_sources;
+    ClockParts m_parts;
+    ClockOptions m_options;
     std::unique_ptr<platform::Dialog> m_dialog;  // the window, while it runs
     CStaticClock m_clock;
     SyncEngine m_engine;

@@ -156,16 +156,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         } else {
             return UsageError(Filled(CLOCK_TEXT(USAGE_UNKNOWN_OPTION), {argument}));
         }
-        if (servers.size() == kMaxTimeServers) {
+        ServerOption server;
+        switch (FitServer(value, servers.size(), server)) {
+        case ServerFit::kTooMany:
             return UsageError(Filled(CLOCK_TEXT(USAGE_TOO_MANY_SERVERS),
                                      {std::to_string(kMaxTimeServers)}));
-        }
-        ServerOption server;
-        if (!ParseServerOption(value, server)) {
+        case ServerFit::kNotAServer:
             return UsageError(Filled(CLOCK_TEXT(USAGE_NOT_A_SERVER), {value}));
-        }
-        if (server.nts && !kNtsBuilt) {
+        case ServerFit::kNoNts:
             return UsageError(Filled(CLOCK_TEXT(USAGE_NO_NTS), {value}));
+        case ServerFit::kFits:
+            break;
         }
         servers.push_back(server);
     }
@@ -174,6 +175,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
         result.serversGiven = true;
     }
     return result;
+}
+
+ServerFit FitServer(const std::string& text, std::size_t place, ServerOption& server)
+{
+    if (place >= kMaxTimeServers) {
+        return ServerFit::kTooMany;
+    }
+    ServerOption parsed;
+    if (!ParseServerOption(text, parsed)) {
+        return ServerFit::kNotAServer;
+    }
+    if (parsed.nts && !kNtsBuilt) {
+        return ServerFit::kNoNts;
+    }
+    server = parsed;
+    return ServerFit::kFits;
 }
 
 std::string UsageText(const std::string& program)

@@ -17,13 +17,8 @@
 
 #include "clock/sync/TimeServer.h"
 
-// Whether this build speaks NTS: not on Windows, which has no TLS 1.3
-// library built with it.
-#ifdef CLOCK_NTS
-constexpr bool kNtsBuilt = true;
-#else
-constexpr bool kNtsBuilt = false;
-#endif
+// Whether this build speaks NTS, as the build chose (clock/sync/CMakeLists.txt).
+constexpr bool kNtsBuilt = CLOCK_NTS != 0;
 constexpr std::uint16_t kNtsKeyExchangePort = 4460;
 
 struct ServerOption {
@@ -53,6 +48,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 bool ParseServerOption(const std::string& text, std::string& host, std::uint16_t& port);
 // The same, or any of them after "nts:" (its port 4460 unless given).
 bool ParseServerOption(const std::string& text, ServerOption& server);
+
+// The rules a server given must meet, the same for --server and for the
+// servers chosen in the window: its place among those given (from 0) is
+// within kMaxTimeServers, its text is a server, and NTS is built when it
+// asks for NTS. kFits with server set; each caller words the others.
+enum class ServerFit { kFits, kTooMany, kNotAServer, kNoNts };
+ServerFit FitServer(const std::string& text, std::size_t place, ServerOption& server);
 
 // The server as the user would write it: "HOST", or with its port when
 // not the default ("HOST:PORT", "[IPV6]:PORT"), after "nts:" for NTS.

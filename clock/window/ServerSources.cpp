@@ -65,15 +65,19 @@ std::string ServerEntriesProblem(const std::vector<std::string>& entries)
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string entry = Trimmed(entries[i]);
         ServerOption server;
-        if (i >= kMaxTimeServers && !entry.empty()) {
-            return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
+        if (entry.empty()) {
+            continue;
         }
-        if (!entry.empty() && !ParseServerOption(entry, server)) {
+        switch (FitServer(entry, i, server)) {
+        case ServerFit::kTooMany:
+            return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
+        case ServerFit::kNotAServer:
             return Filled(CLOCK_TEXT(SERVER_NOT_HOST_PORT),
                           {std::to_string(i + 1), entry.substr(0, 60)});
-        }
-        if (!entry.empty() && server.nts && !kNtsBuilt) {
+        case ServerFit::kNoNts:
             return Filled(CLOCK_TEXT(USAGE_NO_NTS), {entry.substr(0, 60)});
+        case ServerFit::kFits:
+            break;
         }
     }
     return std::string();

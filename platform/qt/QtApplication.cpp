@@ -20,7 +20,8 @@ constexpr std::chrono::seconds kTeardownLimit{3};
 
 }  // namespace
 
-int RunApplication(int argc, char** argv, const char* applicationId, bool (*initInstance)())
+int RunApplication(int argc, char** argv, const char* applicationId,
+                   const std::function<bool()>& initInstance)
 {
     // The desktop matches the window to its entry by these.
     QCoreApplication::setApplicationName(QString::fromUtf8(applicationId));

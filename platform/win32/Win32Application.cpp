@@ -69,7 +69,7 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 
 }  // namespace
 
-int RunApplication(int, char**, const char*, bool (*initInstance)())
+int RunApplication(int, char**, const char*, const std::function<bool()>& initInstance)
 {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);

@@ -7,28 +7,32 @@
 #include "platform/Application.h"
 #include "tests/support/RecordingSoundPlayer.h"
 
-ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
-                              unsigned queriesPerSync)
+ClockParts SimulatedParts(SimulatedClocks& clocks, OffsetSource& source)
 {
-    ClockSources sources;
-    sources.now = [&clocks] { return clocks.Now(); };
-    sources.steady = [&clocks] { return clocks.Steady(); };
-    sources.offsets = {&source};
-    sources.schedule = [] { return AlarmMap(); };
+    ClockParts parts;
+    parts.now = [&clocks] { return clocks.Now(); };
+    parts.steady = [&clocks] { return clocks.Steady(); };
+    parts.offsets = {&source};
+    parts.schedule = [] { return AlarmMap(); };
     // No schedule, so nothing plays.
     static RecordingSoundPlayer silent(false);
-    sources.sound = &silent;
-    sources.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
-    sources.resyncMilliseconds = kResyncMilliseconds;
-    sources.burst.queries = queriesPerSync;
-    sources.burst.spacing = std::chrono::milliseconds(0);
-    return sources;
+    parts.sound = &silent;
+    parts.zone = ZoneSource{&platform::ZoneStandardBiasMinutesAt, &platform::ZoneBiasMinutesAt};
+    return parts;
 }
 
-ClockSources BuiltInSources()
+ClockOptions QuickBursts(unsigned queriesPerSync)
+{
+    ClockOptions options;
+    options.burst.queries = queriesPerSync;
+    options.burst.spacing = std::chrono::milliseconds(0);
+    return options;
+}
+
+ClockParts BuiltInParts()
 {
     static SntpOffsetSource server(kTimeServer, kNtpPort, timekeeping::kQueryLimitMilliseconds);
-    return ProgramSources({&server}, {kTimeServer}, kResyncMilliseconds);
+    return ProgramParts({&server}, {kTimeServer});
 }
 
 void RunDialog(CClockDlg& clock, const std::function<void()>& body)

@@ -10,14 +10,14 @@
 #include "clock/window/ClockDlg.h"
 #include "tests/support/SimulatedClocks.h"
 
-// The window's sources: the simulated clocks, source, no alarms and a
-// player that records, the hourly sync, and bursts of queries with no
-// spacing.
-ClockSources SimulatedSources(SimulatedClocks& clocks, OffsetSource& source,
-                              unsigned queriesPerSync = timekeeping::kBurstQueries);
+// The window's parts: the simulated clocks, source, no alarms and a
+// player that records.
+ClockParts SimulatedParts(SimulatedClocks& clocks, OffsetSource& source);
+// The hourly sync, and bursts of queriesPerSync queries with no spacing.
+ClockOptions QuickBursts(unsigned queriesPerSync = timekeeping::kBurstQueries);
 
-// The program's own sources (ProgramSources), asking its built-in server.
-ClockSources BuiltInSources();
+// The program's own parts (ProgramParts), asking its built-in server.
+ClockParts BuiltInParts();
 
 // Runs the window; body runs inside its loop, then the window closes.
 void RunDialog(CClockDlg& clock, const std::function<void()>& body);
