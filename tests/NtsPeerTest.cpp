@@ -308,11 +308,11 @@ TEST_F(NtsPeerTest, ACertificateNotTrustedOrNotNamingTheHostGivesNoTime)
     const struct {
         const char* host;
         bool trusted;
-        Measurement::NtsProblem problem;
+        Measurement::Result problem;
     } rows[] = {
-        {"nts.test", false, Measurement::NtsProblem::kUntrusted},
-        {"alias.test", true, Measurement::NtsProblem::kNameMismatch},
-        {"127.0.0.2", true, Measurement::NtsProblem::kKeyExchange},  // nothing listens there
+        {"nts.test", false, Measurement::Result::kNtsUntrusted},
+        {"alias.test", true, Measurement::Result::kNtsNameMismatch},
+        {"127.0.0.2", true, Measurement::Result::kNtsKeyExchange},  // nothing listens there
     };
     // A name that does not resolve is told as for plain SNTP.
     NtsOffsetSource nowhere = Source("nosuch.test", m_world.Trusted());
@@ -324,8 +324,7 @@ TEST_F(NtsPeerTest, ACertificateNotTrustedOrNotNamingTheHostGivesNoTime)
         NtsOffsetSource source =
             Source(row.host, row.trusted ? m_world.Trusted() : m_world.Untrusted());
         const Measurement measured = MeasureOnce(source);
-        EXPECT_EQ(measured.result, Measurement::Result::kNtsFailed);
-        EXPECT_EQ(measured.nts, row.problem);
+        EXPECT_EQ(measured.result, row.problem);
         EXPECT_EQ(measured.packets, 0u);  // no plain SNTP in its place
         EXPECT_FALSE(measured.authenticated);
     }
@@ -362,7 +361,7 @@ TEST_F(NtsPeerTest, AForgedReplayedOrPlainReplyIsRefused)
         Measurement::Result result;
     } rows[] = {
         // Ours by its identifier, but altered: told as not authentic.
-        {Relay::Mode::kFlip, Measurement::Result::kNtsFailed},
+        {Relay::Mode::kFlip, Measurement::Result::kNtsNotAuthentic},
         // The last reply again, or a plain SNTP one: not an answer to the
         // request, left unread.
         {Relay::Mode::kReplay, Measurement::Result::kNoAnswer},
@@ -374,9 +373,6 @@ TEST_F(NtsPeerTest, AForgedReplayedOrPlainReplyIsRefused)
         const Measurement measured = MeasureOnce(source);
         EXPECT_EQ(measured.result, row.result);
         EXPECT_FALSE(measured.authenticated);
-        if (row.result == Measurement::Result::kNtsFailed) {
-            EXPECT_EQ(measured.nts, Measurement::NtsProblem::kNotAuthentic);
-        }
         m_world.Relayed().SetMode(Relay::Mode::kPass);
         EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
     }

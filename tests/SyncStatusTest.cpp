@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <vector>
 
+#include "clock/sync/Measurement.h"
 #include "clock/sync/SyncStatus.h"
 
 namespace {
@@ -79,6 +82,70 @@ TEST(SyncStatusTest, AFailedSyncTellsWhenAndWhy)
 }
 
 // East and west of UTC, and the zones a half or three quarters of an hour off.
+// Each way a query ends, carried unchanged to the tip's line; a sync of
+// several queries ends with the word that weighs most, and any answer
+// among them is no failure.
+TEST(SyncStatusTest, EachQuerysOutcomeToTheSyncsLine)
+{
+    using Result = Measurement::Result;
+    const auto query = [](Result result, std::uint32_t kiss = 0) {
+        Measurement measured;
+        measured.result = result;
+        measured.kissCode = kiss;
+        return measured;
+    };
+    const struct {
+        const char* name;
+        std::vector<Measurement> outcomes;
+        SyncFailure failure;
+        const char* line;  // at the moment it failed
+    } rows[] = {
+        {"silence", {query(Result::kNoAnswer)}, SyncFailure::kNoAnswer, "応答なし"},
+        {"no query", {}, SyncFailure::kNoAnswer, "応答なし"},
+        {"no such host", {query(Result::kNoSuchHost)}, SyncFailure::kNoSuchHost,
+         "サーバー名を解決できず"},
+        {"no reply passed the checks", {query(Result::kRefused)}, SyncFailure::kRefused,
+         "応答を使えず"},
+        {"not synchronised yet", {query(Result::kUnsynchronized)}, SyncFailure::kRefused,
+         "応答を使えず"},
+        {"a kiss that is not synchronised yet (INIT)",
+         {query(Result::kKissOfDeath, KissCode("INIT"))}, SyncFailure::kRefused, "応答を使えず"},
+        {"RATE", {query(Result::kKissOfDeath, kKissRate)}, SyncFailure::kSlowedDown,
+         "サーバーが間隔を求めた"},
+        {"DENY", {query(Result::kKissOfDeath, kKissDeny)}, SyncFailure::kStopped, "応答なし"},
+        {"NTS: untrusted", {query(Result::kNtsUntrusted)}, SyncFailure::kNtsUntrusted,
+         "NTS の証明書を信頼できず"},
+        {"NTS: another name", {query(Result::kNtsNameMismatch)}, SyncFailure::kNtsNameMismatch,
+         "NTS の証明書が別の名前"},
+        {"NTS: key exchange", {query(Result::kNtsKeyExchange)}, SyncFailure::kNtsKeyExchange,
+         "NTS の鍵交換に失敗"},
+        {"NTS: not authentic", {query(Result::kNtsNotAuthentic)}, SyncFailure::kNtsNotAuthentic,
+         "応答を認証できず"},
+        {"an answer among failures", {query(Result::kNoAnswer), query(Result::kAnswered),
+                                      query(Result::kRefused)},
+         SyncFailure::kNone, nullptr},
+        {"no such host over silence, either way",
+         {query(Result::kNoAnswer), query(Result::kNoSuchHost), query(Result::kNoAnswer)},
+         SyncFailure::kNoSuchHost, "サーバー名を解決できず"},
+        {"a reply refused over no such host",
+         {query(Result::kRefused), query(Result::kNoSuchHost)}, SyncFailure::kRefused,
+         "応答を使えず"},
+        {"the last refusing word",
+         {query(Result::kRefused), query(Result::kKissOfDeath, kKissRate)},
+         SyncFailure::kSlowedDown, "サーバーが間隔を求めた"},
+    };
+    const LocalTimeValue failed = kChristmasEve + 13 * 3600 + 5;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const SyncFailure failure = SyncFailureOf(row.outcomes);
+        EXPECT_EQ(failure, row.failure);
+        if (row.line != nullptr) {
+            EXPECT_EQ(SyncFailureText(FailedSync{failed, failure}, failed),
+                      std::string("同期失敗 13:00:05 ") + row.line);
+        }
+    }
+}
+
 TEST(SyncStatusTest, TheStandardTimeLineGivesTheZonesOffset)
 {
     const struct {

@@ -26,3 +26,51 @@ ClockReadings ReadClocksTogether(const std::function<CNtpTime()>& utc,
     }
     return best;
 }
+
+namespace {
+
+// The sync's failure so far, after one more query's outcome, not an answer.
+SyncFailure After(SyncFailure sofar, const Measurement& measured)
+{
+    switch (measured.result) {
+    case Measurement::Result::kAnswered:
+    case Measurement::Result::kNoAnswer:
+        return sofar == SyncFailure::kNone ? SyncFailure::kNoAnswer : sofar;
+    case Measurement::Result::kNoSuchHost:
+        return sofar == SyncFailure::kNone || sofar == SyncFailure::kNoAnswer
+            ? SyncFailure::kNoSuchHost
+            : sofar;
+    case Measurement::Result::kRefused:
+    case Measurement::Result::kUnsynchronized:
+        return SyncFailure::kRefused;
+    case Measurement::Result::kKissOfDeath:
+        if (IsStopKiss(measured.kissCode)) {
+            return SyncFailure::kStopped;
+        }
+        // INIT and the like: not synchronised yet, no word to stop.
+        return measured.kissCode == kKissRate ? SyncFailure::kSlowedDown : SyncFailure::kRefused;
+    case Measurement::Result::kNtsUntrusted:
+        return SyncFailure::kNtsUntrusted;
+    case Measurement::Result::kNtsNameMismatch:
+        return SyncFailure::kNtsNameMismatch;
+    case Measurement::Result::kNtsKeyExchange:
+        return SyncFailure::kNtsKeyExchange;
+    case Measurement::Result::kNtsNotAuthentic:
+        return SyncFailure::kNtsNotAuthentic;
+    }
+    return sofar;
+}
+
+}  // namespace
+
+SyncFailure SyncFailureOf(const std::vector<Measurement>& outcomes)
+{
+    SyncFailure failure = SyncFailure::kNone;
+    for (const Measurement& measured : outcomes) {
+        if (measured.result == Measurement::Result::kAnswered) {
+            return SyncFailure::kNone;
+        }
+        failure = After(failure, measured);
+    }
+    return failure == SyncFailure::kNone ? SyncFailure::kNoAnswer : failure;
+}

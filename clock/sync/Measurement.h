@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "time/NtpTime.h"
 #include "time/SntpPacket.h"
 #include "time/SteadyClock.h"
 
 struct Measurement {
+    // How the query ended: the one word for it from the source that made
+    // it to the tip's line (SyncFailureOf, SyncStatus.h).
     enum class Result {
         kAnswered,     // offset and delay hold
         kNoAnswer,     // silence, no route
@@ -19,14 +22,11 @@ struct Measurement {
                           // 16, or a kiss other than DENY, RSTR or RATE
         kRefused,      // replies came, none passed the checks
         kKissOfDeath,  // the server refuses us; kissCode holds its code
-        kNtsFailed,    // NTS gave no time; nts tells why
-    };
-    enum class NtsProblem {
-        kNone,
-        kUntrusted,     // the key exchange's certificate is not trusted
-        kNameMismatch,  // it is trusted but names another host
-        kKeyExchange,   // the key exchange failed otherwise
-        kNotAuthentic,  // replies came, none authentic
+        // NTS gave no time:
+        kNtsUntrusted,     // the key exchange's certificate is not trusted
+        kNtsNameMismatch,  // it is trusted but names another host
+        kNtsKeyExchange,   // the key exchange failed otherwise
+        kNtsNotAuthentic,  // replies came, none authentic
     };
     Result result = Result::kNoAnswer;
     double offset = 0.0;  // seconds to add to the system clock to get the server's
@@ -36,7 +36,6 @@ struct Measurement {
     double rootDistance = 0.0;
     std::uint32_t kissCode = 0;
     unsigned packets = 0;  // requests sent
-    NtsProblem nts = NtsProblem::kNone;
     bool authenticated = false;  // an answer NTS authenticated
 };
 
@@ -48,7 +47,7 @@ enum class SyncFailure {
     kRefused,     // replies came, and none could be used
     kStopped,     // the server told the clock to stop asking (DENY, RSTR)
     kSlowedDown,  // the server asked for fewer queries (RATE)
-    // NTS gave no time, for the reason of Measurement::NtsProblem.
+    // NTS gave no time, for the reason of its query's Measurement::Result.
     kNtsUntrusted,
     kNtsNameMismatch,
     kNtsKeyExchange,
@@ -61,6 +60,13 @@ inline bool IsNtsFailure(SyncFailure failure)
     return failure == SyncFailure::kNtsUntrusted || failure == SyncFailure::kNtsNameMismatch
         || failure == SyncFailure::kNtsKeyExchange || failure == SyncFailure::kNtsNotAuthentic;
 }
+
+// What a sync whose queries ended so, oldest first, ended with: none with
+// an answer among them; else the last word that stops, slows or refuses
+// (an unsynchronised server refuses), a name that does not resolve over
+// silence, and silence over nothing. An answer whose exchange spans a
+// step of the clock is given as silence: it does not count.
+SyncFailure SyncFailureOf(const std::vector<Measurement>& outcomes);
 
 // Whether the burst asks no more after this: the server's word to stop or
 // slow down ends it at once, and so does a query that could send nothing

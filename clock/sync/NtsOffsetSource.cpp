@@ -64,7 +64,6 @@ private:
 Measurement FailedExchange(NtsKeFailure failure)
 {
     Measurement measured;
-    measured.result = Measurement::Result::kNtsFailed;
     switch (failure) {
     case NtsKeFailure::kNoSuchHost:
         measured.result = Measurement::Result::kNoSuchHost;
@@ -73,13 +72,13 @@ Measurement FailedExchange(NtsKeFailure failure)
         measured.result = Measurement::Result::kNoAnswer;
         break;
     case NtsKeFailure::kUntrusted:
-        measured.nts = Measurement::NtsProblem::kUntrusted;
+        measured.result = Measurement::Result::kNtsUntrusted;
         break;
     case NtsKeFailure::kNameMismatch:
-        measured.nts = Measurement::NtsProblem::kNameMismatch;
+        measured.result = Measurement::Result::kNtsNameMismatch;
         break;
     default:
-        measured.nts = Measurement::NtsProblem::kKeyExchange;
+        measured.result = Measurement::Result::kNtsKeyExchange;
         break;
     }
     return measured;
@@ -163,13 +162,11 @@ Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
             }
             measured.authenticated = true;
         } else if (client.m_failure == CSntpClient::Failure::kBadReply && client.m_notAuthentic) {
-            measured.result = Measurement::Result::kNtsFailed;
-            measured.nts = Measurement::NtsProblem::kNotAuthentic;
+            measured.result = Measurement::Result::kNtsNotAuthentic;
         }
         return measured;
     }
     // NAKed again at once: the server keeps refusing fresh cookies.
-    measured.result = Measurement::Result::kNtsFailed;
-    measured.nts = Measurement::NtsProblem::kKeyExchange;
+    measured.result = Measurement::Result::kNtsKeyExchange;
     return measured;
 }

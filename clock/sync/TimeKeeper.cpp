@@ -242,7 +242,7 @@ void TimeKeeper::BeginSync()
 {
     ++m_sync;
     m_syncAnswers.clear();
-    m_syncFailure = SyncFailure::kNone;
+    m_syncOutcomes.clear();
     m_syncUnsynchronized = false;
 }
 
@@ -252,65 +252,29 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     const Measurement& measured = sample.measured;
     m_requests.insert(m_requests.end(), measured.packets, sample.at.steady.sinceBoot);
     verdict.endBurst = EndsBurst(measured);
-    switch (measured.result) {
-    case Measurement::Result::kNoAnswer:
-        if (m_syncFailure == SyncFailure::kNone) {
-            m_syncFailure = SyncFailure::kNoAnswer;
-        }
-        return verdict;
-    case Measurement::Result::kNoSuchHost:
-        if (m_syncFailure == SyncFailure::kNone || m_syncFailure == SyncFailure::kNoAnswer) {
-            m_syncFailure = SyncFailure::kNoSuchHost;
-        }
-        return verdict;
-    case Measurement::Result::kRefused:
-        m_syncFailure = SyncFailure::kRefused;
-        return verdict;
-    case Measurement::Result::kUnsynchronized:
-        // Its server is starting: asked again soon, not an hour later.
-        m_syncFailure = SyncFailure::kRefused;
+    // What the server's word does beside the sync's failure (SyncFailureOf).
+    if (measured.result == Measurement::Result::kKissOfDeath && IsStopKiss(measured.kissCode)) {
+        m_stopped = true;
+        m_stopCode = measured.kissCode;
+    } else if (measured.result == Measurement::Result::kKissOfDeath
+               && measured.kissCode == kKissRate) {
+        m_period = std::min(m_period * 2, std::max(kLongestPeriod, m_basePeriod));
+    } else if (measured.result == Measurement::Result::kUnsynchronized
+               || measured.result == Measurement::Result::kKissOfDeath) {
+        // Its server is starting (INIT and the like): asked again soon,
+        // not an hour later.
         m_syncUnsynchronized = true;
+    }
+    if (measured.result != Measurement::Result::kAnswered) {
+        m_syncOutcomes.push_back(measured);
         return verdict;
-    case Measurement::Result::kKissOfDeath:
-        if (IsStopKiss(measured.kissCode)) {
-            m_stopped = true;
-            m_stopCode = measured.kissCode;
-            m_syncFailure = SyncFailure::kStopped;
-        } else if (measured.kissCode == kKissRate) {
-            m_period = std::min(m_period * 2, std::max(kLongestPeriod, m_basePeriod));
-            m_syncFailure = SyncFailure::kSlowedDown;
-        } else {
-            // INIT and the like: not synchronised yet, no word to stop.
-            m_syncFailure = SyncFailure::kRefused;
-            m_syncUnsynchronized = true;
-        }
-        return verdict;
-    case Measurement::Result::kNtsFailed:
-        switch (measured.nts) {
-        case Measurement::NtsProblem::kUntrusted:
-            m_syncFailure = SyncFailure::kNtsUntrusted;
-            break;
-        case Measurement::NtsProblem::kNameMismatch:
-            m_syncFailure = SyncFailure::kNtsNameMismatch;
-            break;
-        case Measurement::NtsProblem::kNotAuthentic:
-            m_syncFailure = SyncFailure::kNtsNotAuthentic;
-            break;
-        case Measurement::NtsProblem::kNone:
-        case Measurement::NtsProblem::kKeyExchange:
-            m_syncFailure = SyncFailure::kNtsKeyExchange;
-            break;
-        }
-        return verdict;
-    case Measurement::Result::kAnswered:
-        break;
     }
     if (sample.sent && StepBetween(*sample.sent, sample.at) != 0.0) {
         // Sent on one scale and received on another: its offset and delay
-        // hold part of the step.
-        if (m_syncFailure == SyncFailure::kNone) {
-            m_syncFailure = SyncFailure::kNoAnswer;
-        }
+        // hold part of the step, and it counts as no answer.
+        Measurement silence;
+        silence.packets = measured.packets;
+        m_syncOutcomes.push_back(silence);
         return verdict;
     }
     // On the scale of its own reading until a step moves it.
@@ -386,7 +350,7 @@ std::chrono::milliseconds TimeKeeper::EndSync()
         m_retry.reset();
         return m_period;
     }
-    m_lastFailure = m_syncFailure == SyncFailure::kNone ? SyncFailure::kNoAnswer : m_syncFailure;
+    m_lastFailure = SyncFailureOf(m_syncOutcomes);
     if (m_syncUnsynchronized && !m_retry) {
         m_retry = kFirstRetry;
     }

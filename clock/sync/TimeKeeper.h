@@ -215,7 +215,8 @@ private:
 
     unsigned m_sync = 0;
     std::vector<Answer> m_syncAnswers;  // the running sync's
-    SyncFailure m_syncFailure = SyncFailure::kNone;
+    // How the running sync's queries ended that gave no answer it counts.
+    std::vector<Measurement> m_syncOutcomes;
     bool m_syncUnsynchronized = false;  // a reply of the running sync said so
     SyncFailure m_lastFailure = SyncFailure::kNone;
     bool m_stopped = false;
