@@ -161,26 +161,18 @@ void CClockDlg::ShowTime()
         m_date = ShownDateText(plan.second);
     }
     m_clock.SetText(plan.text);
-    const ClockReadings& now = tick.now;
-    if (m_soundEnds && now.steady.sinceBoot >= *m_soundEnds) {
-        m_soundEnds.reset();
-    }
+    m_sound.Tick(tick.now.steady.sinceBoot);
     if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
         m_parts.sound->Play(sound);
-        // A sound that cannot play (told at start-up) is silent: nothing to stop.
-        const std::chrono::milliseconds length =
-            platform::WaveDuration(sound->data(), sound->size());
-        m_soundEnds.reset();
-        if (length.count() > 0) {
-            m_soundEnds = now.steady.sinceBoot + length;
-        }
+        m_sound.Started(tick.now.steady.sinceBoot,
+                        platform::WaveDuration(sound->data(), sound->size()));
     }
     UpdateTipText();
 }
 
 void CClockDlg::UpdateTipText()
 {
-    std::string text = ::TipText(m_date, m_engine.StandardTimeNote(), m_soundEnds.has_value(),
+    std::string text = ::TipText(m_date, m_engine.StandardTimeNote(), m_sound.Playing(),
                                  m_engine.SyncText());
     if (text != m_tipText) {
         m_tipText = std::move(text);
@@ -190,11 +182,11 @@ void CClockDlg::UpdateTipText()
 
 void CClockDlg::StopSound()
 {
-    if (!m_soundEnds) {
+    if (!m_sound.Playing()) {
         return;
     }
     m_parts.sound->Stop();
-    m_soundEnds.reset();
+    m_sound.Stopped();
     UpdateTipText();
 }
 
@@ -325,7 +317,7 @@ void CClockDlg::ChooseServers()
 void CClockDlg::OnContextMenu(bool atPointer)
 {
     ClockMenuState state;
-    state.playing = m_soundEnds.has_value();
+    state.playing = m_sound.Playing();
     state.onTopPossible = m_dialog->CanStayOnTop();
     state.onTop = m_onTop;
     state.captionShown = m_dialog->CaptionShown();

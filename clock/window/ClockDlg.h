@@ -4,8 +4,10 @@
 // on the clock face at each second's boundary with the date and the
 // server's last answer in a tooltip, plays the alarms of the schedule,
 // toggles its caption on a double-click, ignores Enter and closes on Escape.
-// What a sync is and what the face and the tip show are SyncEngine's;
-// this class wires it to the window, the burst and the alarms.
+// What a sync is and what the face and the tip show are SyncEngine's, and
+// when each sync runs is SyncDriver's; this class gives the driver the
+// window's timers and notes and the bursts, and wires the face, the tip
+// and the alarms to the window.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "clock/alarms/AlarmEntry.h"
+#include "clock/alarms/SoundRun.h"
 #include "clock/shown/LocalTime.h"
 #include "clock/sync/OffsetSource.h"
 #include "clock/sync/SyncBurst.h"
@@ -141,8 +144,7 @@ private:
     AlarmMap m_alarms;
     std::string m_date;  // the tip's first line, of the second shown
     std::string m_tipText;
-    // When the sound playing ends, on the boot clock; none while none plays.
-    std::optional<std::chrono::nanoseconds> m_soundEnds;
+    SoundRun m_sound;  // the alarm's sound playing, if one is
     std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
     SyncDriver m_driver;
     bool m_closing = false;
