@@ -11,12 +11,12 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -50,7 +50,7 @@ struct ReplyRow {
     const char* name;
     SntpResponder responder;
     bool result;
-    int error;  // expected errno when result is false
+    CSntpClient::Failure failure;  // why, when result is false
 };
 
 TEST(SntpClientTest, RepliesOfEveryKind)
@@ -64,30 +64,30 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         return [change](const Datagram& request) { return Changed(request, change); };
     };
     const ReplyRow rows[] = {
-        {"normal", [](const Datagram& r) { return GoodReply(r); }, true, 0},
-        {"silent", Silent, false, ETIMEDOUT},
-        {"0 bytes", sized(0), false, EBADMSG},
-        {"20 bytes", sized(20), false, EBADMSG},
-        {"47 bytes", sized(47), false, EBADMSG},
-        {"48 bytes", sized(48), true, 0},
-        {"68 bytes", sized(68), true, 0},
-        {"100 bytes", sized(100), true, 0},
-        {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), false, EBADMSG},
-        {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), false, ENODATA},
+        {"normal", [](const Datagram& r) { return GoodReply(r); }, true, CSntpClient::Failure::kNone},
+        {"silent", Silent, false, CSntpClient::Failure::kNoAnswer},
+        {"0 bytes", sized(0), false, CSntpClient::Failure::kBadReply},
+        {"20 bytes", sized(20), false, CSntpClient::Failure::kBadReply},
+        {"47 bytes", sized(47), false, CSntpClient::Failure::kBadReply},
+        {"48 bytes", sized(48), true, CSntpClient::Failure::kNone},
+        {"68 bytes", sized(68), true, CSntpClient::Failure::kNone},
+        {"100 bytes", sized(100), true, CSntpClient::Failure::kNone},
+        {"wrong mode", changed([](Datagram& p) { p[0] = 0x23; }), false, CSntpClient::Failure::kBadReply},
+        {"leap 3", changed([](Datagram& p) { p[0] |= 0xC0; }), false, CSntpClient::Failure::kUnsynchronized},
         {"stratum 0, a kiss-o'-death", changed([](Datagram& p) {
              p[1] = 0;
              std::copy_n("DENY", 4, p.begin() + 12);
-         }), false, EACCES},
+         }), false, CSntpClient::Failure::kKissOfDeath},
         // A server starting: not ready, no word to stop.
         {"stratum 0, INIT", changed([](Datagram& p) {
              p[1] = 0;
              std::copy_n("INIT", 4, p.begin() + 12);
-         }), false, ENODATA},
-        {"stratum 16", changed([](Datagram& p) { p[1] = 16; }), false, ENODATA},
-        {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), false, EBADMSG},
-        {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), false, EBADMSG},
-        {"zero receive", changed([](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }), false, EBADMSG},
-        {"receive after transmit", changed([](Datagram& p) { p[32] ^= 0x01; }), false, EBADMSG},
+         }), false, CSntpClient::Failure::kUnsynchronized},
+        {"stratum 16", changed([](Datagram& p) { p[1] = 16; }), false, CSntpClient::Failure::kUnsynchronized},
+        {"zero transmit", changed([](Datagram& p) { std::fill(p.begin() + 40, p.end(), 0); }), false, CSntpClient::Failure::kBadReply},
+        {"wrong originate", changed([](Datagram& p) { p[27] ^= 1; }), false, CSntpClient::Failure::kBadReply},
+        {"zero receive", changed([](Datagram& p) { std::fill(p.begin() + 32, p.begin() + 40, 0); }), false, CSntpClient::Failure::kBadReply},
+        {"receive after transmit", changed([](Datagram& p) { p[32] ^= 0x01; }), false, CSntpClient::Failure::kBadReply},
     };
     SntpTestServer server(nullptr);
     for (const ReplyRow& row : rows) {
@@ -96,12 +96,10 @@ TEST(SntpClientTest, RepliesOfEveryKind)
         CSntpClient client;
         client.m_timeout = 300;
         CSntpResponse response;
-        errno = 0;
         const bool result = client.Query("127.0.0.1", response, server.Port());
         EXPECT_EQ(result, row.result);
-        if (!result) {
-            EXPECT_EQ(errno, row.error);
-        } else {
+        EXPECT_EQ(client.m_failure, row.failure);
+        if (result) {
             EXPECT_EQ(response.stratum, 2);
             EXPECT_EQ(response.leap, 0);
             EXPECT_NEAR(response.offset, 0.0, response.delay / 2.0 + kStampSlack);
@@ -164,10 +162,9 @@ TEST(SntpClientTest, SilenceTimesOutAfterTheLimit)
     client.m_timeout = 400;
     CSntpResponse response;
     const auto start = steady_clock::now();
-    errno = 0;
     EXPECT_FALSE(client.Query("127.0.0.1", response, server.Port()));
     const auto waited = steady_clock::now() - start;
-    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kNoAnswer);
     EXPECT_GE(waited, milliseconds(400));
     EXPECT_LT(waited, milliseconds(5000));
     EXPECT_EQ(server.Requests().size(), 1u);  // no retry
@@ -225,9 +222,8 @@ TEST(SntpClientTest, OnlyRefusedRepliesFailAsBadAfterTheLimit)
     client.m_timeout = 300;
     CSntpResponse response;
     const auto start = steady_clock::now();
-    errno = 0;
     EXPECT_FALSE(client.Query("127.0.0.1", response, server.Port()));
-    EXPECT_EQ(errno, EBADMSG);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kBadReply);
     // It waited for a good reply to follow them.
     EXPECT_GE(steady_clock::now() - start, milliseconds(300));
 }
@@ -267,7 +263,7 @@ TEST(SntpClientTest, RefusedDatagramsDoNotExtendTheLimit)
     const auto started = steady_clock::now();
     EXPECT_FALSE(client.Query("127.0.0.1", response, ntohs(address.sin_port)));
     const auto took = steady_clock::now() - started;
-    EXPECT_EQ(errno, EBADMSG);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kBadReply);
     EXPECT_GE(took, milliseconds(1500));
     EXPECT_LT(took, milliseconds(1900));
     stop = true;
@@ -288,7 +284,6 @@ TEST(SntpClientTest, AKissOfDeathEndsTheQueryAtOnceWithItsCode)
     CSntpResponse response;
     const auto started = steady_clock::now();
     EXPECT_FALSE(client.Query("127.0.0.1", response, server.Port()));
-    EXPECT_EQ(errno, EACCES);
     EXPECT_EQ(client.m_failure, CSntpClient::Failure::kKissOfDeath);
     EXPECT_EQ(response.referenceId, kKissDeny);
     EXPECT_EQ(client.m_sent, 1u);
@@ -325,7 +320,7 @@ TEST(SntpClientTest, ANameLookupThatNeverEndsFailsAtTheLimitOrWhenAbandoned)
     CSntpResponse response;
     auto started = steady_clock::now();
     EXPECT_FALSE(client.Query("silent.test", response, 123));
-    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kNoAnswer);
     EXPECT_EQ(client.m_sent, 0u);
     EXPECT_GE(steady_clock::now() - started, milliseconds(500));
     EXPECT_LT(steady_clock::now() - started, milliseconds(1500));
@@ -339,7 +334,7 @@ TEST(SntpClientTest, ANameLookupThatNeverEndsFailsAtTheLimitOrWhenAbandoned)
     });
     started = steady_clock::now();
     EXPECT_FALSE(client.Query("silent.test", response, 123));
-    EXPECT_EQ(errno, ECANCELED);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kAbandoned);
     EXPECT_LT(steady_clock::now() - started, milliseconds(1000));
     later.join();
 }
@@ -353,9 +348,8 @@ TEST(SntpClientTest, HostForms)
     EXPECT_TRUE(client.Query("localhost", response, server.Port()));  // from /etc/hosts
     EXPECT_EQ(server.Requests().size(), 2u);
 
-    errno = 0;
     EXPECT_FALSE(client.Query("no-such-host.invalid", response, server.Port()));
-    EXPECT_EQ(errno, EHOSTUNREACH);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kNoSuchHost);
     EXPECT_EQ(server.Requests().size(), 2u);
 }
 
@@ -382,11 +376,11 @@ TEST(SntpClientTest, ADenyStopsOnlyTheAddressThatSentIt)
         client.m_refusedCode = kKissDeny;
         const bool answered = client.Query(host, response, port);
         refusing = client.m_refusing;
-        return std::make_pair(answered, client.m_sent);
+        return std::make_tuple(answered, client.m_sent, client.m_failure);
     };
     CSntpResponse response;
     for (int i = 0; i < 3; ++i) {
-        EXPECT_TRUE(query("both.test", denying.Port(), response).first) << i;
+        EXPECT_TRUE(std::get<0>(query("both.test", denying.Port(), response))) << i;
         // Half the 100 ms the reply is held, on the way back.
         EXPECT_NEAR(response.offset, -1.95, 0.01);
     }
@@ -394,12 +388,12 @@ TEST(SntpClientTest, ADenyStopsOnlyTheAddressThatSentIt)
     EXPECT_EQ(answering.Requests().size(), 3u);
 
     refusing.clear();
-    EXPECT_FALSE(query("v6.test", denying.Port(), response).first);
-    EXPECT_EQ(errno, EACCES);
-    errno = 0;
-    const auto [answered, sent] = query("v6.test", denying.Port(), response);
+    const auto [told, toldSent, toldWhy] = query("v6.test", denying.Port(), response);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(toldWhy, CSntpClient::Failure::kKissOfDeath);
+    const auto [answered, sent, why] = query("v6.test", denying.Port(), response);
     EXPECT_FALSE(answered);
-    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(why, CSntpClient::Failure::kKissOfDeath);
     EXPECT_EQ(response.referenceId, kKissDeny);
     EXPECT_EQ(sent, 0u);
     EXPECT_EQ(denying.Requests().size(), 2u);
@@ -430,13 +424,13 @@ TEST(SntpClientTest, IPv6AndNamesOfBothFamilies)
 TEST(SntpClientTest, AddressesAsText)
 {
     std::vector<SocketAddress> found;
-    ASSERT_TRUE(ResolveServer("both.test", 123, found));
+    ASSERT_EQ(ResolveServer("both.test", 123, found), Lookup::kFound);
     std::vector<std::string> texts;
     for (const SocketAddress& address : found) {
         texts.push_back(AddressText(address));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"::1", "127.0.0.1"}));
-    ASSERT_TRUE(ResolveServer("127.1", 123, found));
+    ASSERT_EQ(ResolveServer("127.1", 123, found), Lookup::kFound);
     EXPECT_EQ(AddressText(found.at(0)), "127.0.0.1");
 }
 
@@ -448,9 +442,8 @@ TEST(SntpClientTest, BothFamiliesSilentTimeOutOnceNotTwice)
     client.m_timeout = 400;
     CSntpResponse response;
     const auto start = steady_clock::now();
-    errno = 0;
     EXPECT_FALSE(client.Query("both.test", response, server6.Port()));
-    EXPECT_EQ(errno, ETIMEDOUT);
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kNoAnswer);
     EXPECT_LT(steady_clock::now() - start, milliseconds(800));
     // Asked at once, on both.
     EXPECT_EQ(server6.Requests().size(), 1u);
@@ -463,11 +456,13 @@ TEST(SntpClientTest, ANameIsLookedUpAtEachQuery)
     ASSERT_NE(hosts, nullptr) << "not run in tests/in-netns with --host";
     SntpTestServer server([](const Datagram& request) { return GoodReply(request); });
     CSntpClient client;
-    client.m_timeout = 1000;
+    client.m_timeout = 20000;
     CSntpResponse response;
-    errno = 0;
-    EXPECT_FALSE(client.Query("moved.test", response, server.Port()));  // 127.0.0.2: no server
-    EXPECT_EQ(errno, ECONNREFUSED);
+    // 127.0.0.2: no server, whose refusal ends the wait long before the limit.
+    const auto started = steady_clock::now();
+    EXPECT_FALSE(client.Query("moved.test", response, server.Port()));
+    EXPECT_LT(steady_clock::now() - started, milliseconds(10000));
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kNoAnswer);
     // The server's address now: the same client follows it.
     std::ofstream(hosts, std::ios::trunc) << "127.0.0.1 localhost\n127.0.0.1 moved.test\n";
     EXPECT_TRUE(client.Query("moved.test", response, server.Port()));
@@ -484,11 +479,13 @@ TEST(SntpClientTest, NoPortListening)
         port = gone.Port();
     }
     CSntpClient client;
-    client.m_timeout = 1000;
+    client.m_timeout = 20000;
     CSntpResponse response;
-    errno = 0;
+    // The refusal ends the wait, long before the limit.
+    const auto started = steady_clock::now();
     EXPECT_FALSE(client.Query("127.0.0.1", response, port));
-    EXPECT_EQ(errno, ECONNREFUSED);
+    EXPECT_LT(steady_clock::now() - started, milliseconds(10000));
+    EXPECT_EQ(client.m_failure, CSntpClient::Failure::kNoAnswer);
 }
 
 TEST(SntpClientTest, NoDescriptorLeftOpenOnAnyPath)

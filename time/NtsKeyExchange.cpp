@@ -237,10 +237,17 @@ NtsKeResult RunNtsKeyExchange(const std::string& host, std::uint16_t port,
     NtsKeResult result;
     const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
     std::vector<SocketAddress> addresses;
-    if (!ResolveServerWithin(host.c_str(), port, addresses, milliseconds, abandon)) {
-        result.failure = errno == ETIMEDOUT    ? NtsKeFailure::kTimedOut
-                         : errno == ECANCELED  ? NtsKeFailure::kAbandoned
-                                               : NtsKeFailure::kNoSuchHost;
+    switch (ResolveServerWithin(host.c_str(), port, addresses, milliseconds, abandon)) {
+    case Lookup::kFound:
+        break;
+    case Lookup::kTimedOut:
+        result.failure = NtsKeFailure::kTimedOut;
+        return result;
+    case Lookup::kAbandoned:
+        result.failure = NtsKeFailure::kAbandoned;
+        return result;
+    case Lookup::kNoSuchHost:
+        result.failure = NtsKeFailure::kNoSuchHost;
         return result;
     }
     // The name's addresses in turn, while time is left.

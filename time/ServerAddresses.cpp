@@ -44,7 +44,7 @@ void Order(std::vector<SocketAddress>& addresses)
 
 }  // namespace
 
-bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses)
+Lookup ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses)
 {
     addresses.clear();
     // inet_addr first: its short forms ("127.1") are not every getaddrinfo's.
@@ -55,7 +55,7 @@ bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
         peer.sin_port = htons(port);
         peer.sin_addr.s_addr = dotted;
         addresses.push_back(Stored(&peer, sizeof peer, AF_INET));
-        return true;
+        return Lookup::kFound;
     }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -65,8 +65,7 @@ bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
     const std::string service = std::to_string(port);
     addrinfo* found = nullptr;
     if (getaddrinfo(host, service.c_str(), &hints, &found) != 0) {
-        SetLastSocketError(kErrorHostNotFound);
-        return false;
+        return Lookup::kNoSuchHost;
     }
     for (const addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
         if ((entry->ai_family == AF_INET || entry->ai_family == AF_INET6)
@@ -76,11 +75,10 @@ bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddre
     }
     freeaddrinfo(found);
     if (addresses.empty()) {
-        SetLastSocketError(kErrorHostNotFound);
-        return false;
+        return Lookup::kNoSuchHost;
     }
     Order(addresses);
-    return true;
+    return Lookup::kFound;
 }
 
 std::string AddressText(const SocketAddress& address)
@@ -99,12 +97,11 @@ namespace {
 
 // What a lookup's thread hands back; shared, since the thread may outlive
 // the wait.
-struct Lookup {
+struct PendingLookup {
     std::mutex mutex;
     std::condition_variable done;
     bool finished = false;
-    bool found = false;
-    int error = 0;
+    Lookup result = Lookup::kNoSuchHost;
     std::vector<SocketAddress> addresses;
 };
 
@@ -120,7 +117,7 @@ bool IsAddressLiteral(const char* host)
 
 }  // namespace
 
-bool ResolveServerWithin(const char* host, std::uint16_t port,
+Lookup ResolveServerWithin(const char* host, std::uint16_t port,
                          std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
                          const std::atomic<bool>* abandon)
 {
@@ -128,14 +125,12 @@ bool ResolveServerWithin(const char* host, std::uint16_t port,
         return ResolveServer(host, port, addresses);
     }
     addresses.clear();
-    const auto lookup = std::make_shared<Lookup>();
+    const auto lookup = std::make_shared<PendingLookup>();
     std::thread([lookup, name = std::string(host), port] {
         std::vector<SocketAddress> found;
-        const bool ok = ResolveServer(name.c_str(), port, found);
-        const int error = ok ? 0 : LastSocketError();
+        const Lookup result = ResolveServer(name.c_str(), port, found);
         const std::lock_guard<std::mutex> lock(lookup->mutex);
-        lookup->found = ok;
-        lookup->error = error;
+        lookup->result = result;
         lookup->addresses = std::move(found);
         lookup->finished = true;
         lookup->done.notify_all();
@@ -145,17 +140,14 @@ bool ResolveServerWithin(const char* host, std::uint16_t port,
     for (;;) {
         if (lookup->finished) {
             addresses = std::move(lookup->addresses);
-            SetLastSocketError(lookup->error);
-            return lookup->found;
+            return lookup->result;
         }
         if (abandon != nullptr && abandon->load()) {
-            SetLastSocketError(kErrorAbandoned);
-            return false;
+            return Lookup::kAbandoned;
         }
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline) {
-            SetLastSocketError(kErrorTimedOut);
-            return false;
+            return Lookup::kTimedOut;
         }
         // In slices, so that abandon is seen.
         lookup->done.wait_for(lock, std::min<std::chrono::steady_clock::duration>(

@@ -21,11 +21,19 @@ struct SocketAddress {
 // At most this many addresses of one name are asked at once.
 constexpr std::size_t kMaxServerAddresses = 4;
 
+// How a lookup of a server's name ended.
+enum class Lookup {
+    kFound,       // the addresses are given
+    kNoSuchHost,  // the name is no address and resolves to none
+    kTimedOut,    // its time was up first
+    kAbandoned,   // abandon was set first
+};
+
 // host: a dotted IPv4 address in any form inet_addr accepts, an IPv6
 // literal (without brackets), or a name. A name's IPv6 and IPv4 addresses
-// are both taken, the first of each family ahead of the rest. false with
-// kErrorHostNotFound as the last-error value when nothing is found.
-bool ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses);
+// are both taken, the first of each family ahead of the rest. kFound or
+// kNoSuchHost.
+Lookup ResolveServer(const char* host, std::uint16_t port, std::vector<SocketAddress>& addresses);
 
 // The address as numeric text ("192.0.2.1", "2001:db8::1"), without its
 // port; empty when it cannot be told.
@@ -33,8 +41,8 @@ std::string AddressText(const SocketAddress& address);
 
 // The same with a time limit: a name is looked up on a thread of its own,
 // left to finish alone when the lookup takes longer than milliseconds
-// (false with kErrorTimedOut) or abandon, when given, becomes true (false
-// with kErrorAbandoned, within 50 ms). Addresses are taken at once.
-bool ResolveServerWithin(const char* host, std::uint16_t port,
+// (kTimedOut) or abandon, when given, becomes true (kAbandoned, within
+// 50 ms). Addresses are taken at once.
+Lookup ResolveServerWithin(const char* host, std::uint16_t port,
                          std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
                          const std::atomic<bool>* abandon);

@@ -21,18 +21,18 @@ struct Exchange {
 
 bool CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
                              std::chrono::steady_clock::time_point deadline, std::size_t& ready,
-                             int& error) const
+                             Failure& failure) const
 {
     using std::chrono::milliseconds;
     using std::chrono::steady_clock;
     for (;;) {
         if (m_abandon != nullptr && m_abandon->load()) {
-            error = kErrorAbandoned;
+            failure = Failure::kAbandoned;
             return false;
         }
         const auto left = std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count();
         if (left <= 0) {
-            error = kErrorTimedOut;
+            failure = Failure::kNoAnswer;
             return false;
         }
         // In slices when it may be abandoned, so that the flag is seen.
@@ -40,7 +40,7 @@ bool CSntpClient::AwaitReply(CUdpSocket* const* sockets, std::size_t count,
             ? std::min<std::uint32_t>(static_cast<std::uint32_t>(left), kAbandonLatencyMilliseconds)
             : static_cast<std::uint32_t>(left);
         if (!CUdpSocket::WaitAnyReadable(sockets, count, slice, ready)) {
-            error = kErrorTimedOut;
+            failure = Failure::kNoAnswer;
             return false;
         }
         if (ready < count) {
@@ -57,22 +57,19 @@ bool SameAddress(const SocketAddress& a, const SocketAddress& b)
         && std::equal(a.bytes.begin(), a.bytes.begin() + a.length, b.bytes.begin());
 }
 
-CSntpClient::Failure FailureOf(int error)
+// How a query ends when its name's lookup did not find the server.
+CSntpClient::Failure FailureOf(Lookup lookup)
 {
-    switch (error) {
-    case kErrorHostNotFound:
+    switch (lookup) {
+    case Lookup::kNoSuchHost:
         return CSntpClient::Failure::kNoSuchHost;
-    case kErrorUnsynchronized:
-        return CSntpClient::Failure::kUnsynchronized;
-    case kErrorBadReply:
-        return CSntpClient::Failure::kBadReply;
-    case kErrorKissOfDeath:
-        return CSntpClient::Failure::kKissOfDeath;
-    case kErrorAbandoned:
+    case Lookup::kAbandoned:
         return CSntpClient::Failure::kAbandoned;
-    default:
-        return CSntpClient::Failure::kNoAnswer;
+    case Lookup::kFound:
+    case Lookup::kTimedOut:
+        break;
     }
+    return CSntpClient::Failure::kNoAnswer;
 }
 
 }  // namespace
@@ -82,8 +79,9 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
     m_sent = 0;
     m_failure = Failure::kNoAnswer;
     std::vector<SocketAddress> addresses;
-    if (!ResolveServerWithin(host, port, addresses, m_timeout, m_abandon)) {
-        m_failure = FailureOf(LastSocketError());
+    const Lookup lookup = ResolveServerWithin(host, port, addresses, m_timeout, m_abandon);
+    if (lookup != Lookup::kFound) {
+        m_failure = FailureOf(lookup);
         return false;
     }
     // A server that told the clock to stop is not asked again; the others
@@ -96,7 +94,6 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
     if (addresses.empty()) {
         response.referenceId = m_refusedCode;
         m_failure = Failure::kKissOfDeath;
-        SetLastSocketError(kErrorKissOfDeath);
         return false;
     }
 
@@ -109,12 +106,13 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
     // The exchanges still waited on, by index into exchanges.
     std::array<std::size_t, kMaxServerAddresses> live{};
     std::size_t liveCount = 0;
-    int lastError = 0;
+    // Why the query fails should no address be asked: a socket the system
+    // refused is no answer.
+    Failure unsent = Failure::kNoAnswer;
     for (std::size_t i = 0; i < addresses.size() && i < exchanges.size(); ++i) {
         Exchange& exchange = exchanges[i];
         if (!exchange.socket.Create(addresses[i].family)
             || !exchange.socket.Connect(addresses[i])) {
-            lastError = LastSocketError();
             exchange.socket.Close();
             continue;
         }
@@ -127,29 +125,27 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             request.assign(plain.begin(), plain.end());
         }
         if (request.empty()) {
-            lastError = kErrorBadReply;
+            unsent = Failure::kBadReply;
             exchange.socket.Close();
             continue;
         }
         if (!exchange.socket.Send(request.data(), request.size())) {
-            lastError = LastSocketError();
+            unsent = Failure::kNoAnswer;
             exchange.socket.Close();
             continue;
         }
         live[liveCount++] = i;
         ++m_sent;
     }
-    // Every socket closed first, so that no close changes the reported error.
-    const auto fail = [this, &exchanges](int error) {
+    const auto fail = [this, &exchanges](Failure failure) {
         for (Exchange& exchange : exchanges) {
             exchange.socket.Close();
         }
-        m_failure = FailureOf(error);
-        SetLastSocketError(error);
+        m_failure = failure;
         return false;
     };
     if (liveCount == 0) {
-        return fail(lastError);
+        return fail(unsent);
     }
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_timeout);
@@ -157,11 +153,11 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
     std::uint32_t kiss = 0;  // the strongest word of the servers that kissed
     bool onlyUnsynchronized = true;  // of the replies refused
     // What replies that all failed the checks say, beside the silence after them.
-    const auto refusal = [&refusedOne, &onlyUnsynchronized](int otherwise) {
+    const auto refusal = [&refusedOne, &onlyUnsynchronized](Failure otherwise) {
         if (!refusedOne) {
             return otherwise;
         }
-        return onlyUnsynchronized ? kErrorUnsynchronized : kErrorBadReply;
+        return onlyUnsynchronized ? Failure::kUnsynchronized : Failure::kBadReply;
     };
     for (;;) {
         CUdpSocket* waited[kMaxServerAddresses];
@@ -169,9 +165,9 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             waited[i] = &exchanges[live[i]].socket;
         }
         std::size_t ready = 0;
-        int error = 0;
-        if (!AwaitReply(waited, liveCount, deadline, ready, error)) {
-            return fail(error == kErrorTimedOut ? refusal(error) : error);
+        Failure failure = Failure::kNoAnswer;
+        if (!AwaitReply(waited, liveCount, deadline, ready, failure)) {
+            return fail(failure == Failure::kNoAnswer ? refusal(failure) : failure);
         }
         const CNtpTime destination = m_clock();
         Exchange& exchange = exchanges[live[ready]];
@@ -183,11 +179,10 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
         const int received = exchange.socket.Receive(reply, buffer.size());
         if (received == kSocketError) {
             // This address refused (ICMP); the others may still answer.
-            lastError = LastSocketError();
             exchange.socket.Close();
             live[ready] = live[--liveCount];
             if (liveCount == 0) {
-                return fail(refusal(lastError));
+                return fail(refusal(Failure::kNoAnswer));
             }
             continue;
         }
@@ -199,7 +194,7 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             }
             if (opened == CSntpSeal::Opened::kNak) {
                 response.referenceId = kNtsNakCode;
-                return fail(kErrorKissOfDeath);
+                return fail(Failure::kKissOfDeath);
             }
             if (opened == CSntpSeal::Opened::kNotAuthentic) {
                 m_notAuthentic = true;
@@ -232,7 +227,7 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
                 live[ready] = live[--liveCount];
                 if (liveCount == 0) {
                     response.referenceId = kiss;
-                    return fail(kErrorKissOfDeath);
+                    return fail(Failure::kKissOfDeath);
                 }
                 continue;
             }

@@ -4,28 +4,28 @@
 // addresses (IPv6 and IPv4), up to kMaxServerAddresses are asked at once and
 // the first reply that passes the checks is taken.
 //
-// Query returns false on failure, with the thread's last-error value (errno;
-// WSAGetLastError on Windows) telling why:
-//   - the socket layer's code when the socket, the connection or the send
-//     fails for every address, or the receive gives an error on every one;
-//   - EHOSTUNREACH (WSAHOST_NOT_FOUND on Windows) when the host is neither
-//     an address nor a name that resolves;
-//   - ETIMEDOUT (WSAETIMEDOUT, 10060) when no reply arrives within m_timeout,
-//     or the name's lookup takes longer than that;
-//   - ECANCELED (ERROR_CANCELLED on Windows) when m_abandon was set while
-//     the reply was awaited;
-//   - EACCES (WSAEACCES on Windows) once every address asked has answered
-//     with a kiss-o'-death that stops or slows the clock (DENY, RSTR, RATE),
-//     or every address of the name has told it to stop before, with the
-//     code in the response's referenceId (a stop's ahead of a RATE);
-//   - ENODATA (ERROR_NOT_READY on Windows) when replies came within
-//     m_timeout and every one said the server is not synchronised yet
-//     (leap indicator 3, stratum 16 or more);
-//   - EBADMSG (ERROR_INVALID_DATA on Windows) when replies came within
-//     m_timeout but none passed the checks of CheckSntpReply: too short, not
-//     from a server, an unknown version, unsynchronised, stratum above
-//     15, no transmit or receive time, not an answer to this request, or
-//     server stamps that do not fit the round trip.
+// Query returns false on failure, with m_failure telling why (the thread's
+// last-error value is left as the system's calls left it):
+//   - kNoAnswer when no reply arrives within m_timeout, the name's lookup
+//     takes longer than that, or the socket, the connection or the send
+//     fails for every address, or the receive gives an error (an ICMP
+//     refusal) on every one;
+//   - kNoSuchHost when the host is neither an address nor a name that
+//     resolves;
+//   - kAbandoned when m_abandon was set while the name or the reply was
+//     awaited;
+//   - kKissOfDeath once every address asked has answered with a
+//     kiss-o'-death that stops or slows the clock (DENY, RSTR, RATE), or
+//     every address of the name has told it to stop before, with the code
+//     in the response's referenceId (a stop's ahead of a RATE);
+//   - kUnsynchronized when replies came within m_timeout and every one said
+//     the server is not synchronised yet (leap indicator 3, stratum 16 or
+//     more);
+//   - kBadReply when replies came within m_timeout but none passed the
+//     checks of CheckSntpReply: too short, not from a server, an unknown
+//     version, unsynchronised, stratum above 15, no transmit or receive
+//     time, not an answer to this request, or server stamps that do not
+//     fit the round trip (or a sealed request could not be made).
 // A datagram that fails the checks is dropped and the wait goes on, so a
 // stray or forged datagram ahead of the real reply does not defeat the query.
 #pragma once
@@ -63,7 +63,7 @@ public:
     bool Query(const char* host, CSntpResponse& response, std::uint16_t port);
 
     std::uint32_t m_timeout = 5000;  // milliseconds
-    // What the last Query sent, and how it ended, beside its last-error value.
+    // What the last Query sent, and how it ended.
     unsigned m_sent = 0;  // requests, one per address asked
     enum class Failure {
         kNone,
@@ -97,8 +97,8 @@ public:
 
 private:
     // Whether one of count sockets became readable before the deadline,
-    // with ready its index; false with the error to report when none did.
+    // with ready its index; false with the failure to report when none did.
     bool AwaitReply(CUdpSocket* const* sockets, std::size_t count,
                     std::chrono::steady_clock::time_point deadline, std::size_t& ready,
-                    int& error) const;
+                    Failure& failure) const;
 };

@@ -43,8 +43,10 @@ std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& server
         lookups.push_back(std::async(std::launch::async, [server] {
             std::vector<SocketAddress> found;
             std::vector<std::string> texts;
-            if (!server.nts && ResolveServerWithin(server.host.c_str(), server.port, found,
-                                    kStartUpLookupMilliseconds, nullptr)) {
+            if (!server.nts
+                && ResolveServerWithin(server.host.c_str(), server.port, found,
+                                       kStartUpLookupMilliseconds, nullptr)
+                    == Lookup::kFound) {
                 for (const SocketAddress& address : found) {
                     std::string text = AddressText(address);
                     if (!text.empty()) {

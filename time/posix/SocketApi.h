@@ -16,19 +16,8 @@ using SocketHandle = int;
 constexpr SocketHandle kInvalidSocket = -1;
 constexpr int kSocketError = -1;
 
-// The codes the query reports itself.
-constexpr int kErrorTimedOut = ETIMEDOUT;
-constexpr int kErrorHostNotFound = EHOSTUNREACH;
-constexpr int kErrorBadReply = EBADMSG;
-// Replies came, and every one said the server is not synchronised yet.
-constexpr int kErrorUnsynchronized = ENODATA;
-// A kiss-o'-death: the server refuses to serve us for now.
-constexpr int kErrorKissOfDeath = EACCES;
-constexpr int kErrorAbandoned = ECANCELED;
-
 inline int CloseSocketHandle(SocketHandle handle) { return close(handle); }
 inline int LastSocketError() { return errno; }
-inline void SetLastSocketError(int error) { errno = error; }
 // The index of one of count handles that became readable within
 // milliseconds, count when none did, -1 on error. poll, not select: any
 // descriptor number works.

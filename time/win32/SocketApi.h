@@ -12,19 +12,8 @@ using SocketHandle = SOCKET;
 constexpr SocketHandle kInvalidSocket = INVALID_SOCKET;
 constexpr int kSocketError = SOCKET_ERROR;
 
-// The codes the query reports itself.
-constexpr int kErrorTimedOut = WSAETIMEDOUT;
-constexpr int kErrorHostNotFound = WSAHOST_NOT_FOUND;
-constexpr int kErrorBadReply = ERROR_INVALID_DATA;
-// Replies came, and every one said the server is not synchronised yet.
-constexpr int kErrorUnsynchronized = ERROR_NOT_READY;
-// A kiss-o'-death: the server refuses to serve us for now.
-constexpr int kErrorKissOfDeath = WSAEACCES;
-constexpr int kErrorAbandoned = ERROR_CANCELLED;
-
 inline int CloseSocketHandle(SocketHandle handle) { return closesocket(handle); }
 inline int LastSocketError() { return WSAGetLastError(); }
-inline void SetLastSocketError(int error) { WSASetLastError(error); }
 // The index of one of count handles that became readable within
 // milliseconds, count when none did, -1 on error. Windows' fd_set is a list
 // of handles, so any handle fits.
