@@ -5,6 +5,7 @@
 
 #include "clock/shown/Texts.h"
 #include "clock/sync/SyncStatus.h"
+#include "platform/DiagnosticText.h"
 #include "platform/TextLanguage.h"
 
 namespace {
@@ -23,6 +24,8 @@ TEST(TextsTest, TheLanguageFollowsTheLocaleAsGettextChoosesIt)
         {{nullptr, nullptr, "POSIX", nullptr}, kJa},
         {{nullptr, nullptr, "ja_JP.UTF-8", nullptr}, kJa},
         {{nullptr, nullptr, "ja", nullptr}, kJa},
+        {{nullptr, nullptr, "ja@mod", nullptr}, kJa},  // a modifier without a territory
+        {{nullptr, nullptr, "ja.eucJP", nullptr}, kJa},
         {{nullptr, nullptr, "en_US.UTF-8", nullptr}, kEn},
         {{nullptr, nullptr, "de_DE.UTF-8@euro", nullptr}, kEn},
         {{nullptr, nullptr, "jam_JM", nullptr}, kEn},  // Jamaican, not Japanese
@@ -103,6 +106,39 @@ TEST(TextsTest, AnotherLanguageTakesItsOrderOfValuesAndItsLongDate)
         EXPECT_EQ(ShownDateText(answered), "24/12/2026");
     }
     EXPECT_EQ(ShownDateText(answered), "2026年12月24日");
+}
+
+// What a diagnostic quotes of a file or a setting reaches a terminal shown,
+// not obeyed: every control byte escaped, every other byte as it was.
+TEST(TextsTest, ADiagnosticShowsTheControlsItQuotes)
+{
+    const struct {
+        const char* line;
+        const char* shown;
+    } rows[] = {
+        {"settings: servers/1 is not HOST[:PORT]", "settings: servers/1 is not HOST[:PORT]"},
+        {"a title \x1b]0;owned\x07 set", "a title \\x1b]0;owned\\x07 set"},
+        {"tab\tnewline\ncarriage\rbell\a", "tab\\x09newline\\x0acarriage\\x0dbell\\x07"},
+        {"\x7f and \x1f", "\\x7f and \\x1f"},
+        {"時計.wav and caf\xc3\xa9", "時計.wav and caf\xc3\xa9"},  // UTF-8 passes
+        {"\x83\x5c", "\x83\x5c"},  // a Shift-JIS character passes
+        {"back\\slash", "back\\slash"},
+        {"", ""},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(ShownOnTerminal(row.line), row.shown) << row.line;
+    }
+}
+
+// A desktop whose long date comes back empty (a locale Qt cannot format)
+// leaves the tip's date in the originals' form, never blank.
+TEST(TextsTest, AnEmptyLongDateFallsBackToTheJapaneseDate)
+{
+    const auto noDate = [](int, int, int) { return std::string(); };
+    UseTextSource(TextSource{&English, noDate});
+    const std::string shown = ShownDateText(20811 * LocalTimeValue{86400});
+    UseTextSource(TextSource{});
+    EXPECT_EQ(shown, "2026年12月24日");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "platform/Application.h"
+#include "platform/DiagnosticText.h"
 
 namespace platform {
 
@@ -79,7 +80,8 @@ std::int32_t ZoneStandardBiasMinutesAt(std::int64_t unixSeconds)
 
 void ReportDiagnostic(const std::string& line)
 {
-    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name, line.c_str());
+    std::fprintf(stderr, "%s: %s\n", program_invocation_short_name,
+                 ShownOnTerminal(line).c_str());
 }
 
 void ShowCommandLineText(const CommandLineText& shown)

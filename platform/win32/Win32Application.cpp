@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Application.h"
+#include "platform/DiagnosticText.h"
 #include "platform/Texts.h"
 #include "platform/win32/Text.h"
 
@@ -134,8 +135,9 @@ std::int32_t ZoneBiasMinutesAt(std::int64_t unixSeconds)
     return static_cast<std::int32_t>(difference / (60 * std::int64_t{10000000}));
 }
 
-void ReportDiagnostic(const std::string& line)
+void ReportDiagnostic(const std::string& quoted)
 {
+    const std::string line = ShownOnTerminal(quoted);
     std::wstring name = ProgramName();
     // The line's paths are the schedule's bytes, in the system's code page.
     const int length = MultiByteToWideChar(CP_ACP, 0, line.data(), static_cast<int>(line.size()),
