@@ -8,7 +8,7 @@ SyncBurst::SyncBurst(OffsetSource& source, std::function<ClockReadings()> readin
 
 bool SyncBurst::Start(const BurstPlan& plan)
 {
-    if (m_pending) {
+    if (Pending()) {
         return false;
     }
     if (m_thread.joinable()) {
@@ -17,11 +17,8 @@ bool SyncBurst::Start(const BurstPlan& plan)
     m_abandon = false;
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_samples.clear();
-        m_answered = false;
-        m_ended = false;
+        m_inbox.Open();
     }
-    m_pending = true;
     m_thread = std::thread([this, plan] { Run(plan); });
     return true;
 }
@@ -61,8 +58,7 @@ void SyncBurst::Run(BurstPlan plan)
         queries.Asked(measured);
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
-            m_samples.push_back(sample);
-            m_answered = m_answered || measured.result == Measurement::Result::kAnswered;
+            m_inbox.Put(sample);
         }
         m_changed.notify_all();
         // The first answer may carry all the drift since the last sync: it
@@ -77,36 +73,35 @@ void SyncBurst::Run(BurstPlan plan)
     }
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
-        m_ended = true;
+        m_inbox.End();
     }
     m_changed.notify_all();
     m_told();
 }
 
+bool SyncBurst::Pending() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_inbox.Pending();
+}
+
 BurstTaken SyncBurst::Take()
 {
-    BurstTaken taken;
     const std::lock_guard<std::mutex> lock(m_mutex);
-    taken.samples.swap(m_samples);
-    m_answered = false;
-    if (m_ended && m_pending) {
-        taken.ended = true;
-        m_pending = false;
-    }
-    return taken;
+    return m_inbox.Take();
 }
 
 bool SyncBurst::Untaken()
 {
     const std::lock_guard<std::mutex> lock(m_mutex);
-    return !m_samples.empty() || (m_ended && m_pending);
+    return m_inbox.Untaken();
 }
 
 void SyncBurst::WaitForAnswer(std::chrono::nanoseconds limit)
 {
     const std::chrono::nanoseconds deadline = m_readings().steady.awake + limit;
     std::unique_lock<std::mutex> lock(m_mutex);
-    WaitUntil(lock, deadline, [this] { return m_answered || m_ended; });
+    WaitUntil(lock, deadline, [this] { return m_inbox.AnswerOrEnd(); });
 }
 
 void SyncBurst::Stop()
@@ -121,6 +116,5 @@ void SyncBurst::Stop()
         m_thread.join();
     }
     const std::lock_guard<std::mutex> lock(m_mutex);
-    m_samples.clear();
-    m_pending = false;
+    m_inbox.Drop();
 }

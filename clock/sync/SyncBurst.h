@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "clock/sync/BurstInbox.h"
 #include "clock/sync/BurstPlan.h"
 #include "clock/sync/Measurement.h"
 #include "clock/sync/OffsetSource.h"
@@ -33,7 +34,7 @@ public:
     SyncBurst& operator=(const SyncBurst&) = delete;
 
     bool Start(const BurstPlan& plan) override;
-    bool Pending() const override { return m_pending; }
+    bool Pending() const override;
     bool Untaken() override;
     BurstTaken Take() override;
     void WaitForAnswer(std::chrono::nanoseconds limit) override;
@@ -52,10 +53,7 @@ private:
     const std::function<void()> m_told;
     std::thread m_thread;
     std::atomic<bool> m_abandon{false};
-    std::mutex m_mutex;  // guards the three below
+    mutable std::mutex m_mutex;  // guards m_inbox
     std::condition_variable m_changed;
-    std::vector<SyncSample> m_samples;
-    bool m_answered = false;  // of the samples not taken yet
-    bool m_ended = false;
-    bool m_pending = false;  // the taking thread's view
+    BurstInbox m_inbox;
 };

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 
+#include "clock/sync/BurstInbox.h"
+
 class SimulatedLoop::Burst final : public BurstControl {
 public:
     Burst(SimulatedLoop& loop, std::size_t source) : m_loop(loop), m_source(source) {}
 
     bool Start(const BurstPlan& plan) override
     {
-        if (m_pending) {
+        if (m_inbox.Pending()) {
             return false;
         }
-        m_pending = true;
-        m_ended = false;
-        m_answered = false;
+        m_inbox.Open();
         m_answerTold = false;
-        m_samples.clear();
         m_plan = plan;
         m_queries.emplace(plan);
         ++m_burst;
@@ -24,23 +23,13 @@ public:
         SendAt(m_loop.m_now);
         return true;
     }
-    bool Pending() const override { return m_pending; }
-    bool Untaken() override { return !m_samples.empty() || (m_ended && m_pending); }
-    BurstTaken Take() override
-    {
-        BurstTaken taken;
-        taken.samples.swap(m_samples);
-        m_answered = false;
-        if (m_ended && m_pending) {
-            taken.ended = true;
-            m_pending = false;
-        }
-        return taken;
-    }
+    bool Pending() const override { return m_inbox.Pending(); }
+    bool Untaken() override { return m_inbox.Untaken(); }
+    BurstTaken Take() override { return m_inbox.Take(); }
     void WaitForAnswer(std::chrono::nanoseconds limit) override
     {
         const double deadline = m_loop.m_awakeAfter(m_loop.m_now, limit);
-        while (!m_answered && !m_ended) {
+        while (!m_inbox.AnswerOrEnd()) {
             if (!m_loop.RunNext(deadline, false)) {
                 m_loop.m_now = std::max(m_loop.m_now, deadline);
                 return;
@@ -63,15 +52,14 @@ private:
     {
         const bool answered = sample.measured.result == Measurement::Result::kAnswered;
         m_queries->Asked(sample.measured);
-        m_samples.push_back(sample);
-        m_answered = m_answered || answered;
+        m_inbox.Put(sample);
         // As SyncBurst tells them: the first answer at once, then the end.
         if (answered && !m_answerTold) {
             m_answerTold = true;
             Tell();
         }
         if (!m_queries->MayAsk()) {
-            m_ended = true;
+            m_inbox.End();
             Tell();
             return;
         }
@@ -91,10 +79,7 @@ private:
     int m_burst = -1;
     unsigned m_query = 0;
     double m_started = 0.0;
-    std::vector<SyncSample> m_samples;
-    bool m_pending = false;
-    bool m_ended = false;
-    bool m_answered = false;  // of the samples not taken yet
+    BurstInbox m_inbox;
     bool m_answerTold = false;
 };
 
