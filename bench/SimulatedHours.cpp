@@ -47,17 +47,7 @@ struct Machine {
         return t * (1.0 + drift) + phase + (t >= kStepAt ? kStepSeconds : 0.0);
     }
     bool Asleep(double t) const { return t >= kSuspendAt && t < kSuspendAt + kSuspendSeconds; }
-    // True seconds awake by t.
-    static double AwakeSeconds(double t)
-    {
-        return t < kSuspendAt ? t : std::max(kSuspendAt, t - kSuspendSeconds);
-    }
-    double AwakeAfter(double t, std::chrono::nanoseconds after) const
-    {
-        const double awake =
-            AwakeSeconds(t) + std::chrono::duration<double>(after).count() / (1.0 + drift);
-        return awake >= kSuspendAt ? awake + kSuspendSeconds : awake;
-    }
+    AwakeClock Awake() const { return AwakeClock{drift, kSuspendAt, kSuspendSeconds}; }
     ClockReadings Read(double t) const
     {
         ClockReadings readings;
@@ -65,7 +55,7 @@ struct Machine {
         const double boot = t * (1.0 + drift);
         readings.steady.sinceBoot = std::chrono::nanoseconds(static_cast<std::int64_t>(boot * 1e9));
         readings.steady.awake = std::chrono::nanoseconds(
-            static_cast<std::int64_t>(AwakeSeconds(t) * (1.0 + drift) * 1e9));
+            static_cast<std::int64_t>(Awake().AwakeSeconds(t) * (1.0 + drift) * 1e9));
         return readings;
     }
     // What the face shows minus the true time.
@@ -112,7 +102,9 @@ ModelRun Simulate(double drift, unsigned seed, bool followDrift, ModelRun* singl
     SyncEngine engine(std::chrono::hours(1), UtcZone(), false, {std::string()}, followDrift);
     SimulatedLoop loop(
         engine, 1, [&machine](double t) { return machine.Read(t); },
-        [&machine](double t, std::chrono::nanoseconds after) { return machine.AwakeAfter(t, after); },
+        [&machine](double t, std::chrono::nanoseconds after) {
+            return machine.Awake().After(t, after);
+        },
         [&](std::size_t, int, int, double sentAt) {
             const double out = link.Way();
             const double back = link.Way();

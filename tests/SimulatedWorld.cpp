@@ -262,15 +262,10 @@ public:
     // runs at the drift, shows `after` more than at t.
     double AwakeAfter(double t, std::chrono::nanoseconds after) const
     {
-        const auto awakeSeconds = [this](double at) {
-            if (!m_s.suspend || at < m_s.suspend->at) {
-                return at;
-            }
-            return std::max(m_s.suspend->at, at - m_s.suspend->size);
-        };
-        const double awake =
-            awakeSeconds(t) + std::chrono::duration<double>(after).count() / (1.0 + m_s.drift);
-        return m_s.suspend && awake >= m_s.suspend->at ? awake + m_s.suspend->size : awake;
+        const AwakeClock awake = m_s.suspend
+            ? AwakeClock{m_s.drift, m_s.suspend->at, m_s.suspend->size}
+            : AwakeClock{m_s.drift, 0.0, 0.0};
+        return awake.After(t, after);
     }
 
 private:

@@ -13,6 +13,7 @@
 //   loop.RunUntil(t); loop.Driver().OnTick();  // each tick
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -23,6 +24,28 @@
 #include <vector>
 
 #include "clock/sync/SyncDriver.h"
+
+// A simulated machine's awake clock on the true time: it runs at
+// 1 + drift, and stands still for asleep seconds from sleepsAt (never,
+// when asleep is 0).
+struct AwakeClock {
+    double drift = 0.0;
+    double sleepsAt = 0.0;
+    double asleep = 0.0;
+
+    // True seconds awake by t.
+    double AwakeSeconds(double t) const
+    {
+        return t < sleepsAt ? t : std::max(sleepsAt, t - asleep);
+    }
+    // The true time at which it shows `after` more than at t.
+    double After(double t, std::chrono::nanoseconds after) const
+    {
+        const double awake =
+            AwakeSeconds(t) + std::chrono::duration<double>(after).count() / (1.0 + drift);
+        return awake >= sleepsAt ? awake + asleep : awake;
+    }
+};
 
 class SimulatedLoop {
 public:
