@@ -37,6 +37,8 @@
 #define FALSETICKER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー %1 の時刻は他と一致しません")
 #define IDS_NO_MAJORITY 220
 #define NO_MAJORITY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます")
+#define IDS_TOO_FEW_ANSWERS 227
+#define TOO_FEW_ANSWERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーの新しい応答が足りません: 表示中のずれを保ちます")
 #define IDS_SYNC_NTS_UNTRUSTED 222
 #define SYNC_NTS_UNTRUSTED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "NTS の証明書を信頼できず")
 #define IDS_SYNC_NTS_NAME_MISMATCH 223

@@ -6,7 +6,12 @@
 // delay, asymmetry and loss, that steps once or sends one false reply
 // inside a burst; or three or four servers, of which one may be false by
 // a fixed amount, silent, refusing (DENY) or slowing the clock (RATE),
-// the truthful ones always a majority of those that answer. Each scenario
+// or one turns false at some moment (the face's own source too) and
+// perhaps true again, the truthful ones always a majority of those that
+// answer, and the clock perhaps set while their round runs. A quarter of
+// the scenarios sync every one to five minutes, as a test build does, so
+// that the bounds on requests hold syncs back and answers age past the
+// freshness window between them. Each scenario
 // comes from its seed, and the engine is driven by the window's own sync
 // loop (SyncDriver) on simulated timers and bursts: the start-up wait, a
 // tick each second, each server's syncs within the bounds on requests, a
@@ -21,6 +26,11 @@
 //     it are taken for the clock running), and but for steps that net
 //     below the threshold between two ticks, which are too;
 //   - neither a false reply nor a false server reaches the face;
+//   - while the face holds (the servers split, are too few to choose, or
+//     have not vetted its source's new answer yet), it moves from tick to
+//     tick by no more than the drift, steps and slews explain;
+//   - "no majority" is said only while a server's answer in force is false,
+//     or the clock was moved since by what no rule can see;
 // and over the run no server gets more than 8 requests in any minute, nor
 // 32 in any hour, and a kiss stops no server but the one that sent it. A
 // failing scenario prints its seed and what it held.
@@ -64,7 +74,19 @@ enum class Behaviour { kTruthful, kFalse, kSilent, kDeny, kRate };
 
 struct Server {
     Behaviour behaviour = Behaviour::kTruthful;
-    double falseBy = 0.0;  // kFalse: seconds ahead of the true time
+    double falseBy = 0.0;  // kFalse, or while turned false: seconds ahead of the true time
+    // A truthful server that turns false by falseBy from this true time,
+    // and true again from turnsTrue.
+    std::optional<double> turnsFalse;
+    double turnsTrue = kRunSeconds;
+
+    double FalseBy(double t) const
+    {
+        if (behaviour == Behaviour::kFalse) {
+            return falseBy;
+        }
+        return turnsFalse && t >= *turnsFalse && t < turnsTrue ? falseBy : 0.0;
+    }
 };
 
 struct Scenario {
@@ -78,6 +100,7 @@ struct Scenario {
     std::optional<Step> serverStep;
     int falseReply = -1;  // the index of the query answered falsely, none when -1
     double falseBy = 0.0;
+    double period = kHour;  // from the end of a server's sync to its next
 
     std::string Describe() const
     {
@@ -119,6 +142,17 @@ struct Scenario {
                 std::snprintf(text, sizeof text, " by %+.3f s", servers[i].falseBy);
                 described += text;
             }
+        }
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            if (servers[i].turnsFalse) {
+                std::snprintf(text, sizeof text, "; server %zu false by %+.3f s from %.0f to %.0f s",
+                              i, servers[i].falseBy, *servers[i].turnsFalse, servers[i].turnsTrue);
+                described += text;
+            }
+        }
+        if (period != kHour) {
+            std::snprintf(text, sizeof text, "; period %.0f s", period);
+            described += text;
         }
         return described;
     }
@@ -188,6 +222,34 @@ Scenario Draw(unsigned seed)
             }
         }
     }
+    // Drawn after all of the above, so that those scenarios stay as they were.
+    if (chance(0.25)) {
+        s.period = uniform(60.0, 300.0);
+    }
+    if (s.servers.size() > 1) {
+        const bool oneFalse =
+            std::any_of(s.servers.begin(), s.servers.end(),
+                        [](const Server& server) { return server.behaviour == Behaviour::kFalse; });
+        if (!oneFalse && chance(0.5)) {
+            // Any server, the face's source among them; after the first
+            // burst, whose false reply it must not join.
+            Server& turning = s.servers[static_cast<std::size_t>(
+                uniform(0.0, static_cast<double>(s.servers.size()) - 0.01))];
+            if (turning.behaviour == Behaviour::kTruthful) {
+                turning.turnsFalse = uniform(30.0, kRunSeconds - 300.0);
+                turning.falseBy = (chance(0.5) ? 1.0 : -1.0) * uniform(0.1, 2.0);
+                if (chance(0.5)) {
+                    turning.turnsTrue = *turning.turnsFalse + uniform(60.0, 3000.0);
+                }
+            }
+        }
+        if (chance(0.3)) {
+            // While a round of syncs runs, its answers in flight or taken.
+            const double round = chance(0.5) ? s.period : 2.0 * s.period;
+            s.steps.push_back(Step{round + uniform(0.0, 20.0),
+                                   (chance(0.5) ? 1.0 : -1.0) * std::pow(10.0, uniform(-1.3, 1.5))});
+        }
+    }
     return s;
 }
 
@@ -219,25 +281,23 @@ public:
         readings.steady.awake = Nanoseconds(boot - slept);
         return readings;
     }
+    // The true time at t, as a truthful server tells it: a single server's
+    // after its step, which its clock follows once a sync has asked it.
+    double TrueTime(double t) const
+    {
+        return t + (m_s.serverStep && t >= m_s.serverStep->at ? m_s.serverStep->size : 0.0);
+    }
     // What server answers query of its burst at true time t.
     double ServerTime(std::size_t server, double t, int query, int burst) const
     {
-        if (server > 0) {
-            return t + m_s.servers[server].falseBy;
-        }
-        double time = t;
-        if (m_s.serverStep && t >= m_s.serverStep->at) {
-            time += m_s.serverStep->size;
-        }
-        return time + (query == m_s.falseReply && burst == 0 ? m_s.falseBy : 0.0);
+        const double time = (server == 0 ? TrueTime(t) : t) + m_s.servers[server].FalseBy(t);
+        return time + (server == 0 && query == m_s.falseReply && burst == 0 ? m_s.falseBy : 0.0);
     }
-    // The face against the true time, the first server's, which a single
-    // server's clock follows: after the server stepped, only once a sync
-    // has asked it.
+    // The face against the true time.
     double ShownError(const SyncEngine& engine, double t) const
     {
         const CNtpTime utc = Read(t).utc;
-        return utc.Plus(engine.Offset(utc)).Diff(CNtpTime().Plus(3.8e9)) - ServerTime(0, t, -1, 1);
+        return utc.Plus(engine.Offset(utc)).Diff(CNtpTime().Plus(3.8e9)) - TrueTime(t);
     }
     double Way(double base)
     {
@@ -291,8 +351,18 @@ struct ServerRun {
     double answerAgeFrom = 0.0;
     std::optional<double> burstFirstAnswer;
     double burstLargestDelay = 0.0;
+    // The running or last burst had a false answer, and so may the offset
+    // in force that it made.
+    bool burstFalse = false;
+    bool answerMayBeFalse = false;
+    // It answered falsely, and of the syncs since, fewer than the drift fit
+    // keeps applied an answer: its fit may hold the false one still.
+    bool answeredFalsely = false;
+    bool burstApplied = false;
+    std::size_t appliedSinceFalse = 0;
     std::vector<double> sent;
     std::vector<double> arrivals;  // of the samples not taken yet, in order
+    std::vector<bool> falseArrivals;  // which of those the server answered falsely
 };
 
 // One query of server, sent at true time at: its sample, and when it can
@@ -340,7 +410,8 @@ std::optional<std::string> Run(const Scenario& s)
     for (std::size_t i = 0; i < s.servers.size(); ++i) {
         names.push_back("server " + std::to_string(i));
     }
-    SyncEngine engine(std::chrono::hours(1), UtcZone(), false, names);
+    SyncEngine engine(std::chrono::milliseconds(static_cast<std::int64_t>(s.period * 1000.0)),
+                      UtcZone(), false, names);
     std::vector<ServerRun> runs(s.servers.size());
     SimulatedLoop loop(
         engine, s.servers.size(), [&world](double t) { return world.Read(t); },
@@ -349,17 +420,32 @@ std::optional<std::string> Run(const Scenario& s)
             runs[server].sent.push_back(at);
             SimulatedLoop::Queried queried = Query(world, s, server, burst, query, at);
             runs[server].arrivals.push_back(queried.arrived - 0.002);
+            const Server& asked = s.servers[server];
+            runs[server].falseArrivals.push_back(
+                asked.FalseBy(at) != 0.0 || asked.FalseBy(queried.arrived) != 0.0
+                || (server == 0 && burst == 0 && query == s.falseReply));
             return queried;
         });
     bool serverStepAsked = false;
+    std::optional<std::pair<double, double>> heldAt;  // a tick of the hold, its error
     loop.Driver().Watch([&](std::size_t server, const BurstTaken& taken,
                             const SyncEngine::Progress& progress) {
         ServerRun& run = runs[server];
+        if (progress.faceFollows) {
+            heldAt.reset();  // the hold ended, if only until the next tick
+        }
         std::optional<double> firstAnswered;
         for (const SyncSample& sample : taken.samples) {
             const double arrived = run.arrivals.front();
+            const bool answeredFalsely = run.falseArrivals.front();
             run.arrivals.erase(run.arrivals.begin());
+            run.falseArrivals.erase(run.falseArrivals.begin());
             if (sample.measured.result == Measurement::Result::kAnswered) {
+                run.burstFalse = run.burstFalse || answeredFalsely;
+                if (answeredFalsely) {
+                    run.answeredFalsely = true;
+                    run.appliedSinceFalse = 0;
+                }
                 firstAnswered = firstAnswered.value_or(arrived);
                 run.burstAnswered = true;
                 run.burstFirstAnswer = run.burstFirstAnswer.value_or(arrived);
@@ -372,6 +458,8 @@ std::optional<std::string> Run(const Scenario& s)
             run.answeredAt = *firstAnswered;
             run.answerBound = run.burstLargestDelay / 2.0;
             run.answerAgeFrom = run.burstFirstAnswer.value_or(*firstAnswered);
+            run.answerMayBeFalse = run.burstFalse;
+            run.burstApplied = true;
         }
         if (progress.ended) {
             run.firstSyncEnded = true;
@@ -382,6 +470,9 @@ std::optional<std::string> Run(const Scenario& s)
             run.burstAnswered = false;
             run.burstFirstAnswer.reset();
             run.burstLargestDelay = 0.0;
+            run.burstFalse = false;
+            run.appliedSinceFalse += run.burstApplied ? 1 : 0;
+            run.burstApplied = false;
         }
     });
     char failure[256] = {};
@@ -450,10 +541,55 @@ std::optional<std::string> Run(const Scenario& s)
             }
         }
         const std::optional<std::size_t> chosen = engine.Chosen();
-        if (chosen && s.servers[*chosen].behaviour == Behaviour::kFalse && !engine.Split()) {
+        if (chosen && s.servers[*chosen].behaviour == Behaviour::kFalse && !engine.Held()) {
             std::snprintf(failure, sizeof failure, "at %.1f s the false server %zu is on the face",
                           t, *chosen);
             return std::string(failure);
+        }
+        // The tip tells the last choice made: while a round runs, it is the
+        // last round's.
+        bool roundRuns = false;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            roundRuns = roundRuns || loop.BurstPending(i);
+        }
+        const bool moveUnseen = !unseenSteps.empty() || (s.slew && s.slew->from < t);
+        const SourceChoice& choice = engine.Choice();
+        if (choice.verdict == SourceChoice::Verdict::kSplit && choice.answered > 1 && !moveUnseen
+            && !roundRuns
+            && std::none_of(runs.begin(), runs.end(), [](const ServerRun& run) {
+                   return run.answerMayBeFalse
+                       || (run.answeredFalsely && run.appliedSinceFalse < timekeeping::kRecentSyncs);
+               })) {
+            std::snprintf(failure, sizeof failure,
+                          "at %.1f s the tip says the servers disagree, and none is false", t);
+            return std::string(failure);
+        }
+        const bool stepTick = seen.resumed || (seen.stepped && !seen.slewing);
+        if (engine.Held() && !seen.resumed) {
+            // What the face holds moves with the steps it sees, and by no
+            // more than a drift beside them.
+            const double error = world.ShownError(engine, t);
+            if (heldAt && !stepTick) {
+                double unseen = 0.0;
+                for (const auto& [at, size] : unseenSteps) {
+                    unseen += at > heldAt->first ? size : 0.0;
+                }
+                const bool slewed = s.slew && s.slew->from < t && s.slew->to + 1.0 > heldAt->first;
+                const double allowed = 0.001 + 1000e-6 * (t - heldAt->first) + unseen
+                    + (slewed ? timekeeping::kStepThresholdSeconds : 0.0);
+                if (std::fabs(error - heldAt->second) > allowed) {
+                    std::snprintf(failure, sizeof failure,
+                                  "at %.1f s the held face moved %+.6f s since %.1f s, beyond "
+                                  "%.6f s",
+                                  t, error - heldAt->second, heldAt->first, allowed);
+                    return std::string(failure);
+                }
+            }
+            if (!stepTick) {
+                heldAt.emplace(t, error);
+            }
+        } else {
+            heldAt.reset();
         }
         if (s.serverStep && t >= s.serverStep->at && !serverStepAsked) {
             continue;  // nothing tells a single server's step before it answers
@@ -472,7 +608,7 @@ std::optional<std::string> Run(const Scenario& s)
             }
         }
         if (seen.resumed || !shown || !shown->answeredAt || !shown->firstSyncEnded
-            || engine.Split()) {
+            || engine.Held()) {
             // The start-up burst's first answer is shown before a second can
             // contradict it: one server alone cannot do better. A split holds
             // an older answer than the last of the server shown.

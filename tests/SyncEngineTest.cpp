@@ -263,7 +263,7 @@ TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
     // face keeps a's 2.5.
     servers.world.Advance(3600.0);
     servers.Round({std::nullopt, Reply{2.501, 0.010}, Reply{3.5, 0.010}});
-    EXPECT_TRUE(servers.engine.Split());
+    EXPECT_TRUE(servers.engine.Held());
     EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
     servers.engine.OnTick(Read(servers.world));
     EXPECT_NE(servers.engine.SyncText().find("\n時刻サーバーの時刻が一致しません: 表示中のずれを保ちます"),
@@ -279,14 +279,15 @@ TEST(SyncEngineTest, WithoutAMajorityTheOffsetStaysAndASilentServerIsLeftOut)
 
     // c back with b: a is still left out, b and c carry the face.
     servers.Round({std::nullopt, Reply{2.5012 - 10.0, 0.010}, Reply{2.5015 - 10.0, 0.012}});
-    EXPECT_FALSE(servers.engine.Split());
+    EXPECT_FALSE(servers.engine.Held());
     EXPECT_EQ(servers.engine.Chosen(), 1u);
     EXPECT_NEAR(servers.Shown(), 2.5012 - 10.0, 1e-6);
 }
 
 // Before a drift is fitted, an answer of an hour ago may be off by any
 // drift up to 500 ppm, 1.8 s: a server's answer alone, out of step with the
-// others' syncs, is not weighed against theirs, and the face holds.
+// others' syncs, is not weighed against theirs, and the face holds. The tip
+// says the answers are too few, not that the servers disagree.
 TEST(SyncEngineTest, AFreshAnswerAloneIsNotWeighedAgainstOldOnes)
 {
     Servers servers({"a.example", "b.example", "c.example"});
@@ -295,8 +296,109 @@ TEST(SyncEngineTest, AFreshAnswerAloneIsNotWeighedAgainstOldOnes)
     servers.world.Advance(3600.0);
     servers.Sync(2, Measurement::Result::kAnswered, 3.5);
     EXPECT_EQ(servers.engine.Chosen(), 0u);
-    EXPECT_TRUE(servers.engine.Split());
+    EXPECT_TRUE(servers.engine.Held());
     EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
+    EXPECT_EQ(servers.engine.Choice().verdict, SourceChoice::Verdict::kTooFew);
+    servers.engine.OnTick(Read(servers.world));
+    EXPECT_NE(servers.engine.SyncText().find("\n時刻サーバーの新しい応答が足りません: 表示中のずれを保ちます"),
+              std::string::npos)
+        << servers.engine.SyncText();
+    EXPECT_EQ(servers.engine.SyncText().find("一致しません"), std::string::npos)
+        << servers.engine.SyncText();
+}
+
+// Exactly two servers: when the face's source answers a second off what
+// the other said 10 s before, neither is a majority. The face holds 2.5
+// and the tip says the servers disagree; once both agree again, the next
+// tick's line gives the new offset of the same source.
+TEST(SyncEngineTest, TwoServersThatSplitHoldTheFaceUntilTheyAgree)
+{
+    Servers servers({"a.example", "b.example"});
+    servers.Round({Reply{2.500, 0.002}, Reply{2.501, 0.010}});
+    servers.engine.OnTick(Read(servers.world));
+    ASSERT_EQ(servers.engine.Chosen(), 0u);
+    servers.world.Advance(10.0);
+    servers.Sync(0, Measurement::Result::kAnswered, 3.5, 0.002);
+    EXPECT_TRUE(servers.engine.Held());
+    EXPECT_EQ(servers.engine.Choice().verdict, SourceChoice::Verdict::kSplit);
+    EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
+    servers.world.Advance(0.5);
+    servers.engine.OnTick(Read(servers.world));
+    EXPECT_NE(servers.engine.SyncText().find("\n時刻サーバーの時刻が一致しません: 表示中のずれを保ちます"),
+              std::string::npos)
+        << servers.engine.SyncText();
+
+    servers.world.Advance(10.0);
+    servers.Round({Reply{2.5102, 0.002}, Reply{2.5105, 0.010}});
+    EXPECT_FALSE(servers.engine.Held());
+    EXPECT_EQ(servers.engine.Chosen(), 0u);
+    EXPECT_NEAR(servers.Shown(), 2.5102, 1e-9);
+    servers.world.Advance(0.5);
+    servers.engine.OnTick(Read(servers.world));
+    EXPECT_EQ(servers.engine.SyncText(), "同期 09:00:23 +2.510 秒");
+}
+
+// The face's source turns false while the others' syncs of the round have
+// not answered yet: its answer waits, the face keeps 2.5, and once they
+// answer the majority decides. A true answer of it that the others' recent
+// answers already vouch for counts at once.
+TEST(SyncEngineTest, AnAnswerOfTheFacesSourceWaitsForTheOthersToVetIt)
+{
+    for (const bool turnsFalse : {true, false}) {
+        SCOPED_TRACE(turnsFalse ? "false" : "true");
+        Servers servers({"a.example", "b.example", "c.example"});
+        servers.AgreeingRound();
+        ASSERT_EQ(servers.engine.Chosen(), 0u);
+        servers.world.Advance(30.0);
+        for (std::size_t server = 0; server < 3; ++server) {
+            ASSERT_EQ(servers.engine.RequestSync(server, servers.world.Steady(), false, 8).kind,
+                      Kind::kStart);
+        }
+        servers.world.Advance(0.05);
+        SyncSample first = Sample(servers.world, Measurement::Result::kAnswered,
+                                  turnsFalse ? 3.0 : 2.5003);
+        first.measured.delay = 0.001;
+        EXPECT_EQ(servers.engine.Take(0, {first}, false, Read(servers.world)).faceFollows,
+                  !turnsFalse);
+        EXPECT_EQ(servers.engine.Held(), turnsFalse);
+        EXPECT_NEAR(servers.Shown(), turnsFalse ? 2.5 : 2.5003, 1e-9);
+        for (std::size_t server = 1; server < 3; ++server) {
+            servers.engine.Take(server, {Sample(servers.world, Measurement::Result::kAnswered, 2.5002)},
+                                false, Read(servers.world));
+        }
+        for (std::size_t server = 0; server < 3; ++server) {
+            servers.engine.Take(server, {}, true, Read(servers.world));
+        }
+        EXPECT_FALSE(servers.engine.Held());
+        EXPECT_EQ(servers.engine.Chosen(), turnsFalse ? 1u : 0u);
+        EXPECT_NEAR(servers.Shown(), turnsFalse ? 2.5002 : 2.5003, 1e-9);
+        EXPECT_EQ(servers.engine.Choice().falsetickers,
+                  turnsFalse ? std::vector<std::size_t>{0} : std::vector<std::size_t>{});
+    }
+}
+
+// A step that one server's answer shows first moves every server's
+// answers onto the new scale before they are weighed: no split.
+TEST(SyncEngineTest, AStepSeenInOneAnswerMovesEveryServer)
+{
+    Servers servers({"a.example", "b.example", "c.example"});
+    servers.AgreeingRound();
+    servers.world.Advance(600.0);
+    servers.engine.OnTick(Read(servers.world));
+    servers.world.Advance(0.5);
+    for (std::size_t server = 0; server < 2; ++server) {
+        ASSERT_EQ(servers.engine.RequestSync(server, servers.world.Steady(), false, 8).kind,
+                  Kind::kStart);
+    }
+    servers.world.StepUtc(30.0);
+    servers.world.Advance(0.05);
+    for (std::size_t server = 0; server < 2; ++server) {
+        servers.engine.Take(server, {Sample(servers.world, Measurement::Result::kAnswered, 2.5 - 30.0)},
+                            true, Read(servers.world));
+    }
+    EXPECT_EQ(servers.engine.Choice().verdict, SourceChoice::Verdict::kMajority);
+    EXPECT_FALSE(servers.engine.Held());
+    EXPECT_NEAR(servers.Shown(), 2.5 - 30.0, 0.001);
 }
 
 // A server's kiss is its own: DENY stops asking that one, RATE doubles

@@ -794,6 +794,109 @@ TEST(TimeKeeperTest, RequestsStayWithinTheBoundsHoweverOftenSyncsAreAsked)
     }
 }
 
+// The boot-time clock may run 500 ppm fast: a minute as the server counts
+// it lasts up to 60.03 s on it, and the eight requests of one hold until then.
+TEST(TimeKeeperTest, TheRequestWindowsAreStretchedByTheFastestDrift)
+{
+    SimulatedClocks world;
+    TimeKeeper keeper(kHour);
+    keeper.BeginSync();
+    for (int query = 0; query < 8; ++query) {
+        keeper.Take(Answer(world, 0.25, 0.010), Read(world));
+    }
+    keeper.EndSync();
+    const struct {
+        double after;
+        unsigned allowed;
+    } rows[] = {{60.0, 0}, {60.01, 0}, {60.029, 0}, {60.031, 8}};
+    double passed = 0.0;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.after);
+        world.Advance(row.after - passed);
+        passed = row.after;
+        const TimeKeeper::RequestAllowance allowed = keeper.AllowedRequests(world.Steady());
+        EXPECT_EQ(allowed.requests, row.allowed);
+        EXPECT_EQ(allowed.wait.count() > 0, row.allowed == 0);
+    }
+}
+
+// Where a server's time lies, for the choice among servers: half the
+// delay, the root distance and 100 us for the stamps, widened by the age at
+// the instant weighed: 500 ppm until the fit spans half an hour, and then
+// 15 ppm, for an answer of any age; before, one more than a minute away is
+// not weighed. An answer that did not replace the one in force still
+// vouches for the server's time at its own age.
+TEST(TimeKeeperTest, AnIntervalWidensWithItsAgeUntilItIsTooOldToWeigh)
+{
+    const auto answer = [](const SimulatedClocks& world, double offset, double delay) {
+        SyncSample sample = Answer(world, offset, delay);
+        sample.measured.rootDistance = 0.004;
+        return sample;
+    };
+    SimulatedClocks world;
+    TimeKeeper keeper(kHour);
+    keeper.Observe(Read(world));
+    const CNtpTime first = world.Now();
+    Sync(keeper, world, {answer(world, 2.5, 0.010)});
+    const struct {
+        double age;
+        std::optional<double> halfWidth;
+    } young[] = {{0.0, 0.0091}, {30.0, 0.0091 + 500e-6 * 30.0}, {-30.0, 0.0091 + 500e-6 * 30.0},
+                 {60.0, 0.0091 + 500e-6 * 60.0}, {61.0, std::nullopt}};
+    for (const auto& row : young) {
+        SCOPED_TRACE(row.age);
+        const std::optional<SourceInterval> interval = keeper.Interval(first.Plus(row.age));
+        ASSERT_EQ(interval.has_value(), row.halfWidth.has_value());
+        if (interval) {
+            EXPECT_NEAR(interval->offset, 2.5, 1e-9);
+            EXPECT_NEAR(interval->halfWidth, *row.halfWidth, 1e-9);
+        }
+    }
+
+    // Ten minutes on, a slower answer that agrees: not applied, yet fresh.
+    world.AdvanceTo(first.Plus(600.0));
+    const CNtpTime second = world.Now();
+    Sync(keeper, world, {answer(world, 2.5, 0.030)});
+    EXPECT_NEAR(keeper.AnsweredAt()->Diff(second), 0.0, 1e-9);
+    ASSERT_TRUE(keeper.Interval(second).has_value());
+    EXPECT_NEAR(keeper.Interval(second)->halfWidth, 0.015 + 0.004 + 0.0001, 1e-9);
+
+    // Two syncs an hour apart: the fit spans, and 120 s is no age.
+    world.AdvanceTo(first.Plus(3600.0));
+    const CNtpTime third = world.Now();
+    Sync(keeper, world, {answer(world, 2.5, 0.010)});
+    const std::optional<SourceInterval> later = keeper.Interval(third.Plus(120.0));
+    ASSERT_TRUE(later.has_value());
+    EXPECT_NEAR(later->halfWidth, 0.0091 + 15e-6 * 120.0, 1e-9);
+    ASSERT_TRUE(keeper.Interval(third.Plus(36000.0)).has_value());
+
+    // A failed sync gives none until the next answer.
+    Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)});
+    EXPECT_FALSE(keeper.Interval(world.Now()).has_value());
+}
+
+// A failed sync does not silence a server's word at once: it counts among
+// those that answered for two periods from the first sync that failed,
+// however long before that the bounds on requests held its syncs back.
+TEST(TimeKeeperTest, AServerCountsForTwoPeriodsOfFailedSyncs)
+{
+    SimulatedClocks world;
+    TimeKeeper keeper(milliseconds(200000));
+    keeper.Observe(Read(world));
+    Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+    EXPECT_TRUE(keeper.CountsAt(world.Steady()));
+    world.Advance(3000.0);  // no sync: held back
+    Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)});
+    EXPECT_TRUE(keeper.CountsAt(world.Steady()));
+    world.Advance(200.0);
+    Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)});
+    EXPECT_TRUE(keeper.CountsAt(world.Steady()));
+    world.Advance(200.0);
+    EXPECT_FALSE(keeper.CountsAt(world.Steady()));
+    Sync(keeper, world, {Answer(world, 2.5, 0.010)});
+    EXPECT_TRUE(keeper.CountsAt(world.Steady()));
+}
+
 TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
 {
     SimulatedClocks world;

@@ -30,10 +30,15 @@ SourceChoice SelectSource(const std::vector<std::optional<SourceInterval>>& sour
     }
     SourceChoice choice;
     choice.answered = answered;
-    if (answered == 0 || 2 * most <= answered) {
+    if (answered == 0) {
         return choice;
     }
-    choice.majority = true;
+    if (2 * most <= answered) {
+        choice.verdict = most < ends.size() / 2 ? SourceChoice::Verdict::kSplit
+                                                : SourceChoice::Verdict::kTooFew;
+        return choice;
+    }
+    choice.verdict = SourceChoice::Verdict::kMajority;
     for (std::size_t i = 0; i < sources.size(); ++i) {
         const std::optional<SourceInterval>& source = sources[i];
         if (!source) {

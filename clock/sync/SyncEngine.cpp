@@ -50,27 +50,53 @@ LocalTimeValue SyncEngine::ShownSecond(const ClockReadings& now)
     return CorrectedLocalTime(corrected, 0.0, ZoneBiasAt(corrected));
 }
 
-bool SyncEngine::Choose(const CNtpTime& utc, const TimeKeeper* before, bool startUpOver)
+bool SyncEngine::Choose(const ClockReadings& now, const TimeKeeper* before, bool startUpOver)
 {
+    const CNtpTime& utc = now.utc;
     const bool starting = !m_lastShown;
     const bool waiting =
         std::any_of(m_sources.begin(), m_sources.end(), [starting](const Source& source) {
             return (source.syncing && !source.heard) || (starting && !source.Heard());
         });
-    if (waiting && !startUpOver) {
-        return false;
+    // Weighed at the newest answer of those that count: the machine's
+    // drift since then moves them all alike.
+    std::optional<CNtpTime> newest;
+    for (const Source& source : m_sources) {
+        const std::optional<CNtpTime> at = source.keeper.AnsweredAt();
+        if (at && source.keeper.CountsAt(now.steady) && (!newest || at->Diff(*newest) > 0.0)) {
+            newest = at;
+        }
     }
     std::vector<std::optional<SourceInterval>> intervals;
     intervals.reserve(m_sources.size());
     std::size_t answered = 0;
     for (const Source& source : m_sources) {
-        intervals.push_back(source.keeper.Interval(utc));
-        answered += source.keeper.CountsAt(utc) ? 1 : 0;
+        intervals.push_back(source.keeper.Interval(newest.value_or(utc)));
+        answered += source.keeper.CountsAt(now.steady) ? 1 : 0;
     }
-    m_choice = SelectSource(intervals, answered);
-    if (!m_choice.majority) {
-        // A split: the face keeps what it had. (With none answered there is
-        // no split, and the face goes on with its source.)
+    const SourceChoice choice = SelectSource(intervals, answered);
+    if (waiting && !startUpOver) {
+        // A new answer of the face's source counts where the answers in
+        // already vet it; else it waits for those still to come, and the
+        // face keeps the rules it had.
+        const bool vetted = m_chosen && choice.Majority() && intervals[*m_chosen]
+            && std::find(choice.falsetickers.begin(), choice.falsetickers.end(), *m_chosen)
+                == choice.falsetickers.end();
+        if (vetted && m_held) {
+            m_choice = choice;
+            m_held.reset();
+            return true;
+        }
+        if (before != nullptr && !m_held && !vetted) {
+            m_held.emplace(*before);
+        }
+        return false;
+    }
+    m_choice = choice;
+    if (!m_choice.Majority()) {
+        // A split, or too few answers to choose: the face keeps what it had
+        // at the last choice. (With one or none answered there is nothing
+        // to choose between, and the face goes on with its source.)
         if (m_choice.answered > 1 && m_chosen && !m_held) {
             m_held.emplace(before != nullptr ? *before : m_sources[*m_chosen].keeper);
         }
@@ -104,7 +130,7 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
         tick.seen.resumed = tick.seen.resumed || seen.resumed;
         tick.seen.syncNow = tick.seen.syncNow || seen.syncNow;
     }
-    if (!m_lastShown && Choose(now.utc, nullptr, true)) {
+    if (!m_lastShown && Choose(now, nullptr, true)) {
         // The start-up's wait ended before every source was heard.
         m_answerUntold = true;
     }
@@ -179,11 +205,22 @@ SyncEngine::Progress SyncEngine::Take(std::size_t index, const std::vector<SyncS
             source.authenticated = sample.measured.authenticated;
         }
     }
+    // A step that an answer showed first moves every source's answers,
+    // and what the face holds, onto now's scale before they are weighed.
+    for (Source& each : m_sources) {
+        each.keeper.FollowStepTo(now);
+    }
+    if (before) {
+        before->FollowStepTo(now);
+    }
+    if (m_held) {
+        m_held->FollowStepTo(now);
+    }
     bool faceMoved = false;
     if (progress.newOffset) {
         source.heard = true;
         source.lastFailed.reset();
-        faceMoved = Choose(now.utc, before ? &*before : nullptr) || (m_chosen == index && !m_held);
+        faceMoved = Choose(now, before ? &*before : nullptr) || (m_chosen == index && !m_held);
     }
     // The line tells the face's first new offset of a sync at once, and
     // what the rest of its burst refined when it ends: a visible tip
@@ -210,7 +247,7 @@ SyncEngine::Progress SyncEngine::Take(std::size_t index, const std::vector<SyncS
     progress.next = source.keeper.EndSync();
     // A source whose sync failed is left out, and the drift fitted at the
     // end moves the intervals: the choice is made again.
-    if (Choose(now.utc)) {
+    if (Choose(now)) {
         m_answerUntold = true;
         progress.faceFollows = true;
     }
@@ -248,8 +285,10 @@ void SyncEngine::UpdateSyncText(LocalTimeValue now)
                                                         : Named(source));
         }
     }
-    if (m_choice.answered > 1 && !m_choice.majority) {
+    if (m_choice.answered > 1 && m_choice.verdict == SourceChoice::Verdict::kSplit) {
         m_syncText += "\n" + NoMajorityText();
+    } else if (m_choice.answered > 1 && m_choice.verdict == SourceChoice::Verdict::kTooFew) {
+        m_syncText += "\n" + TooFewAnswersText();
     }
     for (const std::size_t falseticker : m_choice.falsetickers) {
         m_syncText += "\n" + FalsetickerText(m_sources[falseticker].name);

@@ -80,15 +80,18 @@ public:
                   const ClockReadings& now);
 
     // Seconds added to the UTC clock for the face at utc: the chosen
-    // source's, or while they split with no majority, what the face had
-    // then; 0 before any.
+    // source's, or while the face holds, what it had then; 0 before any.
     double Offset(const CNtpTime& utc) const;
     std::optional<std::size_t> Chosen() const { return m_chosen; }
     // The source has an answer that counted, or ended its first sync
     // without one: what the window waits for at start-up.
     bool Heard(std::size_t source) const { return m_sources[source].Heard(); }
-    // The sources that answered split with no majority: the face holds.
-    bool Split() const { return m_held.has_value(); }
+    // The face holds the offset of the last choice a majority made: the
+    // sources split, gave too few answers to choose, or have not vetted
+    // the face's source's new answer yet.
+    bool Held() const { return m_held.has_value(); }
+    // The last choice made among the sources.
+    const SourceChoice& Choice() const { return m_choice; }
     // From the next tick on, the face shows the wall clock's time
     // (daylight saving included) or standard time.
     void SetDaylightSaving(bool daylightSaving);
@@ -125,15 +128,18 @@ private:
     // Seconds, UTC = local + bias, at corrected.
     std::int64_t ZoneBiasAt(const CNtpTime& corrected);
     LocalTimeValue ShownSecond(const ClockReadings& now);
-    // Chooses among the sources at utc; true when the face's source changed.
-    // While a source's sync runs without an answer yet, the choice waits,
-    // and before the first tick also until every source answered or ended
-    // its first sync; at the first tick (startUpOver) the start-up's wait is over.
-    // So a source that answers first is taken neither alone nor against
-    // the others' answers of an hour ago. When the sources that answered split with no majority,
-    // the face holds the rules of its source as they were (before: as they
-    // were before the samples being taken, when they are its source's).
-    bool Choose(const CNtpTime& utc, const TimeKeeper* before = nullptr, bool startUpOver = false);
+    // Chooses among the sources at now; true when the face's source changed,
+    // or a hold ended. While a source's sync runs without an answer yet,
+    // the choice waits, and before the first tick also until every source
+    // answered or ended its first sync; at the first tick (startUpOver) the
+    // start-up's wait is over. So a source that answers first is taken
+    // neither alone nor against the others' answers of an hour ago. While
+    // the choice waits, and when the sources split or are too few to
+    // choose, the face holds the rules of its source as they were (before:
+    // as they were before the samples being taken, when they are its
+    // source's).
+    bool Choose(const ClockReadings& now, const TimeKeeper* before = nullptr,
+                bool startUpOver = false);
     void UpdateSyncText(LocalTimeValue now);
     // " (NAME)" after a line of one source's, when there are several.
     std::string Named(const Source& source) const;
@@ -144,9 +150,9 @@ private:
     std::optional<std::int64_t> m_standardBias;  // of the first tick's day
     std::optional<LocalTimeValue> m_lastShown;  // none before the first tick
     std::optional<std::size_t> m_chosen;
-    // While the sources split with no majority: the chosen source's rules
-    // as they were when it began, which the face follows (steps included)
-    // until a majority agrees again.
+    // While the face holds: the chosen source's rules as they were when the
+    // hold began, which the face follows (steps included) until a majority
+    // chooses again.
     std::optional<TimeKeeper> m_held;
     SourceChoice m_choice;  // the last choice made
     bool m_answerUntold = false;  // the face's offset changed and the sync line does not tell it yet

@@ -96,6 +96,11 @@ std::string NoMajorityText()
     return CLOCK_TEXT(NO_MAJORITY);
 }
 
+std::string TooFewAnswersText()
+{
+    return CLOCK_TEXT(TOO_FEW_ANSWERS);
+}
+
 std::string StandardTimeText(std::int32_t standardBiasMinutes)
 {
     const std::int32_t east = -standardBiasMinutes;

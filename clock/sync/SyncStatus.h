@@ -41,13 +41,16 @@ std::string SyncFailureText(const FailedSync& failed, LocalTimeValue now);
 std::string ServerStoppedText(std::uint32_t kissCode);
 
 // With several servers, the line of each whose time the others' majority
-// contradicts, and the line while the servers that answered disagree with
-// no majority (the face keeps the offset it had):
+// contradicts; the line while the servers that answered disagree with no
+// majority; and the line while they agree but too few answered recently
+// enough to choose (in both, the face keeps the offset it had):
 //
 //   FalsetickerText("b.example") == "時刻サーバー b.example の時刻は他と一致しません"
 //   NoMajorityText() == "時刻サーバーの時刻が一致しません: 表示中のずれを保ちます"
+//   TooFewAnswersText() == "時刻サーバーの新しい応答が足りません: 表示中のずれを保ちます"
 std::string FalsetickerText(const std::string& server);
 std::string NoMajorityText();
+std::string TooFewAnswersText();
 
 // The line telling that the face shows the zone's standard time, whose bias
 // is given (minutes, UTC = local + bias), while its clocks keep daylight

@@ -126,11 +126,27 @@ TimeKeeper::Observation TimeKeeper::Observe(const ClockReadings& now)
         if (m_estimate) {
             m_estimate->stale = true;
         }
+        m_latestBest.reset();
         ++m_stretch;
         m_retry = kFirstRetry;
         seen.syncNow = true;
     }
     return seen;
+}
+
+void TimeKeeper::FollowStepTo(const ClockReadings& now)
+{
+    if (!m_lastTick) {
+        // Before the first tick, the first reading is what the next is
+        // compared with.
+        m_lastTick = now;
+        return;
+    }
+    const double unseen = StepBetween(*m_lastTick, now);
+    if (unseen != 0.0) {
+        MoveToNewScale(unseen, now);
+        m_lastTick = now;
+    }
 }
 
 void TimeKeeper::ForgetAcrossUnseenMove()
@@ -168,6 +184,9 @@ void TimeKeeper::MoveToNewScale(double step, const ClockReadings& now)
     for (Answer& answer : m_syncAnswers) {
         move(answer);
     }
+    if (m_latestBest) {
+        move(*m_latestBest);
+    }
 }
 
 double TimeKeeper::Offset(const CNtpTime& utc) const
@@ -178,14 +197,13 @@ double TimeKeeper::Offset(const CNtpTime& utc) const
     return m_estimate->answer.offset + m_rate * utc.Diff(m_estimate->answer.utc);
 }
 
-bool TimeKeeper::CountsAt(const CNtpTime& utc) const
+bool TimeKeeper::CountsAt(const SteadyReadings& now) const
 {
     if (!m_estimate || m_stopped) {
         return false;
     }
-    const double period = std::chrono::duration<double>(m_period).count();
-    return m_lastFailure == SyncFailure::kNone
-        || std::fabs(utc.Diff(m_estimate->answer.utc)) < 2.0 * period;
+    return m_lastFailure == SyncFailure::kNone || !m_silentSince
+        || now.sinceBoot - *m_silentSince < 2 * m_period;
 }
 
 std::optional<SourceInterval> TimeKeeper::Interval(const CNtpTime& utc) const
@@ -193,15 +211,35 @@ std::optional<SourceInterval> TimeKeeper::Interval(const CNtpTime& utc) const
     if (!m_estimate || m_estimate->stale || m_lastFailure != SyncFailure::kNone) {
         return std::nullopt;
     }
-    const Answer& answer = m_estimate->answer;
-    const double age = std::fabs(utc.Diff(answer.utc));
-    if (!m_fitSpans && age > kFreshAnswerSeconds) {
+    const double drift = m_fitSpans ? kSourceDriftAllowance : kMaxRate;
+    std::optional<SourceInterval> narrowest;
+    const auto weigh = [&](const Answer& answer) {
+        const double age = std::fabs(utc.Diff(answer.utc));
+        if (!m_fitSpans && age > kFreshAnswerSeconds) {
+            return;
+        }
+        // The stamps' own error too: a server on loopback answers in microseconds.
+        const SourceInterval interval{answer.offset + m_rate * utc.Diff(answer.utc),
+                                      answer.delay / 2.0 + answer.rootDistance
+                                          + kAnswerErrorFloorSeconds + drift * age};
+        if (!narrowest || interval.halfWidth < narrowest->halfWidth) {
+            narrowest = interval;
+        }
+    };
+    weigh(m_estimate->answer);
+    if (m_latestBest) {
+        weigh(*m_latestBest);
+    }
+    return narrowest;
+}
+
+std::optional<CNtpTime> TimeKeeper::AnsweredAt() const
+{
+    if (!m_estimate) {
         return std::nullopt;
     }
-    // The stamps' own error too: a server on loopback answers in microseconds.
-    const double drift = m_fitSpans ? kSourceDriftAllowance : kMaxRate;
-    return SourceInterval{Offset(utc), answer.delay / 2.0 + answer.rootDistance
-                                           + kAnswerErrorFloorSeconds + drift * age};
+    const CNtpTime inForce = m_estimate->answer.utc;
+    return m_latestBest && m_latestBest->utc.Diff(inForce) > 0.0 ? m_latestBest->utc : inForce;
 }
 
 TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& now)
@@ -244,6 +282,7 @@ void TimeKeeper::BeginSync()
     m_syncAnswers.clear();
     m_syncOutcomes.clear();
     m_syncUnsynchronized = false;
+    m_syncFirstSample.reset();
 }
 
 TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadings& now)
@@ -251,6 +290,9 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     Verdict verdict;
     const Measurement& measured = sample.measured;
     m_requests.insert(m_requests.end(), measured.packets, sample.at.steady.sinceBoot);
+    if (!m_syncFirstSample) {
+        m_syncFirstSample = sample.at.steady.sinceBoot;
+    }
     verdict.endBurst = EndsBurst(measured);
     // What the server's word does beside the sync's failure (SyncFailureOf).
     if (measured.result == Measurement::Result::kKissOfDeath && IsStopKiss(measured.kissCode)) {
@@ -289,16 +331,14 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
         answer.offset -= by;
     }
     m_syncAnswers.push_back(answer);
-    if (m_lastTick) {
-        // A step since the last tick is seen here first: what is kept moves
-        // onto now's scale, once, and the next tick compares with now.
-        const double unseen = StepBetween(*m_lastTick, now);
-        if (unseen != 0.0) {
-            MoveToNewScale(unseen, now);
-            m_lastTick = now;
-        }
+    if (!m_lastTick) {
+        m_lastTick = sample.at;  // the scale it is on, before the first tick
     }
+    FollowStepTo(now);
     const std::optional<std::size_t> chosen = BurstChoice();
+    if (chosen) {
+        m_latestBest = m_syncAnswers[*chosen];
+    }
     Replacement replacement = Replacement::kNo;
     if (chosen && m_estimate && m_estimate->sync == m_sync) {
         const Answer& shown = m_estimate->answer;
@@ -347,10 +387,14 @@ std::chrono::milliseconds TimeKeeper::EndSync()
         m_syncAnswers.clear();
         FitRate();
         m_lastFailure = SyncFailure::kNone;
+        m_silentSince.reset();
         m_retry.reset();
         return m_period;
     }
     m_lastFailure = SyncFailureOf(m_syncOutcomes);
+    if (!m_silentSince && m_syncFirstSample) {
+        m_silentSince = m_syncFirstSample;
+    }
     if (m_syncUnsynchronized && !m_retry) {
         m_retry = kFirstRetry;
     }

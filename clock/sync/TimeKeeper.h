@@ -76,7 +76,10 @@ constexpr unsigned kMaxRequestsPerMinute = 8;
 constexpr unsigned kMaxRequestsPerHour = 32;
 // How fast the error of a source's offset grows with its age, in choosing
 // among sources, once the drift is fitted: NTP's allowance for a clock's
-// frequency error. Before, only answers this fresh are weighed.
+// frequency error. Before, only answers this close to the newest of the
+// sources' are weighed: the drift is the machine's, common to them all, so
+// what counts is how far apart the answers were measured, not how old
+// they are.
 constexpr double kSourceDriftAllowance = 15e-6;
 constexpr double kFreshAnswerSeconds = 60.0;
 // A RATE kiss doubles the period, up to this.
@@ -109,20 +112,25 @@ public:
     double Offset(const CNtpTime& utc) const;
     double Rate() const { return m_rate; }
     bool Answered() const { return m_estimate.has_value(); }
-    // The server counts among those that answered, at utc: it may be asked,
-    // an answer is in force (from before a resume too), and the last sync
-    // answered or that answer is younger than two periods: one failed
-    // sync does not silence its word, lasting silence does.
-    bool CountsAt(const CNtpTime& utc) const;
+    // The server counts among those that answered, at now: it may be
+    // asked, an answer is in force (from before a resume too), and the last
+    // sync answered or its syncs have failed for less than two periods:
+    // one failed sync does not silence its word, lasting silence does.
+    // (Time that the bounds on requests held its syncs back is no silence.)
+    bool CountsAt(const SteadyReadings& now) const;
     // Where the server's time lies at utc, for the choice among servers:
-    // the offset in force, give or take half the answer's delay, the
-    // server's root distance, kAnswerErrorFloorSeconds and, of the
-    // answer's age, kSourceDriftAllowance once the fit spans
-    // kFitSpanSeconds. Before that, the drift may be any up to kMaxRate,
-    // which an answer older than kFreshAnswerSeconds leaves too wide to
-    // weigh: none then, nor after a failed sync or a resume until the next
-    // answer.
+    // the offset in force, or that of the latest sync's answer that counts
+    // in its burst (which need not have replaced it), whichever is the
+    // narrower at utc, give or take half the answer's delay, the server's
+    // root distance, kAnswerErrorFloorSeconds and, of the answer's age at
+    // utc, kSourceDriftAllowance once the fit spans kFitSpanSeconds.
+    // Before that, the drift may be any up to kMaxRate, which an answer
+    // more than kFreshAnswerSeconds from utc leaves too wide to weigh: none
+    // then, nor after a failed sync or a resume until the next answer.
     std::optional<SourceInterval> Interval(const CNtpTime& utc) const;
+    // When the latest of those two answers was measured, on today's UTC
+    // scale; none before the first.
+    std::optional<CNtpTime> AnsweredAt() const;
 
     // false once the server told the clock to stop asking (DENY, RSTR).
     bool MaySync() const { return !m_stopped; }
@@ -141,6 +149,11 @@ public:
     };
     // A query's sample, taken at now.
     Verdict Take(const SyncSample& sample, const ClockReadings& now);
+    // A step since the last tick, seen first by an answer taken at now
+    // (this server's or another's): what is kept moves onto now's scale,
+    // once, and the next tick compares with now. Before the first tick,
+    // the first reading taken stands for a tick's.
+    void FollowStepTo(const ClockReadings& now);
     // The delay from now to the next sync, after the last query of this one.
     std::chrono::milliseconds EndSync();
 
@@ -195,6 +208,10 @@ private:
     std::chrono::milliseconds m_basePeriod;
     std::chrono::milliseconds m_period;
     std::optional<Estimate> m_estimate;
+    // The answer that counted in the latest burst, applied or not: how
+    // recently the server vouched for its time, for the choice among
+    // servers. None after a resume until the next.
+    std::optional<Answer> m_latestBest;
     double m_rate = 0.0;
     bool m_fitSpans = false;  // the fit's answers span kFitSpanSeconds
     std::deque<FittedSync> m_fitted;
@@ -218,6 +235,10 @@ private:
     // How the running sync's queries ended that gave no answer it counts.
     std::vector<Measurement> m_syncOutcomes;
     bool m_syncUnsynchronized = false;  // a reply of the running sync said so
+    // On the boot-time clock: when the running sync's first sample came,
+    // and the first of the failed syncs since the last that answered.
+    std::optional<std::chrono::nanoseconds> m_syncFirstSample;
+    std::optional<std::chrono::nanoseconds> m_silentSince;
     SyncFailure m_lastFailure = SyncFailure::kNone;
     bool m_stopped = false;
     std::uint32_t m_stopCode = 0;

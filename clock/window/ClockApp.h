@@ -13,7 +13,10 @@
 
 // What sets one build of the program apart.
 struct ClockBuild {
-    // How often the window asks the time server again.
+    // How often the window asks the time server again. The bounds on
+    // requests (8 a minute, 32 an hour) still hold: with bursts of 8 and
+    // a period under the hour, every sync after the fourth of an hour
+    // waits for the hour's first requests to leave it, and has fewer.
     unsigned resyncMilliseconds = kResyncMilliseconds;
     CNtpTime (*utcNow)() = &CNtpTime::Now;  // the UTC clock it corrects
 };

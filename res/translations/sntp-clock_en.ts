@@ -56,6 +56,10 @@
         <translation>The time servers disagree: the offset in use is kept</translation>
     </message>
     <message>
+        <source>時刻サーバーの新しい応答が足りません: 表示中のずれを保ちます</source>
+        <translation>Too few recent answers from the time servers to choose: the offset in use is kept</translation>
+    </message>
+    <message>
         <source>標準時 (%1) で表示中、夏時間は含みません</source>
         <translation>Showing standard time (%1), without daylight saving</translation>
     </message>
