@@ -205,6 +205,49 @@ TEST(CommandLineTest, ANameOnSeveralAddressesIsASourceEach)
                          "192.0.2.5 4123 both.example:4123 (192.0.2.5)"}));
 }
 
+// One address is one source, however many names or spellings reach it:
+// the same server given twice, two names of one address, a pool that
+// shares a member with a server given, an NTS name twice. The first to
+// reach it keeps it; another port is another server.
+TEST(CommandLineTest, AnAddressIsOneSourceHoweverItIsNamed)
+{
+    const struct {
+        const char* what;
+        std::vector<ServerOption> servers;
+        std::vector<std::vector<std::string>> addresses;
+        std::vector<std::string> asked;
+    } rows[] = {
+        {"one address twice",
+         {{"192.0.2.7", 123}, {"192.0.2.7", 123}, {"192.0.2.8", 123}},
+         {{"192.0.2.7"}, {"192.0.2.7"}, {"192.0.2.8"}},
+         {"192.0.2.7 123 192.0.2.7", "192.0.2.8 123 192.0.2.8"}},
+        {"two names of one address, and its spellings",
+         {{"a.example", 123}, {"b.example", 123}, {"A.EXAMPLE", 123}, {"192.0.2.7", 123}},
+         {{"192.0.2.7"}, {"192.0.2.7"}, {"192.0.2.7"}, {"192.0.2.7"}},
+         {"a.example 123 a.example"}},
+        {"a pool that shares a member",
+         {{"192.0.2.2", 123}, {"pool.example", 123}},
+         {{"192.0.2.2"}, {"192.0.2.1", "192.0.2.2", "192.0.2.3"}},
+         {"192.0.2.2 123 192.0.2.2", "192.0.2.1 123 pool.example (192.0.2.1)",
+          "192.0.2.3 123 pool.example (192.0.2.3)"}},
+        {"a name not found, twice in two spellings",
+         {{"gone.example", 123}, {"Gone.Example", 123}}, {{}, {}}, {"gone.example 123 gone.example"}},
+        {"another port is another server",
+         {{"192.0.2.7", 123}, {"192.0.2.7", 1123}}, {{"192.0.2.7"}, {"192.0.2.7"}},
+         {"192.0.2.7 123 192.0.2.7", "192.0.2.7 1123 192.0.2.7:1123"}},
+        {"an NTS name twice", {{"nts.example", 4460, true}, {"NTS.example", 4460, true}}, {{}, {}},
+         {"nts.example 4460 nts:nts.example"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<std::string> asked;
+        for (const ServerSource& source : ServerSources(row.servers, row.addresses)) {
+            asked.push_back(source.host + " " + std::to_string(source.port) + " " + source.name);
+        }
+        EXPECT_EQ(asked, row.asked);
+    }
+}
+
 // The servers chosen in the window: kept as typed (less blanks around),
 // checked as --server is, blank lines left out.
 TEST(CommandLineTest, TheServersChosenInTheWindowAreCheckedAndKept)
@@ -240,6 +283,7 @@ TEST(CommandLineTest, TheServersChosenInTheWindowAreCheckedAndKept)
         {{"host:0", "", "", ""}, "サーバー 1: \"host:0\" は HOST[:PORT] ではありません"},
         {{"a.example", "[::1", "", ""}, "サーバー 2: \"[::1\" は HOST[:PORT] ではありません"},
         {{"a", "b", "c", "d", "e"}, "時刻サーバーは 4 つまでです"},
+        {{"a.example", "", "A.Example:123", ""}, "サーバー 3 はサーバー 1 と同じです"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ServerEntriesProblem(row.entries), row.problem);

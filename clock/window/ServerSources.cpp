@@ -1,20 +1,66 @@
 #include "clock/window/ServerSources.h"
 
+#include <algorithm>
+
 #include "clock/shown/Texts.h"
+
+namespace {
+
+std::string Lowered(std::string text)
+{
+    for (char& c : text) {
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return text;
+}
+
+// What one server is, whatever its spelling: an NTS name, an address, or
+// a name not found yet, with the port.
+std::string ServerKey(const char* kind, const std::string& host, std::uint16_t port)
+{
+    return std::string(kind) + " " + Lowered(host) + " " + std::to_string(port);
+}
+
+}  // namespace
 
 std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers,
                                         const std::vector<std::vector<std::string>>& addresses)
 {
     std::vector<ServerSource> sources;
+    // An address is asked as one source, however many names reach it, so
+    // that it has one vote and one share of the bounds on requests.
+    std::vector<std::string> taken;
+    const auto take = [&taken](const std::string& key) {
+        if (std::find(taken.begin(), taken.end(), key) != taken.end()) {
+            return false;
+        }
+        taken.push_back(key);
+        return true;
+    };
     for (std::size_t i = 0; i < servers.size(); ++i) {
         const ServerOption& server = servers[i];
         const std::string name = ServerOptionText(server);
+        const std::vector<std::string> none;
+        const std::vector<std::string>& found = i < addresses.size() ? addresses[i] : none;
         // NTS's key exchange is with the name, which its certificate holds.
-        if (server.nts || i >= addresses.size() || addresses[i].size() < 2) {
-            sources.push_back(ServerSource{server.host, server.port, name, server.nts});
+        if (server.nts) {
+            if (take(ServerKey("nts", server.host, server.port))) {
+                sources.push_back(ServerSource{server.host, server.port, name, true});
+            }
             continue;
         }
-        for (const std::string& address : addresses[i]) {
+        std::vector<std::string> fresh;
+        for (const std::string& address : found) {
+            if (take(ServerKey("address", address, server.port))) {
+                fresh.push_back(address);
+            }
+        }
+        if (found.empty() ? take(ServerKey("name", server.host, server.port))
+                          : found.size() == 1 && fresh.size() == 1) {
+            sources.push_back(ServerSource{server.host, server.port, name, false});
+            continue;
+        }
+        for (const std::string& address : fresh) {
             sources.push_back(
                 ServerSource{address, server.port, name + " (" + address + ")", false});
         }
@@ -62,11 +108,22 @@ std::vector<std::pair<std::string, std::string>> ServerEntryValues(
 
 std::string ServerEntriesProblem(const std::vector<std::string>& entries)
 {
+    std::vector<std::pair<std::string, std::size_t>> seen;  // each server's key, its entry
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const std::string entry = Trimmed(entries[i]);
         ServerOption server;
         if (entry.empty()) {
             continue;
+        }
+        if (ParseServerOption(entry, server)) {
+            const std::string key = ServerKey(server.nts ? "nts" : "host", server.host, server.port);
+            const auto same = std::find_if(seen.begin(), seen.end(),
+                                           [&key](const auto& kept) { return kept.first == key; });
+            if (same != seen.end()) {
+                return Filled(CLOCK_TEXT(SERVER_TWICE),
+                              {std::to_string(i + 1), std::to_string(same->second + 1)});
+            }
+            seen.emplace_back(key, i);
         }
         switch (FitServer(entry, i, server)) {
         case ServerFit::kTooMany:

@@ -21,7 +21,10 @@ struct ServerSource {
 };
 
 // addresses: each server's, as text, as its host resolved at start-up;
-// none where it did not resolve (yet). A name found on several addresses
+// none where it did not resolve (yet). An address that an earlier server
+// reached already (the same one given twice, two names of one address, or
+// spellings of it), an NTS name given twice, and a name not found given
+// twice are asked once, as the earlier. A name found on several addresses
 // gives one source per address, named "HOST (ADDRESS)", each asking its
 // address alone. An address given, a name found on one address, and a name
 // not found stay one source that looks the name up at each query, so that
@@ -37,8 +40,9 @@ std::vector<std::string> KeptServerEntries(
     const std::function<std::optional<std::string>(const std::string& key)>& read);
 std::vector<std::pair<std::string, std::string>> ServerEntryValues(
     const std::vector<std::string>& entries);
-// What is wrong with entries as typed, for the user (the first wrong one);
-// empty when each is empty or a server as --server takes it.
+// What is wrong with entries as typed, for the user (the first wrong one,
+// or one that names the same server as an earlier one); empty when each
+// is empty or a server as --server takes it.
 std::string ServerEntriesProblem(const std::vector<std::string>& entries);
 // The servers the entries name, blanks left out; none when they are all
 // blank or one is wrong.

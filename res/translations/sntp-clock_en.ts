@@ -120,6 +120,10 @@
         <translation>Server %1: &quot;%2&quot; is not HOST[:PORT]</translation>
     </message>
     <message>
+        <source>サーバー %1 はサーバー %2 と同じです</source>
+        <translation>Server %1 is the same as server %2</translation>
+    </message>
+    <message>
         <source>時刻サーバーを保存できませんでした</source>
         <translation>The time servers could not be saved</translation>
     </message>

@@ -21,7 +21,7 @@ import unittest
 import zoneinfo
 
 from clock_env import (ENGLISH, TIME_SERVER, ChronyChain, Clock, NtsServer, Renderer,
-                       ScriptedSntpServer, capture,
+                       ScriptedSntpServer, ShiftingRelay, capture,
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        standard_time_note, sync_lines, texts_between, tip_dates,
@@ -261,6 +261,36 @@ class ClockTest(unittest.TestCase):
         finally:
             for chain in others:
                 chain.stop()
+
+    def test_a_server_that_turns_false_while_shown_never_reaches_the_face(self):
+        """Three relays in front of one chronyd, the clock asking every 4 s.
+        Each in turn is made the fastest, so that the face shows it, the
+        others 0.6 s slower; then it turns 5 s false for 16 s, its answers
+        coming before theirs: the face shows the true corrected time at
+        every second, and again once the server is true."""
+        addresses = ("127.0.0.4", "127.0.0.5", "127.0.0.6")
+        relays = [ShiftingRelay(address, TIME_SERVER) for address in addresses]
+        try:
+            arguments = []
+            for address in addresses:
+                arguments += ["--server", address]
+            self.start(QUICK_RESYNC, arguments=tuple(arguments))
+            self.assert_face_shows_corrected_time("agreeing")
+            for turning, address in zip(relays, addresses):
+                for relay in relays:
+                    relay.delay = 0.0 if relay is turning else 0.6
+                time.sleep(12.0)
+                turning.shift = 5.0
+                for second in range(16):
+                    self.assert_face_shows_corrected_time(f"{address}-false-{second}")
+                    time.sleep(1.0)
+                turning.shift = 0.0
+                for second in range(8):
+                    self.assert_face_shows_corrected_time(f"{address}-true-{second}")
+                    time.sleep(1.0)
+        finally:
+            for relay in relays:
+                relay.stop()
 
     def test_enter_is_ignored_and_escape_closes_with_exit_code_0(self):
         self.start()

@@ -138,6 +138,53 @@ class ScriptedSntpServer:
             server.close()
 
 
+class ShiftingRelay:
+    """A relay on address:123 in front of an SNTP server that, while shift
+    is set, moves the server's receive and transmit stamps by shift
+    seconds: the server as a client sees it turns false, everything else
+    unchanged. delay lengthens its round trip, half each way."""
+
+    def __init__(self, address, upstream, upstream_port=123):
+        self.shift = 0.0
+        self.delay = 0.0
+        self.upstream = (upstream, upstream_port)
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        self.socket.bind((address, 123))
+        self.socket.settimeout(0.2)
+        self.stopping = threading.Event()
+        self.thread = threading.Thread(target=self.serve, daemon=True)
+        self.thread.start()
+
+    @staticmethod
+    def moved(stamp, shift):
+        whole, fraction = struct.unpack(">II", stamp)
+        value = (whole << 32 | fraction) + round(shift * 2**32)
+        return struct.pack(">II", (value >> 32) & 0xFFFFFFFF, value & 0xFFFFFFFF)
+
+    def serve(self):
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as forward:
+            forward.settimeout(1.0)
+            while not self.stopping.is_set():
+                try:
+                    request, client = self.socket.recvfrom(1024)
+                    delay = self.delay
+                    time.sleep(delay / 2)
+                    forward.sendto(request, self.upstream)
+                    reply = bytearray(forward.recv(1024))
+                    time.sleep(delay / 2)
+                except OSError:
+                    continue
+                if len(reply) >= 48 and self.shift:
+                    reply[32:40] = self.moved(bytes(reply[32:40]), self.shift)
+                    reply[40:48] = self.moved(bytes(reply[40:48]), self.shift)
+                self.socket.sendto(bytes(reply), client)
+
+    def stop(self):
+        self.stopping.set()
+        self.thread.join(timeout=5)
+        self.socket.close()
+
+
 def step_between_an_answer_and_the_next_tick(offset, shift, start, check):
     """The start-up burst's first two replies (a server offset seconds
     ahead) held back half a second; the UTC clock of the clock start(port)
