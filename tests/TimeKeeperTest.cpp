@@ -91,7 +91,7 @@ TEST(TimeKeeperTest, TheBurstsAnswerWithTheLeastDelayCounts)
             samples.push_back(delay < 0 ? Failed(world, Measurement::Result::kNoAnswer)
                                         : Answer(world, offset, delay));
         }
-        EXPECT_EQ(Sync(keeper, world, samples), kHour);
+        EXPECT_EQ(Sync(keeper, world, samples), row.answered ? kHour : milliseconds(2000));
         EXPECT_EQ(keeper.Answered(), row.answered);
         EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), row.offset);
         EXPECT_EQ(keeper.LastFailure(),
@@ -725,24 +725,30 @@ TEST(TimeKeeperTest, TheFitTakesEveryAnswerOfABurstAndTheSlopesBeforeASuspend)
     EXPECT_NEAR(run.keeper.Rate(), 50e-6, 0.05e-6);
 }
 
-// A server not synchronised yet (LI 3, stratum 16, kiss INIT) is asked
-// again after 2, 4, 8 ... s up to the period, and hourly once it answers.
-TEST(TimeKeeperTest, AnUnsynchronisedServerIsRetriedSoonerThenHourly)
+// A failed sync is asked again after 2, 4, 8 ... s up to the period,
+// whatever failed: silence, a name not found, a server not synchronised
+// yet (LI 3, stratum 16, kiss INIT), a failed NTS key exchange; the period
+// once it answers, and the spacings start over at the next failure.
+TEST(TimeKeeperTest, AFailedSyncIsRetriedSoonerThenAtThePeriod)
 {
-    SimulatedClocks world;
-    TimeKeeper keeper(milliseconds(20000));
-    std::vector<milliseconds> delays;
-    for (int sync = 0; sync < 5; ++sync) {
-        delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kUnsynchronized),
-                                              Failed(world, Measurement::Result::kNoAnswer)}));
-        EXPECT_EQ(keeper.LastFailure(), SyncFailure::kRefused);
+    for (const Measurement::Result failed :
+         {Measurement::Result::kUnsynchronized, Measurement::Result::kNoAnswer,
+          Measurement::Result::kNoSuchHost, Measurement::Result::kNtsKeyExchange}) {
+        SCOPED_TRACE(static_cast<int>(failed));
+        SimulatedClocks world;
+        TimeKeeper keeper(milliseconds(20000));
+        std::vector<milliseconds> delays;
+        for (int sync = 0; sync < 5; ++sync) {
+            delays.push_back(Sync(keeper, world, {Failed(world, failed)}));
+            EXPECT_NE(keeper.LastFailure(), SyncFailure::kNone);
+        }
+        delays.push_back(Sync(keeper, world, {Answer(world, 0.5, 0.010)}));
+        delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)}));
+        EXPECT_EQ(delays, (std::vector<milliseconds>{milliseconds(2000), milliseconds(4000),
+                                                     milliseconds(8000), milliseconds(16000),
+                                                     milliseconds(20000), milliseconds(20000),
+                                                     milliseconds(2000)}));
     }
-    delays.push_back(Sync(keeper, world, {Answer(world, 0.5, 0.010)}));
-    delays.push_back(Sync(keeper, world, {Failed(world, Measurement::Result::kNoAnswer)}));
-    EXPECT_EQ(delays, (std::vector<milliseconds>{milliseconds(2000), milliseconds(4000),
-                                                 milliseconds(8000), milliseconds(16000),
-                                                 milliseconds(20000), milliseconds(20000),
-                                                 milliseconds(20000)}));
 }
 
 // However often syncs are asked for (steps, slews, resumes, failures all
@@ -897,7 +903,7 @@ TEST(TimeKeeperTest, AServerCountsForTwoPeriodsOfFailedSyncs)
     EXPECT_TRUE(keeper.CountsAt(world.Steady()));
 }
 
-TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
+TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenAtThePeriod)
 {
     SimulatedClocks world;
     TimeKeeper keeper(milliseconds(20000));
@@ -915,7 +921,7 @@ TEST(TimeKeeperTest, AfterAResumeFailedSyncsAreRetriedSoonerThenHourly)
     EXPECT_EQ(delays, (std::vector<milliseconds>{milliseconds(2000), milliseconds(4000),
                                                  milliseconds(8000), milliseconds(16000),
                                                  milliseconds(20000), milliseconds(20000),
-                                                 milliseconds(20000)}));
+                                                 milliseconds(2000)}));
     EXPECT_DOUBLE_EQ(keeper.Offset(world.Now()), 1.5);
 }
 

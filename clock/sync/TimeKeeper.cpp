@@ -281,7 +281,6 @@ void TimeKeeper::BeginSync()
     ++m_sync;
     m_syncAnswers.clear();
     m_syncOutcomes.clear();
-    m_syncUnsynchronized = false;
     m_syncFirstSample.reset();
 }
 
@@ -301,11 +300,6 @@ TimeKeeper::Verdict TimeKeeper::Take(const SyncSample& sample, const ClockReadin
     } else if (measured.result == Measurement::Result::kKissOfDeath
                && measured.kissCode == kKissRate) {
         m_period = std::min(m_period * 2, std::max(kLongestPeriod, m_basePeriod));
-    } else if (measured.result == Measurement::Result::kUnsynchronized
-               || measured.result == Measurement::Result::kKissOfDeath) {
-        // Its server is starting (INIT and the like): asked again soon,
-        // not an hour later.
-        m_syncUnsynchronized = true;
     }
     if (measured.result != Measurement::Result::kAnswered) {
         m_syncOutcomes.push_back(measured);
@@ -395,14 +389,13 @@ std::chrono::milliseconds TimeKeeper::EndSync()
     if (!m_silentSince && m_syncFirstSample) {
         m_silentSince = m_syncFirstSample;
     }
-    if (m_syncUnsynchronized && !m_retry) {
-        m_retry = kFirstRetry;
-    }
-    if (!m_retry || m_lastFailure == SyncFailure::kSlowedDown || m_stopped) {
+    if (m_lastFailure == SyncFailure::kSlowedDown || m_stopped) {
         m_retry.reset();
         return m_period;
     }
-    const std::chrono::milliseconds retry = *m_retry;
+    // Silence, a name not found, a server starting (INIT and the like), a
+    // failed key exchange: asked again soon, not a period later.
+    const std::chrono::milliseconds retry = m_retry.value_or(kFirstRetry);
     m_retry = std::min(retry * 2, m_period);
     return retry;
 }

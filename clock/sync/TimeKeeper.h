@@ -67,8 +67,9 @@ constexpr double kRateSignificance = 3.0;
 // that moved leaves it.
 constexpr double kPlausibleDrift = 100e-6;
 
-// After a resume, or a reply saying the server is not synchronised yet,
-// failed syncs are retried this long after, doubling up to the period.
+// A failed sync is retried this long after, doubling with each that fails
+// up to the period (but for a RATE kiss, which waits the doubled period);
+// a sync that answers, or a resume, starts the spacings over.
 constexpr std::chrono::milliseconds kFirstRetry{2000};
 // What one server is sent at most, whatever happens (steps, slews,
 // resumes, failures, kisses): in any minute, and in any hour.
@@ -234,7 +235,6 @@ private:
     std::vector<Answer> m_syncAnswers;  // the running sync's
     // How the running sync's queries ended that gave no answer it counts.
     std::vector<Measurement> m_syncOutcomes;
-    bool m_syncUnsynchronized = false;  // a reply of the running sync said so
     // On the boot-time clock: when the running sync's first sample came,
     // and the first of the failed syncs since the last that answered.
     std::optional<std::chrono::nanoseconds> m_syncFirstSample;
@@ -242,6 +242,6 @@ private:
     SyncFailure m_lastFailure = SyncFailure::kNone;
     bool m_stopped = false;
     std::uint32_t m_stopCode = 0;
-    // After a resume, or a sync whose server was not synchronised yet.
+    // The next retry after a failed sync; a resume starts the spacings over.
     std::optional<std::chrono::milliseconds> m_retry;
 };
