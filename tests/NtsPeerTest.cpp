@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -59,7 +60,7 @@ sockaddr_in Loopback(const char* address, std::uint16_t port)
 // 127.0.0.2:port to 127.0.0.1:port and back, each reply as the mode says.
 class Relay {
 public:
-    enum class Mode { kPass, kDrop, kFlip, kReplay, kPlain };
+    enum class Mode { kPass, kDrop, kFlip, kReplay, kPlain, kCut, kLonger, kForgedNak };
 
     explicit Relay(std::uint16_t port) : m_port(port)
     {
@@ -120,6 +121,20 @@ private:
                 answer(plain.data(), plain.size());
                 continue;
             }
+            if (mode == Mode::kForgedNak) {
+                // What anyone who sees the request can send: a kiss NTSN
+                // echoing its stamp and its unique identifier, unsealed.
+                std::array<std::uint8_t, 48 + 36> nak{};
+                nak[0] = 0xE4;  // unsynchronised, version 4, server
+                for (int shift = 24, at = 12; shift >= 0; shift -= 8, ++at) {
+                    nak[static_cast<std::size_t>(at)] =
+                        static_cast<std::uint8_t>(kNtsNakCode >> shift);
+                }
+                std::copy(request.begin() + 40, request.begin() + 48, nak.begin() + 24);
+                std::copy(request.begin() + 48, request.begin() + 48 + 36, nak.begin() + 48);
+                answer(nak.data(), nak.size());
+                continue;
+            }
             send(m_inside, request.data(), static_cast<std::size_t>(asked), 0);
             pollfd inside{m_inside, POLLIN, 0};
             if (poll(&inside, 1, 1000) != 1) {
@@ -133,10 +148,15 @@ private:
                 answer(previous.data(), static_cast<std::size_t>(previousLength));
             } else {
                 std::array<std::uint8_t, 4096> sent = reply;
+                std::size_t length = static_cast<std::size_t>(got);
                 if (mode == Mode::kFlip) {
                     sent[44] ^= 0x01;  // a bit of the transmit stamp
+                } else if (mode == Mode::kCut) {
+                    length -= 16;
+                } else if (mode == Mode::kLonger) {
+                    length += 16;  // zeros after the authenticator
                 }
-                answer(sent.data(), static_cast<std::size_t>(got));
+                answer(sent.data(), length);
             }
             previous = reply;
             previousLength = got;
@@ -169,14 +189,15 @@ public:
         StartServer("keys-1");
     }
 
-    // The server afresh, with new keys when dump names another folder.
-    void StartServer(const std::string& dump)
+    // The server afresh, with new keys when dump names another folder; its
+    // time from upstreamPort (the local chronyd's unless given).
+    void StartServer(const std::string& dump, std::optional<std::uint16_t> upstreamPort = {})
     {
         m_server.reset();
         const std::string folder = m_folder.Path();
         m_server = std::make_unique<ChronyProcess>(
             folder, "nts-server",
-            "server 127.0.0.1 port " + std::to_string(m_upstreamPort)
+            "server 127.0.0.1 port " + std::to_string(upstreamPort.value_or(m_upstreamPort))
                 + " iburst minpoll -4 maxpoll -4 offset " + std::to_string(kServerAhead)
                 + "\nport " + std::to_string(m_ntpPort) + "\nbindaddress 127.0.0.1\n"
                 + "allow 127.0.0.0/8\nntsport " + std::to_string(m_kePort)
@@ -352,6 +373,50 @@ TEST_F(NtsPeerTest, ANakOrAnEmptyJarBringsANewKeyExchange)
     EXPECT_EQ(source.KeyExchanges(), 3u);
 }
 
+// A NAK is not sealed: one that echoes the request's identifier may be a
+// forger's. The first brings one new key exchange; the rest, until an
+// authentic reply, are refusals, told as such, not as a failed exchange.
+TEST_F(NtsPeerTest, AForgedNakBringsOneKeyExchangeAndNoMore)
+{
+    NtsOffsetSource source = Source("nts.test", m_world.Trusted(), 400);
+    ASSERT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    ASSERT_EQ(source.KeyExchanges(), 1u);
+    m_world.Relayed().SetMode(Relay::Mode::kForgedNak);
+    for (int query = 0; query < 6; ++query) {
+        SCOPED_TRACE(query);
+        const Measurement measured = MeasureOnce(source);
+        EXPECT_EQ(measured.result, Measurement::Result::kRefused);
+        EXPECT_FALSE(measured.authenticated);
+    }
+    EXPECT_EQ(source.KeyExchanges(), 2u);
+    m_world.Relayed().SetMode(Relay::Mode::kPass);
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    EXPECT_EQ(source.KeyExchanges(), 2u);
+}
+
+// A server that is not synchronised still seals its replies, and each
+// carries a fresh cookie: kept, so that the jar never runs dry and no new
+// key exchange is needed.
+TEST_F(NtsPeerTest, AnUnsynchronisedReplysCookiesAreKept)
+{
+    m_world.StartServer("keys-unsynchronised", FreeUdpPort());  // nothing there
+    NtsOffsetSource source = Source("nts.test", m_world.Trusted(), 400);
+    // The server restarted takes a moment to take key exchanges again.
+    Measurement first = MeasureOnce(source);
+    for (int tries = 0; tries < 40 && first.result == Measurement::Result::kNtsKeyExchange;
+         ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        first = MeasureOnce(source);
+    }
+    ASSERT_EQ(first.result, Measurement::Result::kUnsynchronized);
+    const unsigned exchanges = source.KeyExchanges();
+    for (std::size_t query = 0; query < kNtsCookieJarSize + 4; ++query) {
+        SCOPED_TRACE(query);
+        EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kUnsynchronized);
+    }
+    EXPECT_EQ(source.KeyExchanges(), exchanges);
+}
+
 TEST_F(NtsPeerTest, AForgedReplayedOrPlainReplyIsRefused)
 {
     NtsOffsetSource source = Source("nts.test", m_world.Trusted(), 400);
@@ -360,12 +425,14 @@ TEST_F(NtsPeerTest, AForgedReplayedOrPlainReplyIsRefused)
         Relay::Mode mode;
         Measurement::Result result;
     } rows[] = {
-        // Ours by its identifier, but altered: told as not authentic.
+        // Ours by its identifier, but altered, cut short or lengthened; the
+        // last reply again; a plain SNTP one: replies came, none authentic,
+        // and the tip says so rather than that none came.
         {Relay::Mode::kFlip, Measurement::Result::kNtsNotAuthentic},
-        // The last reply again, or a plain SNTP one: not an answer to the
-        // request, left unread.
-        {Relay::Mode::kReplay, Measurement::Result::kNoAnswer},
-        {Relay::Mode::kPlain, Measurement::Result::kNoAnswer},
+        {Relay::Mode::kCut, Measurement::Result::kNtsNotAuthentic},
+        {Relay::Mode::kLonger, Measurement::Result::kNtsNotAuthentic},
+        {Relay::Mode::kReplay, Measurement::Result::kNtsNotAuthentic},
+        {Relay::Mode::kPlain, Measurement::Result::kNtsNotAuthentic},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(static_cast<int>(row.mode));

@@ -190,6 +190,9 @@ bool CSntpClient::Query(const char* host, CSntpResponse& response, std::uint16_t
             const CSntpSeal::Opened opened =
                 m_seal->Open(reply, static_cast<std::size_t>(received));
             if (opened == CSntpSeal::Opened::kStray) {
+                // Not this request's, or not a sealed reply at all: it came
+                // from the server's address all the same.
+                m_notAuthentic = true;
                 continue;
             }
             if (opened == CSntpSeal::Opened::kNak) {

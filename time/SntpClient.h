@@ -91,7 +91,9 @@ public:
     // When given, the query asks the name's first address alone, with the
     // seal's requests, and takes only replies it opens as authentic. A NAK
     // fails it as a kiss-o'-death with the code "NTSN"; m_notAuthentic
-    // tells that replies came that were not authentic.
+    // tells that datagrams came from the server that were not authentic
+    // replies to this request (forged, tampered, cut short, replayed,
+    // plain).
     CSntpSeal* m_seal = nullptr;
     bool m_notAuthentic = false;
 

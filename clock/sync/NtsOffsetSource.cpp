@@ -37,6 +37,7 @@ public:
         switch (OpenNtsReply(reply, length, m_id, m_keys.serverToClient, cookies)) {
         case NtsReplyVerdict::kAuthentic:
             m_newCookies = std::move(cookies);
+            m_authentic = true;
             return Opened::kAuthentic;
         case NtsReplyVerdict::kNak:
             return Opened::kNak;
@@ -50,6 +51,8 @@ public:
     }
 
     std::vector<NtsCookie>& NewCookies() { return m_newCookies; }
+    // A reply to this request was authentic, usable or not.
+    bool Authentic() const { return m_authentic; }
 
 private:
     const NtsKeResult& m_keys;
@@ -57,6 +60,7 @@ private:
     const std::size_t m_placeholders;
     NtsUniqueId m_id{};
     std::vector<NtsCookie> m_newCookies;
+    bool m_authentic = false;
 };
 
 // A failed key exchange as a query without an answer: a name that does not
@@ -121,7 +125,10 @@ Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
 {
     Measurement measured;
     // A NAK (the server's keys rotated past our cookies) is answered by a
-    // new exchange and one query more.
+    // new exchange and one query more; but a NAK is not authenticated, and
+    // anyone who sees a request can forge one: after one such exchange, a
+    // NAK before the next authentic reply is a refusal, not a cause for
+    // another.
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!HasKeys()) {
             const NtsKeFailure failure = ExchangeKeys(abandon);
@@ -145,28 +152,41 @@ Measurement NtsOffsetSource::Measure(const std::atomic<bool>& abandon)
         const std::string ntpHost = m_keys->response.server.empty() ? m_host
                                                                      : m_keys->response.server;
         const bool answered = client.Query(ntpHost.c_str(), response, m_keys->response.port);
+        // An authentic reply's cookies are kept whatever its leap or
+        // stratum says: the next query needs them.
+        for (NtsCookie& fresh : seal.NewCookies()) {
+            if (m_cookies.size() < kNtsCookieJarSize) {
+                m_cookies.push_back(std::move(fresh));
+            }
+        }
         if (!answered && client.m_failure == CSntpClient::Failure::kKissOfDeath
             && response.referenceId == kNtsNakCode) {
-            m_cookies.clear();
             measured.packets += client.m_sent;
+            if (m_rekeyedForNak) {
+                measured.result = Measurement::Result::kRefused;
+                return measured;
+            }
+            m_rekeyedForNak = true;
+            m_cookies.clear();
             continue;
         }
         const unsigned sentBefore = measured.packets;
         measured = MeasurementOf(answered, client, response);
         measured.packets += sentBefore;
+        if (seal.Authentic()) {
+            m_rekeyedForNak = false;
+        }
         if (answered) {
-            for (NtsCookie& fresh : seal.NewCookies()) {
-                if (m_cookies.size() < kNtsCookieJarSize) {
-                    m_cookies.push_back(std::move(fresh));
-                }
-            }
             measured.authenticated = true;
-        } else if (client.m_failure == CSntpClient::Failure::kBadReply && client.m_notAuthentic) {
+        } else if (client.m_notAuthentic
+                   && (client.m_failure == CSntpClient::Failure::kBadReply
+                       || client.m_failure == CSntpClient::Failure::kNoAnswer)) {
+            // Replies came, none authentic: not silence.
             measured.result = Measurement::Result::kNtsNotAuthentic;
         }
         return measured;
     }
-    // NAKed again at once: the server keeps refusing fresh cookies.
-    measured.result = Measurement::Result::kNtsKeyExchange;
+    // NAKed again at once, by the server or a forger: a refusal.
+    measured.result = Measurement::Result::kRefused;
     return measured;
 }

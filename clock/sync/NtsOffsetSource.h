@@ -38,4 +38,6 @@ private:
     std::vector<NtsCookie> m_cookies;   // the jar, the newest last
     std::chrono::steady_clock::time_point m_exchangedAt;
     unsigned m_keyExchanges = 0;
+    // A NAK brought the last key exchange, and no authentic reply came since.
+    bool m_rekeyedForNak = false;
 };
