@@ -75,6 +75,9 @@ TEST(NtsPacketTest, TheKeyExchangeResponseIsReadRecordByRecord)
          NtsKeVerdict::kMalformed},
         {"a cookie too long", Join({kNtpV4, kAesSiv, Record(0x0005, Bytes(1025, 1)), kEnd}),
          NtsKeVerdict::kMalformed},
+        {"a cookie of the longest", Join({kNtpV4, kAesSiv, Record(0x0005, Bytes(1024, 1)), kEnd}),
+         NtsKeVerdict::kComplete},
+        {"no algorithm", Join({kNtpV4, kCookie, kEnd}), NtsKeVerdict::kMalformed},
         {"a server with a space", Join({kNtpV4, kAesSiv, Record(0x0006, {'a', ' ', 'b'}),
                                         kCookie, kEnd}),
          NtsKeVerdict::kMalformed},
@@ -210,6 +213,15 @@ TEST(NtsPacketTest, AReplyIsReadOnlyOnceItsAuthenticatorHolds)
     nak.insert(nak.end(), id.begin(), id.end());
     Bytes badLength = good;
     badLength[51] = 37;  // not a whole number of words
+    Bytes nakOfStratum1 = nak;
+    nakOfStratum1[1] = 1;
+    // The authenticator's sealed part said to be 64 bytes longer than it is.
+    Bytes overlong = good;
+    const std::size_t sealedLength = (std::size_t{overlong[90]} << 8 | overlong[91]) + 64;
+    overlong[90] = static_cast<std::uint8_t>(sealedLength >> 8);
+    overlong[91] = static_cast<std::uint8_t>(sealedLength & 0xFF);
+    Bytes oddCookie = NtsField(0x0204, Bytes(98, 3));  // 102 bytes: not whole words
+    const Bytes oddCookieReply = SealedNtsReply(id, key, oddCookie, {});
     const struct {
         const char* what;
         Bytes reply;
@@ -227,6 +239,9 @@ TEST(NtsPacketTest, AReplyIsReadOnlyOnceItsAuthenticatorHolds)
         {"no authenticator", Bytes(good.begin(), good.begin() + 84), &key,
          NtsReplyVerdict::kNotAuthentic},
         {"the kiss NTSN", nak, &key, NtsReplyVerdict::kNak},
+        {"NTSN of stratum 1, no kiss", nakOfStratum1, &key, NtsReplyVerdict::kNotAuthentic},
+        {"an authenticator longer than its field", overlong, &key, NtsReplyVerdict::kMalformed},
+        {"a sealed cookie of 102 bytes", oddCookieReply, &key, NtsReplyVerdict::kMalformed},
         {"a field of a bad length", badLength, &key, NtsReplyVerdict::kMalformed},
         {"cut short", Bytes(good.begin(), good.end() - 4), &key, NtsReplyVerdict::kMalformed},
         {"shorter than a header", Bytes(good.begin(), good.begin() + 47), &key,
@@ -242,6 +257,15 @@ TEST(NtsPacketTest, AReplyIsReadOnlyOnceItsAuthenticatorHolds)
     std::vector<NtsCookie> got;
     ASSERT_EQ(OpenNtsReply(good.data(), good.size(), id, key, got), NtsReplyVerdict::kAuthentic);
     EXPECT_EQ(got, cookies);
+    // A jar's worth is taken of more.
+    std::vector<Bytes> nine;
+    for (std::uint8_t i = 0; i < 9; ++i) {
+        nine.push_back(Bytes(100, i));
+    }
+    const Bytes generous = ServerReply(id, key, nine);
+    ASSERT_EQ(OpenNtsReply(generous.data(), generous.size(), id, key, got),
+              NtsReplyVerdict::kAuthentic);
+    EXPECT_EQ(got, std::vector<NtsCookie>(nine.begin(), nine.begin() + kNtsCookieJarSize));
 }
 
 }  // namespace

@@ -84,8 +84,25 @@ public:
 
     bool Bound() const { return m_bound; }
     void SetMode(Mode mode) { m_mode = mode; }
+    // The cookie placeholders of the last request relayed.
+    std::size_t LastPlaceholders() const { return m_placeholders; }
 
 private:
+    static std::size_t Placeholders(const std::uint8_t* request, std::size_t length)
+    {
+        std::size_t count = 0;
+        for (std::size_t at = 48; at + 4 <= length;) {
+            const unsigned type = unsigned{request[at]} << 8 | request[at + 1];
+            const std::size_t size = std::size_t{request[at + 2]} << 8 | request[at + 3];
+            count += type == 0x0304 ? 1 : 0;
+            if (size < 4) {
+                break;
+            }
+            at += size;
+        }
+        return count;
+    }
+
     void Serve()
     {
         std::array<std::uint8_t, 4096> request{};
@@ -102,7 +119,11 @@ private:
             const ssize_t asked = recvfrom(m_outside, request.data(), request.size(), 0,
                                            reinterpret_cast<sockaddr*>(&client), &clientLength);
             const Mode mode = m_mode;
-            if (asked < 48 || mode == Mode::kDrop) {
+            if (asked < 48) {
+                continue;
+            }
+            m_placeholders = Placeholders(request.data(), static_cast<std::size_t>(asked));
+            if (mode == Mode::kDrop) {
                 continue;
             }
             const auto answer = [&](const std::uint8_t* bytes, std::size_t length) {
@@ -168,6 +189,7 @@ private:
     int m_inside = -1;
     bool m_bound = false;
     std::atomic<Mode> m_mode{Mode::kPass};
+    std::atomic<std::size_t> m_placeholders{0};
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
@@ -291,9 +313,11 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_world.Ready()) << "the NTS server did not come up"; }
 
     NtsOffsetSource Source(const std::string& host, const std::string& trust,
-                           std::uint32_t limit = kQueryLimit)
+                           std::uint32_t limit = kQueryLimit,
+                           SteadyReadings (*steadyNow)() = &ReadSteadyClocks)
     {
-        return NtsOffsetSource(host, m_world.KeyExchangePort(), trust, limit);
+        return NtsOffsetSource(host, m_world.KeyExchangePort(), trust, limit, &CNtpTime::Now,
+                               steadyNow);
     }
 
     NtsWorld m_world;
@@ -371,6 +395,46 @@ TEST_F(NtsPeerTest, ANakOrAnEmptyJarBringsANewKeyExchange)
     m_world.Relayed().SetMode(Relay::Mode::kPass);
     EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
     EXPECT_EQ(source.KeyExchanges(), 3u);
+}
+
+// The steady clocks, as far ahead as a test has moved them.
+std::atomic<std::int64_t> g_steadyAheadSeconds{0};
+SteadyReadings SteadyAhead()
+{
+    SteadyReadings now = ReadSteadyClocks();
+    const std::chrono::seconds ahead(g_steadyAheadSeconds.load());
+    now.sinceBoot += ahead;
+    now.awake += ahead;
+    return now;
+}
+
+// Each request asks, in placeholders, for as many cookies as the jar lacks
+// once its own is spent: none after a key exchange of 8, one more for each
+// reply lost before it. The keys are exchanged again after 12 hours.
+TEST_F(NtsPeerTest, EachRequestAsksForTheCookiesTheJarLacksAndKeysLastTwelveHours)
+{
+    g_steadyAheadSeconds = 0;
+    NtsOffsetSource source = Source("nts.test", m_world.Trusted(), 400, &SteadyAhead);
+    ASSERT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    EXPECT_EQ(m_world.Relayed().LastPlaceholders(), 0u);
+    m_world.Relayed().SetMode(Relay::Mode::kDrop);
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kNoAnswer);
+    EXPECT_EQ(m_world.Relayed().LastPlaceholders(), 0u);
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kNoAnswer);
+    EXPECT_EQ(m_world.Relayed().LastPlaceholders(), 1u);
+    m_world.Relayed().SetMode(Relay::Mode::kPass);
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    EXPECT_EQ(m_world.Relayed().LastPlaceholders(), 2u);
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    EXPECT_EQ(m_world.Relayed().LastPlaceholders(), 0u);
+    EXPECT_EQ(source.KeyExchanges(), 1u);
+
+    g_steadyAheadSeconds = 12 * 3600 - 60;
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    EXPECT_EQ(source.KeyExchanges(), 1u);
+    g_steadyAheadSeconds = 12 * 3600;
+    EXPECT_EQ(MeasureOnce(source).result, Measurement::Result::kAnswered);
+    EXPECT_EQ(source.KeyExchanges(), 2u);
 }
 
 // A NAK is not sealed: one that echoes the request's identifier may be a

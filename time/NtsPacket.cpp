@@ -126,9 +126,12 @@ NtsReplyVerdict OpenNtsReply(const std::uint8_t* reply, std::size_t length, cons
     const std::uint8_t* body = authenticator->body;
     const std::size_t nonceLength = ReadWord16(body);
     const std::size_t sealedLength = ReadWord16(body + 2);
-    if (nonceLength == 0 || sealedLength < kNtsTagSize
-        || 4 + Padded(nonceLength) + Padded(sealedLength) > authenticator->length) {
+    if (nonceLength == 0 || sealedLength < kNtsTagSize) {
         return NtsReplyVerdict::kNotAuthentic;
+    }
+    // Lengths past the field's own are never handed to the cipher.
+    if (4 + Padded(nonceLength) + Padded(sealedLength) > authenticator->length) {
+        return NtsReplyVerdict::kMalformed;
     }
     std::vector<std::uint8_t> plain;
     if (!SivOpen(key, body + 4, nonceLength, reply, authenticator->start,

@@ -91,19 +91,21 @@ Measurement FailedExchange(NtsKeFailure failure)
 }  // namespace
 
 NtsOffsetSource::NtsOffsetSource(std::string host, std::uint16_t port, std::string trustFile,
-                                 std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)())
+                                 std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)(),
+                                 SteadyReadings (*steadyNow)())
     : m_host(std::move(host)),
       m_port(port),
       m_trustFile(std::move(trustFile)),
       m_timeout(timeoutMilliseconds),
-      m_utcNow(utcNow)
+      m_utcNow(utcNow),
+      m_steadyNow(steadyNow)
 {
 }
 
 bool NtsOffsetSource::HasKeys() const
 {
     return m_keys && !m_cookies.empty()
-        && std::chrono::steady_clock::now() - m_exchangedAt < kKeyExchangeLifetime;
+        && m_steadyNow().sinceBoot - m_exchangedAt < kKeyExchangeLifetime;
 }
 
 NtsKeFailure NtsOffsetSource::ExchangeKeys(const std::atomic<bool>& abandon)
@@ -117,7 +119,7 @@ NtsKeFailure NtsOffsetSource::ExchangeKeys(const std::atomic<bool>& abandon)
     }
     m_cookies = std::move(result.response.cookies);
     m_keys = std::move(result);
-    m_exchangedAt = std::chrono::steady_clock::now();
+    m_exchangedAt = m_steadyNow().sinceBoot;
     return NtsKeFailure::kNone;
 }
 

@@ -12,13 +12,16 @@
 
 #include "clock/sync/OffsetSource.h"
 #include "time/NtsKeyExchange.h"
+#include "time/SteadyClock.h"
 
 class NtsOffsetSource final : public OffsetSource {
 public:
     // host:port: the key exchange's server; trustFile: the certificates to
     // trust, empty for the system's. Each step waits up to timeoutMilliseconds.
+    // steadyNow: the clocks the keys' lifetime is counted on.
     NtsOffsetSource(std::string host, std::uint16_t port, std::string trustFile,
-                    std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)() = &CNtpTime::Now);
+                    std::uint32_t timeoutMilliseconds, CNtpTime (*utcNow)() = &CNtpTime::Now,
+                    SteadyReadings (*steadyNow)() = &ReadSteadyClocks);
     Measurement Measure(const std::atomic<bool>& abandon) override;
 
     // The key exchanges it ran, failed ones included.
@@ -34,9 +37,10 @@ private:
     const std::string m_trustFile;
     const std::uint32_t m_timeout;
     CNtpTime (*const m_utcNow)();
+    SteadyReadings (*const m_steadyNow)();
     std::optional<NtsKeResult> m_keys;  // the keys and where to send NTP
     std::vector<NtsCookie> m_cookies;   // the jar, the newest last
-    std::chrono::steady_clock::time_point m_exchangedAt;
+    std::chrono::nanoseconds m_exchangedAt{0};  // on the boot-time clock
     unsigned m_keyExchanges = 0;
     // A NAK brought the last key exchange, and no authentic reply came since.
     bool m_rekeyedForNak = false;

@@ -263,31 +263,30 @@ class ClockTest(unittest.TestCase):
                 chain.stop()
 
     def test_a_server_that_turns_false_while_shown_never_reaches_the_face(self):
-        """Three relays in front of one chronyd, the clock asking every 4 s.
-        Each in turn is made the fastest, so that the face shows it, the
-        others 0.6 s slower; then it turns 5 s false for 16 s, its answers
-        coming before theirs: the face shows the true corrected time at
-        every second, and again once the server is true."""
+        """Three relays in front of one chronyd, the clock asking every 4 s
+        within its bound of 8 requests a minute. The first relay is the
+        fastest, so the face shows it; the others answer 1.4 s later. Twice,
+        from before the start-up burst's requests leave the minute, it turns
+        5 s false, its answers coming first, and true again, when it is
+        shown again: the face shows the true corrected time throughout."""
         addresses = ("127.0.0.4", "127.0.0.5", "127.0.0.6")
         relays = [ShiftingRelay(address, TIME_SERVER) for address in addresses]
         try:
+            for relay in relays[1:]:
+                relay.delay = 1.4
             arguments = []
             for address in addresses:
                 arguments += ["--server", address]
             self.start(QUICK_RESYNC, arguments=tuple(arguments))
             self.assert_face_shows_corrected_time("agreeing")
-            for turning, address in zip(relays, addresses):
-                for relay in relays:
-                    relay.delay = 0.0 if relay is turning else 0.6
-                time.sleep(12.0)
-                turning.shift = 5.0
-                for second in range(16):
-                    self.assert_face_shows_corrected_time(f"{address}-false-{second}")
-                    time.sleep(1.0)
-                turning.shift = 0.0
-                for second in range(8):
-                    self.assert_face_shows_corrected_time(f"{address}-true-{second}")
-                    time.sleep(1.0)
+            time.sleep(max(0.0, self.started_at + 55.0 - time.time()))
+            for turn in range(2):
+                for shift in (5.0, 0.0):
+                    relays[0].shift = shift
+                    until = time.time() + 12.0
+                    while time.time() < until:
+                        self.assert_face_shows_corrected_time(f"turn-{turn}-{shift}")
+                        time.sleep(0.3)
         finally:
             for relay in relays:
                 relay.stop()
