@@ -20,6 +20,12 @@ int RunApplication(int argc, char** argv, const char* applicationId,
 // Starts the socket layer for the whole run; false when it cannot.
 bool StartSockets();
 
+// The program was asked to end (SIGTERM, SIGINT; on Windows its console's
+// Ctrl-C, Ctrl-Break, close or logoff): the window's loop, once it runs,
+// closes the window for it, and what runs before the loop asks this to
+// cut its waits short.
+bool QuitRequested();
+
 // A modal box with an OK button, titled with the executable's name,
 // showing the string resource stringId on Windows and text, its original,
 // elsewhere.

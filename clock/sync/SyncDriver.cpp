@@ -14,17 +14,19 @@ SyncDriver::SyncDriver(SyncEngine& engine, std::vector<BurstControl*> bursts, Sy
 {
 }
 
-void SyncDriver::StartUp(std::chrono::nanoseconds wait)
+void SyncDriver::StartUp(std::chrono::nanoseconds wait, const std::function<bool()>& giveUp)
 {
     SyncAll();
     const std::chrono::nanoseconds started = m_readings().steady.awake;
-    for (std::size_t source = 0; source < m_bursts.size(); ++source) {
-        while (!m_engine.Heard(source) && m_bursts[source]->Pending()) {
+    const auto givenUp = [&giveUp] { return giveUp && giveUp(); };
+    for (std::size_t source = 0; source < m_bursts.size() && !givenUp(); ++source) {
+        while (!m_engine.Heard(source) && m_bursts[source]->Pending() && !givenUp()) {
             const std::chrono::nanoseconds left = wait - (m_readings().steady.awake - started);
             if (left.count() <= 0) {
                 break;
             }
-            m_bursts[source]->WaitForAnswer(left);
+            m_bursts[source]->WaitForAnswer(
+                giveUp ? std::min<std::chrono::nanoseconds>(left, kGiveUpLatency) : left);
             TakeSamples(source);
         }
     }

@@ -77,8 +77,10 @@ public:
     // Starts every source's sync, then waits until each gave an answer that
     // counts or ended its first burst, or until wait of the awake clock is
     // over, taking the answers as they come: the window opens after this,
-    // so that the first choice among the sources has them all.
-    void StartUp(std::chrono::nanoseconds wait);
+    // so that the first choice among the sources has them all; or until
+    // giveUp says so, which is asked at least every kGiveUpLatency.
+    void StartUp(std::chrono::nanoseconds wait, const std::function<bool()>& giveUp = {});
+    static constexpr std::chrono::milliseconds kGiveUpLatency{50};
     // Starts a sync of every source; one whose burst is pending starts when
     // that ends, and one that was told to stop asking never does.
     void SyncAll();

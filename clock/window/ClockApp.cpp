@@ -1,5 +1,6 @@
 #include "clock/window/ClockApp.h"
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "clock/shown/Texts.h"
 #include "clock/sync/BurstPlan.h"
 #include "clock/sync/ServerOffsetSource.h"
+#include "clock/sync/SyncDriver.h"
 #include "clock/window/ClockTemplate.h"
 #include "clock/window/ServerSources.h"
 #include "platform/Application.h"
@@ -38,14 +40,16 @@ constexpr std::uint32_t kStartUpLookupMilliseconds = 1000;
 // name stays one source, and is not looked up here.
 std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& servers)
 {
+    // Asked to end meanwhile, the lookups are cut short.
+    std::atomic<bool> abandon{false};
     std::vector<std::future<std::vector<std::string>>> lookups;
     for (const ServerOption& server : servers) {
-        lookups.push_back(std::async(std::launch::async, [server] {
+        lookups.push_back(std::async(std::launch::async, [server, &abandon] {
             std::vector<SocketAddress> found;
             std::vector<std::string> texts;
             if (!server.nts
                 && ResolveServerWithin(server.host.c_str(), server.port, found,
-                                       kStartUpLookupMilliseconds, nullptr)
+                                       kStartUpLookupMilliseconds, &abandon)
                     == Lookup::kFound) {
                 for (const SocketAddress& address : found) {
                     std::string text = AddressText(address);
@@ -59,6 +63,9 @@ std::vector<ServerSource> StartUpSources(const std::vector<ServerOption>& server
     }
     std::vector<std::vector<std::string>> addresses;
     for (std::future<std::vector<std::string>>& lookup : lookups) {
+        while (lookup.wait_for(SyncDriver::kGiveUpLatency) != std::future_status::ready) {
+            abandon = abandon || platform::QuitRequested();
+        }
         addresses.push_back(lookup.get());
     }
     return ServerSources(servers, addresses);

@@ -95,7 +95,12 @@ bool CClockDlg::OnInitDialog()
     // answer that counts (a reply whose exchange spans a step does not) or
     // ended its burst, or when the wait is over; the rest of the bursts go
     // on behind it.
-    m_driver.StartUp(kStartUpWait);
+    m_driver.StartUp(kStartUpWait, [] { return platform::QuitRequested(); });
+    if (platform::QuitRequested()) {
+        // Asked to end while it waited: it never opens.
+        OnCancel();
+        return true;
+    }
     const platform::Size client = m_dialog->ClientSize();
     m_clock.GetControl()->MoveWindow(0, 0, client.width, client.height);
     m_dialog->CreateToolTip(IDC_CLOCK);

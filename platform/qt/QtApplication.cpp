@@ -23,14 +23,16 @@ constexpr std::chrono::seconds kTeardownLimit{3};
 int RunApplication(int argc, char** argv, const char* applicationId,
                    const std::function<bool()>& initInstance)
 {
+    // A logout's SIGTERM or a Ctrl-C closes what is open as its close box
+    // would; one that comes before the window opens, it never opens.
+    QuitSignals quit;
     // The desktop matches the window to its entry by these.
     QCoreApplication::setApplicationName(QString::fromUtf8(applicationId));
     QApplication application(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromUtf8(applicationId));
     // The dialog's close box ends the dialog, not the program.
     application.setQuitOnLastWindowClosed(false);
-    // A logout's SIGTERM or a Ctrl-C closes what is open as its close box would.
-    const QuitSignals quit([] {
+    quit.Listen([] {
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (window->isVisible()) {
                 window->close();

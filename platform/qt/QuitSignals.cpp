@@ -5,15 +5,19 @@
 
 #include <cerrno>
 
+#include "platform/Application.h"
+
 namespace platform {
 
 namespace {
 
 // The write end, for the handler; -1 while no QuitSignals exists.
 volatile std::sig_atomic_t g_writeEnd = -1;
+volatile std::sig_atomic_t g_quitRequested = 0;
 
 void OnQuitSignal(int)
 {
+    g_quitRequested = 1;
     const int saved = errno;
     const char byte = 1;
     // A full pipe already holds a request: nothing is lost by dropping this.
@@ -23,7 +27,12 @@ void OnQuitSignal(int)
 
 }  // namespace
 
-QuitSignals::QuitSignals(std::function<void()> close) : m_close(std::move(close))
+bool QuitRequested()
+{
+    return g_quitRequested != 0;
+}
+
+QuitSignals::QuitSignals()
 {
     if (pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         // Without the pipe the signals keep their default: they end the
@@ -31,8 +40,6 @@ QuitSignals::QuitSignals(std::function<void()> close) : m_close(std::move(close)
         m_pipe[0] = m_pipe[1] = -1;
         return;
     }
-    m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
     g_writeEnd = m_pipe[1];
     struct sigaction action {};
     action.sa_handler = &OnQuitSignal;
@@ -53,6 +60,17 @@ QuitSignals::~QuitSignals()
     m_notifier.reset();  // before its descriptor goes
     close(m_pipe[0]);
     close(m_pipe[1]);
+}
+
+void QuitSignals::Listen(std::function<void()> close)
+{
+    if (m_pipe[0] < 0) {
+        return;
+    }
+    m_close = std::move(close);
+    // A byte already in the pipe makes it readable at the loop's first turn.
+    m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
+    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { Drain(); });
 }
 
 void QuitSignals::Drain()

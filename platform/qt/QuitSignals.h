@@ -1,5 +1,6 @@
-// SIGTERM and SIGINT for the Qt backend: the handler only writes a byte to a
-// pipe of its own, and the event loop, reading it, runs the close request
+// SIGTERM and SIGINT for the Qt backend: the handler only sets a flag and
+// writes a byte to a pipe of its own, and the event loop, reading it, runs
+// the close request
 // (the one a close box or Escape makes), so that the window ends its own way:
 // its sound stopped before the images it plays are freed.
 #pragma once
@@ -14,8 +15,11 @@ namespace platform {
 
 class QuitSignals final {
 public:
-    // close runs on the thread of the event loop that made this object.
-    explicit QuitSignals(std::function<void()> close);
+    // From here on a signal is caught, and QuitRequested tells it.
+    QuitSignals();
+    // Once the application exists: close runs on the thread of its event
+    // loop, at once if a signal came already.
+    void Listen(std::function<void()> close);
     // The signals' former handlers come back.
     ~QuitSignals();
     QuitSignals(const QuitSignals&) = delete;

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <atomic>
 #include <string>
 
 #include "platform/Application.h"
@@ -19,6 +20,8 @@ DWORD g_windowThread = 0;
 // Set once the windows are gone. Never closed: the console's thread may
 // wait on it until the process ends.
 HANDLE g_ended = nullptr;
+// Set on the console's own thread.
+std::atomic<bool> g_quitRequested{false};
 
 std::wstring ProgramName()
 {
@@ -61,6 +64,7 @@ BOOL CALLBACK CloseIfVisible(HWND window, LPARAM)
 // system ends the process when this returns, so it waits for them a while.
 BOOL WINAPI OnConsoleControl(DWORD event)
 {
+    g_quitRequested = true;
     EnumThreadWindows(g_windowThread, &CloseIfVisible, 0);
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
         WaitForSingleObject(g_ended, 4000);
@@ -69,6 +73,11 @@ BOOL WINAPI OnConsoleControl(DWORD event)
 }
 
 }  // namespace
+
+bool QuitRequested()
+{
+    return g_quitRequested;
+}
 
 int RunApplication(int, char**, const char*, const std::function<bool()>& initInstance)
 {

@@ -609,6 +609,50 @@ class ClockTest(unittest.TestCase):
         finally:
             silent.close()
 
+    def test_sigterm_before_the_window_opens_ends_the_clock_at_once(self):
+        """SIGTERM 0.1, 1, 3 and 4.9 s after launch, while the start-up waits
+        for a silent server, a DNS server that never answers, or a key
+        exchange that never completes: the clock ends within 0.2 s, rc 0."""
+        folder = tempfile.mkdtemp(prefix="clock-stalled-")
+        certificate = os.path.join(folder, "nts.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                        "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                        os.path.join(folder, "key.pem"), "-out", certificate, "-days", "1",
+                        "-subj", "/CN=nts.test"], check=True, capture_output=True, timeout=30)
+        # Takes the connection, never says a word.
+        stalled = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        stalled.bind(("127.0.0.1", 0))
+        stalled.listen(8)
+        silent_dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        silent_dns.bind(("127.0.0.53", 53))
+        cases = {
+            "a silent server": (),
+            "a silent DNS server": ("--server", "silent.test"),
+            "a stalled key exchange": ("--server", f"nts:nts.test:{stalled.getsockname()[1]}",
+                                       "--nts-trust", certificate),
+        }
+        self.chrony.pause_server()
+        try:
+            for name, arguments in cases.items():
+                for after in (0.1, 1.0, 3.0, 4.9):
+                    with self.subTest(case=name, after=after):
+                        clock = Clock(CLOCK, ZONE, arguments=arguments)
+                        try:
+                            time.sleep(max(0.0, clock.started + after - time.monotonic()))
+                            signalled = time.monotonic()
+                            clock.process.send_signal(signal.SIGTERM)
+                            code = clock.process.wait(timeout=10)
+                            ended = time.monotonic() - signalled
+                        finally:
+                            clock.close()
+                        self.assertEqual(code, 0)
+                        self.assertLess(ended, 0.2)
+        finally:
+            self.chrony.resume_server()
+            stalled.close()
+            silent_dns.close()
+            subprocess.run(["rm", "-rf", folder], check=False)
+
     def test_a_name_that_does_not_resolve_is_told(self):
         # Neither the hosts file nor a DNS server knows it: no server asked.
         errors = os.path.join(self.shots, "no-such-host.txt")
