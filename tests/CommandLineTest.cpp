@@ -275,18 +275,24 @@ TEST(CommandLineTest, TheServersChosenInTheWindowAreCheckedAndKept)
     EXPECT_EQ(KeptServerEntries(read),
               (std::vector<std::string>{"pool.example", "", "[::1]:4123", ""}));
 
+    // For the user in the desktop's language; for stderr in English.
     const struct {
         std::vector<std::string> entries;
         const char* problem;
+        const char* logged;
     } rows[] = {
-        {{"", "", "", ""}, ""},
-        {{"host:0", "", "", ""}, "サーバー 1: \"host:0\" は HOST[:PORT] ではありません"},
-        {{"a.example", "[::1", "", ""}, "サーバー 2: \"[::1\" は HOST[:PORT] ではありません"},
-        {{"a", "b", "c", "d", "e"}, "時刻サーバーは 4 つまでです"},
-        {{"a.example", "", "A.Example:123", ""}, "サーバー 3 はサーバー 1 と同じです"},
+        {{"", "", "", ""}, "", ""},
+        {{"host:0", "", "", ""}, "サーバー 1: \"host:0\" は HOST[:PORT] ではありません",
+         "server 1: \"host:0\" is not HOST[:PORT]"},
+        {{"a.example", "[::1", "", ""}, "サーバー 2: \"[::1\" は HOST[:PORT] ではありません",
+         "server 2: \"[::1\" is not HOST[:PORT]"},
+        {{"a", "b", "c", "d", "e"}, "時刻サーバーは 4 つまでです", "more than 4 time servers"},
+        {{"a.example", "", "A.Example:123", ""}, "サーバー 3 はサーバー 1 と同じです",
+         "server 3 is server 1 again"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ServerEntriesProblem(row.entries), row.problem);
+        EXPECT_EQ(ServerEntriesLogText(ServerEntriesIssueOf(row.entries)), row.logged);
         EXPECT_TRUE(ServerEntriesOptions(row.entries).empty());
     }
 }

@@ -100,8 +100,10 @@ bool CClockApp::InitInstance()
         }
         std::vector<ServerOption> asked = m_options.servers;
         if (!m_options.serversGiven) {
-            if (const std::string problem = ServerEntriesProblem(kept); !problem.empty()) {
-                platform::ReportDiagnostic("settings: " + problem + "; the built-in server is asked");
+            if (const ServerEntriesIssue issue = ServerEntriesIssueOf(kept);
+                issue.kind != ServerEntriesIssue::Kind::kNone) {
+                platform::ReportDiagnostic("settings: " + ServerEntriesLogText(issue)
+                                           + "; the built-in server is asked");
             } else if (std::vector<ServerOption> chosen = ServerEntriesOptions(kept);
                        !chosen.empty()) {
                 asked = std::move(chosen);

@@ -106,7 +106,7 @@ std::vector<std::pair<std::string, std::string>> ServerEntryValues(
     return values;
 }
 
-std::string ServerEntriesProblem(const std::vector<std::string>& entries)
+ServerEntriesIssue ServerEntriesIssueOf(const std::vector<std::string>& entries)
 {
     std::vector<std::pair<std::string, std::size_t>> seen;  // each server's key, its entry
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -115,27 +115,70 @@ std::string ServerEntriesProblem(const std::vector<std::string>& entries)
         if (entry.empty()) {
             continue;
         }
+        ServerEntriesIssue issue;
+        issue.entry = i;
+        issue.text = entry.substr(0, 60);
         if (ParseServerOption(entry, server)) {
             const std::string key = ServerKey(server.nts ? "nts" : "host", server.host, server.port);
             const auto same = std::find_if(seen.begin(), seen.end(),
                                            [&key](const auto& kept) { return kept.first == key; });
             if (same != seen.end()) {
-                return Filled(CLOCK_TEXT(SERVER_TWICE),
-                              {std::to_string(i + 1), std::to_string(same->second + 1)});
+                issue.kind = ServerEntriesIssue::Kind::kTwice;
+                issue.sameAs = same->second;
+                return issue;
             }
             seen.emplace_back(key, i);
         }
         switch (FitServer(entry, i, server)) {
         case ServerFit::kTooMany:
-            return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
+            issue.kind = ServerEntriesIssue::Kind::kTooMany;
+            return issue;
         case ServerFit::kNotAServer:
-            return Filled(CLOCK_TEXT(SERVER_NOT_HOST_PORT),
-                          {std::to_string(i + 1), entry.substr(0, 60)});
+            issue.kind = ServerEntriesIssue::Kind::kNotAServer;
+            return issue;
         case ServerFit::kNoNts:
-            return Filled(CLOCK_TEXT(USAGE_NO_NTS), {entry.substr(0, 60)});
+            issue.kind = ServerEntriesIssue::Kind::kNoNts;
+            return issue;
         case ServerFit::kFits:
             break;
         }
+    }
+    return ServerEntriesIssue();
+}
+
+std::string ServerEntriesProblem(const std::vector<std::string>& entries)
+{
+    const ServerEntriesIssue issue = ServerEntriesIssueOf(entries);
+    const std::string number = std::to_string(issue.entry + 1);
+    switch (issue.kind) {
+    case ServerEntriesIssue::Kind::kNone:
+        break;
+    case ServerEntriesIssue::Kind::kTooMany:
+        return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
+    case ServerEntriesIssue::Kind::kNotAServer:
+        return Filled(CLOCK_TEXT(SERVER_NOT_HOST_PORT), {number, issue.text});
+    case ServerEntriesIssue::Kind::kNoNts:
+        return Filled(CLOCK_TEXT(USAGE_NO_NTS), {issue.text});
+    case ServerEntriesIssue::Kind::kTwice:
+        return Filled(CLOCK_TEXT(SERVER_TWICE), {number, std::to_string(issue.sameAs + 1)});
+    }
+    return std::string();
+}
+
+std::string ServerEntriesLogText(const ServerEntriesIssue& issue)
+{
+    const std::string number = std::to_string(issue.entry + 1);
+    switch (issue.kind) {
+    case ServerEntriesIssue::Kind::kNone:
+        break;
+    case ServerEntriesIssue::Kind::kTooMany:
+        return "more than " + std::to_string(kMaxTimeServers) + " time servers";
+    case ServerEntriesIssue::Kind::kNotAServer:
+        return "server " + number + ": \"" + issue.text + "\" is not HOST[:PORT]";
+    case ServerEntriesIssue::Kind::kNoNts:
+        return "this build has no NTS: " + issue.text;
+    case ServerEntriesIssue::Kind::kTwice:
+        return "server " + number + " is server " + std::to_string(issue.sameAs + 1) + " again";
     }
     return std::string();
 }
@@ -143,7 +186,7 @@ std::string ServerEntriesProblem(const std::vector<std::string>& entries)
 std::vector<ServerOption> ServerEntriesOptions(const std::vector<std::string>& entries)
 {
     std::vector<ServerOption> servers;
-    if (!ServerEntriesProblem(entries).empty()) {
+    if (ServerEntriesIssueOf(entries).kind != ServerEntriesIssue::Kind::kNone) {
         return servers;
     }
     for (const std::string& entry : entries) {

@@ -40,10 +40,21 @@ std::vector<std::string> KeptServerEntries(
     const std::function<std::optional<std::string>(const std::string& key)>& read);
 std::vector<std::pair<std::string, std::string>> ServerEntryValues(
     const std::vector<std::string>& entries);
-// What is wrong with entries as typed, for the user (the first wrong one,
-// or one that names the same server as an earlier one); empty when each
-// is empty or a server as --server takes it.
+// What is wrong with entries as typed (the first wrong one, or one that
+// names the same server as an earlier one); kNone when each is empty or a
+// server as --server takes it.
+struct ServerEntriesIssue {
+    enum class Kind { kNone, kTooMany, kNotAServer, kNoNts, kTwice };
+    Kind kind = Kind::kNone;
+    std::size_t entry = 0;   // which, from 0
+    std::string text;        // as typed, its first 60 bytes
+    std::size_t sameAs = 0;  // kTwice: the earlier entry
+};
+ServerEntriesIssue ServerEntriesIssueOf(const std::vector<std::string>& entries);
+// It for the user, in the desktop's language; empty for kNone.
 std::string ServerEntriesProblem(const std::vector<std::string>& entries);
+// It for stderr, in English as the log is.
+std::string ServerEntriesLogText(const ServerEntriesIssue& issue);
 // The servers the entries name, blanks left out; none when they are all
 // blank or one is wrong.
 std::vector<ServerOption> ServerEntriesOptions(const std::vector<std::string>& entries);
