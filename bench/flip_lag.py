@@ -22,7 +22,7 @@ import time
 import test_modules  # noqa: F401,E402  (tests/x11 on the module path)
 from clock_env import TIME_SERVER, ChronyChain, Clock, sntp_offset  # noqa: E402
 from flips import Flips, record_repaints  # noqa: E402
-from xwindow import CAPTION, window_titled  # noqa: E402
+from xwindow import CAPTION, ENGLISH_CAPTION, window_titled  # noqa: E402
 
 SERVER_AHEAD = 2.37
 
@@ -86,7 +86,8 @@ def main():
         clock = Clock(binary, "UTC")
         xclock = subprocess.Popen(["xclock", "-digital", "-update", "1"],
                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        windows = {"clock": window_titled(CAPTION), "xclock": window_titled("xclock")}
+        windows = {"clock": window_titled((CAPTION, ENGLISH_CAPTION)),
+                   "xclock": window_titled("xclock")}
         # The pointer away from both: over a window, wine polls it ten times a second.
         subprocess.run(["xdotool", "mousemove", "0", "0"], check=True, timeout=10)
         time.sleep(settle)

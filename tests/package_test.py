@@ -59,12 +59,15 @@ class PackageTest(unittest.TestCase):
         self.assertEqual(tags, [], report.stdout + report.stderr)
 
     def test_metainfo_is_named_after_its_component_and_the_tree_validates(self):
+        """And the entry starts the program where the package puts it."""
         deb = one(os.path.join(LINUX, "sntp-clock_*_*.deb"))
         with tempfile.TemporaryDirectory() as tree:
             subprocess.run(["dpkg-deb", "-x", deb, tree], check=True)
             result = subprocess.run(["appstreamcli", "validate-tree", "--no-net", tree],
                                     capture_output=True, text=True, timeout=120)
             metainfo = one(os.path.join(tree, "usr/share/metainfo/*.metainfo.xml"))
+            with open(os.path.join(tree, "usr/share/applications/sntp-clock.desktop")) as entry:
+                self.assertIn("\nExec=/usr/bin/sntp-clock\n", entry.read())
             pedantic = subprocess.run(["appstreamcli", "validate", "--pedantic", "--no-net",
                                        metainfo], capture_output=True, text=True, timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)

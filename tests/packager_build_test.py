@@ -94,6 +94,9 @@ class PackagerBuildTest(unittest.TestCase):
                          "share/metainfo/org.example.sntp_clock.metainfo.xml",
                          "share/icons/hicolor/scalable/apps/sntp-clock.svg"):
                 self.assertTrue(os.path.exists(os.path.join(work, "usr", path)), path)
+            # The installed entry starts the installed program, whatever PATH is.
+            with open(os.path.join(work, "usr/share/applications/sntp-clock.desktop")) as entry:
+                self.assertIn(f"\nExec={os.path.join(work, 'usr/bin/sntp-clock')}\n", entry.read())
             cmake("--build", build, "--target", "package")
             self.assertTrue(any(name.endswith(".deb") for name in os.listdir(build)))
 

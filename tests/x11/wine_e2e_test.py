@@ -22,8 +22,9 @@ from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capt
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        sync_lines, texts_between, tip_dates, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import (CAPTION, choose_from_menu, drag, frame_extents, frame_origin, geometry,
-                     pixels_apart, press_on, run, title, visible_windows, wait_for, window_titled)
+from xwindow import (CAPTION, ENGLISH_CAPTION, choose_from_menu, drag, frame_extents,
+                     frame_origin, geometry, pixels_apart, press_on, run, title, visible_windows,
+                     wait_for, window_titled)
 
 BIN = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -38,7 +39,6 @@ WS_CAPTION = 0x00C00000
 JAPANESE_WINDOWS = {"LC_ALL": "ja_JP.UTF-8"}
 WINE = ["env", f"LC_ALL={JAPANESE_WINDOWS['LC_ALL']}", "wine"]
 ENGLISH_WINDOWS = {"LC_ALL": "en_US.UTF-8"}
-ENGLISH_CAPTION = "Clock"
 
 
 def windows_path(path):

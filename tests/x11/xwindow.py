@@ -7,6 +7,8 @@ import time
 
 # The clock's window title, on X11, Wayland and Windows alike.
 CAPTION = "時計"
+# Its title where the desktop speaks English (wine under C.UTF-8 does).
+ENGLISH_CAPTION = "Clock"
 
 
 def run(*command, timeout=10):
@@ -66,11 +68,13 @@ def window_of(pid, timeout=10.0):
     return window
 
 
-def window_titled(name, timeout=30.0):
-    """The first visible window titled exactly name."""
-    window = wait_for(lambda: next(iter(visible_windows(name=name)), None), timeout)
+def window_titled(names, timeout=30.0):
+    """The first visible window titled exactly name, or one of names."""
+    names = (names,) if isinstance(names, str) else tuple(names)
+    window = wait_for(lambda: next(
+        (found for name in names for found in visible_windows(name=name)), None), timeout)
     if window is None:
-        raise AssertionError(f"no window titled {name}")
+        raise AssertionError(f"no window titled {' or '.join(names)}")
     return window
 
 
