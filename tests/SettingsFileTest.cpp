@@ -6,6 +6,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -137,8 +138,8 @@ TEST_F(SettingsFileTest, AnythingButASmallRegularFileIsToldAndLeftAlone)
         {
             const auto settings = Open();
             EXPECT_FALSE(settings->Read("window/x").has_value());
-            // Told when read; a save then keeps nothing and says no more.
-            EXPECT_TRUE(settings->WriteAll(m_values));
+            // Told when read; a save then keeps nothing, and says it failed.
+            EXPECT_FALSE(settings->WriteAll(m_values));
         }
         EXPECT_EQ(m_told, std::vector<std::string>{
                               Ini() + ": " + row.told + "; the defaults are used and nothing is kept"});
@@ -150,6 +151,43 @@ TEST_F(SettingsFileTest, AnythingButASmallRegularFileIsToldAndLeftAlone)
             EXPECT_EQ(Kind(target), S_IFIFO);
         }
     }
+}
+
+// A save that would write more than the next start reads writes nothing,
+// and what it could not keep is not written by a later save either.
+TEST_F(SettingsFileTest, ASaveNeverWritesWhatTheNextStartCannotRead)
+{
+    const std::string large = "[window]\nx=9\nnote=" + std::string(65536 - 30, 'a') + "\n";
+    Write(Ini(), large);
+    const auto settings = Open();
+    ASSERT_EQ(settings->Read("window/x").value_or("<none>"), "9");
+    EXPECT_FALSE(settings->WriteAll({{"servers/1", std::string(100, 'b')}}));
+    EXPECT_EQ(Contents(Ini()), large);
+    EXPECT_TRUE(settings->WriteAll({{"window/note", "short"}}));
+    const auto again = Open();
+    EXPECT_EQ(again->Read("window/x").value_or("<none>"), "9");
+    EXPECT_FALSE(again->Read("servers/1").has_value());
+    EXPECT_EQ(m_told, std::vector<std::string>{});
+}
+
+// A save killed before its rename leaves its file beside the settings: the
+// next save removes those a minute old, and nothing else.
+TEST_F(SettingsFileTest, ASaveRemovesWhatAKilledSaveLeft)
+{
+    const std::string old = Ini() + ".Ab12Cd";
+    const std::string young = Ini() + ".Xy34Zw";
+    const std::string other = Ini() + ".bak";
+    for (const std::string& path : {old, young, other}) {
+        Write(path, "x");
+    }
+    const std::filesystem::file_time_type hourAgo =
+        std::filesystem::last_write_time(old) - std::chrono::hours(1);
+    std::filesystem::last_write_time(old, hourAgo);
+    std::filesystem::last_write_time(other, hourAgo);
+    EXPECT_TRUE(Open()->WriteAll(m_values));
+    EXPECT_FALSE(std::filesystem::exists(old));
+    EXPECT_TRUE(std::filesystem::exists(young));
+    EXPECT_TRUE(std::filesystem::exists(other));
 }
 
 // A link to a regular file stays a link; the file it names is saved.
@@ -190,7 +228,7 @@ TEST_F(SettingsFileTest, ADeviceIsNeverReplaced)
     ASSERT_EQ(symlink(device.c_str(), Ini().c_str()), 0);
     {
         const auto settings = Open();
-        EXPECT_TRUE(settings->WriteAll(m_values));
+        EXPECT_FALSE(settings->WriteAll(m_values));
     }
     EXPECT_EQ(m_told.size(), 1u);
     EXPECT_EQ(Kind(device), S_IFCHR);

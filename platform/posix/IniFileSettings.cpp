@@ -4,14 +4,18 @@
 // without waiting (a FIFO there must not hang the clock), and it is
 // replaced on save by a file written beside it and renamed over it, only
 // where a regular file or nothing stands: a device or FIFO named by the
-// path, or by a link there, is never written.
+// path, or by a link there, is never written. A save never writes more
+// than a start reads, and what it could not write is not written later.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -113,9 +117,33 @@ bool WriteAllBytes(int fd, const std::string& text)
     return true;
 }
 
+// A save killed between writing its file and renaming it leaves that file:
+// the next save removes those of target's, once they are a minute old
+// (younger ones may be another clock's save under way).
+void RemoveLeftovers(const std::string& target)
+{
+    const std::filesystem::path path(target);
+    const std::string prefix = path.filename().string() + ".";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0
+            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
+            continue;
+        }
+        struct stat status {};
+        if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)
+            && std::time(nullptr) - status.st_mtime > 60) {
+            unlink(entry.path().c_str());
+        }
+    }
+}
+
 // text in place of target's contents, whole or not at all.
 bool ReplaceFile(const std::string& target, const std::string& text)
 {
+    RemoveLeftovers(target);
     std::string temporary = target + ".XXXXXX";
     ClosedFile file(mkostemp(temporary.data(), O_CLOEXEC));
     if (file.Get() < 0) {
@@ -160,10 +188,16 @@ public:
     bool WriteAll(const std::vector<std::pair<std::string, std::string>>& values) override
     {
         if (!m_writable) {
-            return true;  // told when it was read
+            return false;  // what could not be read is never replaced
         }
+        IniValues next = m_values;
         for (const auto& [key, value] : values) {
-            m_values[key] = value;
+            next[key] = value;
+        }
+        // Never more than the next start reads.
+        const std::string text = IniText(next);
+        if (text.size() > kMaxSettingsBytes) {
+            return false;
         }
         std::error_code error;
         std::filesystem::create_directories(m_folder, error);
@@ -171,7 +205,13 @@ public:
             return false;
         }
         const std::string target = SaveTarget(m_path);
-        return !target.empty() && ReplaceFile(target, IniText(m_values));
+        if (target.empty() || !ReplaceFile(target, text)) {
+            return false;
+        }
+        // Only what was kept: a later save does not write what this one
+        // was told it could not.
+        m_values = std::move(next);
+        return true;
     }
 
 private:
