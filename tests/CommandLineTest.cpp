@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <string>
@@ -335,6 +336,30 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
                                             0),
               0u);
     EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
+}
+
+// A build without NTS offers none: its usage leaves out the "nts:" form
+// and --nts-trust, and keeps every other line.
+TEST(CommandLineTest, TheUsageOfABuildWithoutNtsLeavesItOut)
+{
+    const std::string usage = UsageText("clock.exe");
+    const std::string plain = WithoutNtsOptions(usage);
+    EXPECT_EQ(plain.rfind("使い方: clock.exe [--server HOST[:PORT]]...\n"
+                          "                  [--daylight-saving] [--on-top]\n",
+                          0),
+              0u)
+        << plain;
+    EXPECT_EQ(plain.find("nts"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("NTS"), std::string::npos) << plain;
+    EXPECT_EQ(plain.find("Network Time Security"), std::string::npos) << plain;
+    for (const char* kept : {"  --server HOST[:PORT]", "  --daylight-saving", "  --on-top",
+                             "  --help", "  --version", "書かなければ 123)"}) {
+        EXPECT_NE(plain.find(kept), std::string::npos) << kept;
+    }
+    // Five lines fewer: the two options, of three lines and two.
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n')
+                  - std::count(plain.begin(), plain.end(), '\n'),
+              5);
 }
 
 }  // namespace

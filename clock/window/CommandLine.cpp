@@ -1,5 +1,6 @@
 #include "clock/window/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "clock/shown/Texts.h"
@@ -195,8 +196,41 @@ ServerFit FitServer(const std::string& text, std::size_t place, ServerOption& se
 
 std::string UsageText(const std::string& program)
 {
-    return Filled(CLOCK_TEXT(USAGE), {program, std::string(program.size(), ' '), kTimeServer,
-                                      std::to_string(kMaxTimeServers)});
+    const std::string usage = Filled(CLOCK_TEXT(USAGE), {program, std::string(program.size(), ' '),
+                                                         kTimeServer,
+                                                         std::to_string(kMaxTimeServers)});
+    return kNtsBuilt ? usage : WithoutNtsOptions(usage);
+}
+
+std::string WithoutNtsOptions(const std::string& usage)
+{
+    const auto erased = [](std::string line, const std::string& part) {
+        for (std::size_t at; (at = line.find(part)) != std::string::npos;) {
+            line.erase(at, part.size());
+        }
+        return line;
+    };
+    std::string out;
+    bool dropping = false;  // an NTS option's lines
+    for (std::size_t start = 0; start < usage.size();) {
+        const std::size_t end = std::min(usage.find('\n', start), usage.size());
+        const std::string line = usage.substr(start, end - start);
+        start = end + 1;
+        const std::size_t indent = line.find_first_not_of(' ');
+        if (indent == 2 && line.compare(2, 2, "--") == 0) {
+            dropping = line.compare(2, 13, "--server nts:") == 0
+                || line.compare(2, 11, "--nts-trust") == 0;
+        } else if (indent == std::string::npos || indent < 2) {
+            dropping = false;
+        }
+        if (!dropping) {
+            out += erased(erased(line, "[nts:]"), " [--nts-trust FILE]") + "\n";
+        }
+    }
+    if (!usage.empty() && usage.back() != '\n') {
+        out.pop_back();
+    }
+    return out;
 }
 
 std::string UnwrappedText(const std::string& text)

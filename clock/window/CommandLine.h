@@ -60,8 +60,12 @@ ServerFit FitServer(const std::string& text, std::size_t place, ServerOption& se
 // not the default ("HOST:PORT", "[IPV6]:PORT"), after "nts:" for NTS.
 std::string ServerOptionText(const ServerOption& server);
 
-// The usage, for --help and after a usage error.
+// The usage, for --help and after a usage error; a build without NTS
+// leaves NTS out of it.
 std::string UsageText(const std::string& program);
+// usage less its NTS: the "nts:" form of --server and --nts-trust, in the
+// synopsis and as options.
+std::string WithoutNtsOptions(const std::string& usage);
 // text as a box that wraps its own lines shows it best: the lines of the
 // first paragraph (the usage) each as they are, less their indent; in the
 // others an option ("  --NAME …") starts a line and its description the

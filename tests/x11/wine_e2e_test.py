@@ -250,7 +250,9 @@ class WineClockTest(unittest.TestCase):
                                capture_output=True, text=True, timeout=60,
                                env=dict(os.environ, **ENGLISH_WINDOWS))
         self.assertIn("clock.exe: unknown option: --bogus", usage.stderr)
-        self.assertIn("Usage: clock.exe [--server [nts:]HOST[:PORT]]", usage.stderr)
+        # This build has no NTS, and offers none.
+        self.assertIn("Usage: clock.exe [--server HOST[:PORT]]...\n", usage.stderr)
+        self.assertNotIn("nts", usage.stderr.lower())
         clock, window = self.start(env=ENGLISH_WINDOWS, caption=ENGLISH_CAPTION)
         self.menu(window, "q")
         self.assertEqual(clock.process.wait(timeout=10), 0)
