@@ -83,6 +83,8 @@
 #define SERVERS_TOO_MANY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーは %1 つまでです")
 #define IDS_SERVER_NOT_HOST_PORT 254
 #define SERVER_NOT_HOST_PORT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバー %1: \"%2\" は HOST[:PORT] ではありません")
+#define IDS_SERVER_TOO_LONG 258
+#define SERVER_TOO_LONG_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバー %1: 名前は %2 文字までです")
 #define IDS_SERVER_TWICE 257
 #define SERVER_TWICE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバー %1 はサーバー %2 と同じです")
 #define IDS_SERVERS_NOT_SAVED 255

@@ -142,6 +142,9 @@ TEST(CommandLineTest, OptionsAndTheirErrors)
         {{"--server", "a", "--server", "b", "--server", "c", "--server", "d", "--server", "e"},
          Action::kUsageError, kTimeServer, kNtpPort},
         {{"--server", "--version"}, Action::kUsageError, kTimeServer, kNtpPort},
+        // A DNS name's longest, on every platform, and no longer.
+        {{"--server", std::string(253, 'a')}, Action::kRun, "", kNtpPort},
+        {{"--server", std::string(254, 'a')}, Action::kUsageError, kTimeServer, kNtpPort},
     };
     for (const auto& row : rows) {
         std::string joined;
@@ -154,7 +157,8 @@ TEST(CommandLineTest, OptionsAndTheirErrors)
         EXPECT_EQ(parsed.action == Action::kUsageError, !parsed.error.empty());
         if (parsed.action != Action::kUsageError) {
             ASSERT_EQ(parsed.servers.size(), 1u);
-            EXPECT_EQ(parsed.servers[0].host, row.host);
+            EXPECT_EQ(parsed.servers[0].host,
+                      *row.host != '\0' ? std::string(row.host) : row.arguments.back());
             EXPECT_EQ(parsed.servers[0].port, row.port);
         }
     }
@@ -290,6 +294,8 @@ TEST(CommandLineTest, TheServersChosenInTheWindowAreCheckedAndKept)
         {{"a", "b", "c", "d", "e"}, "時刻サーバーは 4 つまでです", "more than 4 time servers"},
         {{"a.example", "", "A.Example:123", ""}, "サーバー 3 はサーバー 1 と同じです",
          "server 3 is server 1 again"},
+        {{"", "nts:" + std::string(254, 'a') + ":4460", "", ""}, "サーバー 2: 名前は 253 文字までです",
+         "server 2: a name has at most 253 characters"},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(ServerEntriesProblem(row.entries), row.problem);

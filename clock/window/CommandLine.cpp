@@ -164,6 +164,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
                                      {std::to_string(kMaxTimeServers)}));
         case ServerFit::kNotAServer:
             return UsageError(Filled(CLOCK_TEXT(USAGE_NOT_A_SERVER), {value}));
+        case ServerFit::kTooLong:
+            return UsageError(Filled(CLOCK_TEXT(SERVER_TOO_LONG),
+                                     {std::to_string(servers.size() + 1),
+                                      std::to_string(kMaxHostLength)}));
         case ServerFit::kNoNts:
             return UsageError(Filled(CLOCK_TEXT(USAGE_NO_NTS), {value}));
         case ServerFit::kFits:
@@ -186,6 +190,9 @@ ServerFit FitServer(const std::string& text, std::size_t place, ServerOption& se
     ServerOption parsed;
     if (!ParseServerOption(text, parsed)) {
         return ServerFit::kNotAServer;
+    }
+    if (parsed.host.size() > kMaxHostLength) {
+        return ServerFit::kTooLong;
     }
     if (parsed.nts && !kNtsBuilt) {
         return ServerFit::kNoNts;

@@ -49,11 +49,16 @@ bool ParseServerOption(const std::string& text, std::string& host, std::uint16_t
 // The same, or any of them after "nts:" (its port 4460 unless given).
 bool ParseServerOption(const std::string& text, ServerOption& server);
 
+// The longest name of a server, on every platform: a DNS name's longest,
+// beyond any address's.
+constexpr std::size_t kMaxHostLength = 253;
+
 // The rules a server given must meet, the same for --server and for the
 // servers chosen in the window: its place among those given (from 0) is
-// within kMaxTimeServers, its text is a server, and NTS is built when it
-// asks for NTS. kFits with server set; each caller words the others.
-enum class ServerFit { kFits, kTooMany, kNotAServer, kNoNts };
+// within kMaxTimeServers, its text is a server whose name is at most
+// kMaxHostLength, and NTS is built when it asks for NTS. kFits with server
+// set; each caller words the others.
+enum class ServerFit { kFits, kTooMany, kNotAServer, kTooLong, kNoNts };
 ServerFit FitServer(const std::string& text, std::size_t place, ServerOption& server);
 
 // The server as the user would write it: "HOST", or with its port when

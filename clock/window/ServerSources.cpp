@@ -136,6 +136,9 @@ ServerEntriesIssue ServerEntriesIssueOf(const std::vector<std::string>& entries)
         case ServerFit::kNotAServer:
             issue.kind = ServerEntriesIssue::Kind::kNotAServer;
             return issue;
+        case ServerFit::kTooLong:
+            issue.kind = ServerEntriesIssue::Kind::kTooLong;
+            return issue;
         case ServerFit::kNoNts:
             issue.kind = ServerEntriesIssue::Kind::kNoNts;
             return issue;
@@ -157,6 +160,8 @@ std::string ServerEntriesProblem(const std::vector<std::string>& entries)
         return Filled(CLOCK_TEXT(SERVERS_TOO_MANY), {std::to_string(kMaxTimeServers)});
     case ServerEntriesIssue::Kind::kNotAServer:
         return Filled(CLOCK_TEXT(SERVER_NOT_HOST_PORT), {number, issue.text});
+    case ServerEntriesIssue::Kind::kTooLong:
+        return Filled(CLOCK_TEXT(SERVER_TOO_LONG), {number, std::to_string(kMaxHostLength)});
     case ServerEntriesIssue::Kind::kNoNts:
         return Filled(CLOCK_TEXT(USAGE_NO_NTS), {issue.text});
     case ServerEntriesIssue::Kind::kTwice:
@@ -175,6 +180,9 @@ std::string ServerEntriesLogText(const ServerEntriesIssue& issue)
         return "more than " + std::to_string(kMaxTimeServers) + " time servers";
     case ServerEntriesIssue::Kind::kNotAServer:
         return "server " + number + ": \"" + issue.text + "\" is not HOST[:PORT]";
+    case ServerEntriesIssue::Kind::kTooLong:
+        return "server " + number + ": a name has at most " + std::to_string(kMaxHostLength)
+            + " characters";
     case ServerEntriesIssue::Kind::kNoNts:
         return "this build has no NTS: " + issue.text;
     case ServerEntriesIssue::Kind::kTwice:

@@ -44,7 +44,7 @@ std::vector<std::pair<std::string, std::string>> ServerEntryValues(
 // names the same server as an earlier one); kNone when each is empty or a
 // server as --server takes it.
 struct ServerEntriesIssue {
-    enum class Kind { kNone, kTooMany, kNotAServer, kNoNts, kTwice };
+    enum class Kind { kNone, kTooMany, kNotAServer, kTooLong, kNoNts, kTwice };
     Kind kind = Kind::kNone;
     std::size_t entry = 0;   // which, from 0
     std::string text;        // as typed, its first 60 bytes

@@ -46,8 +46,11 @@ INT_PTR CALLBACK ServersProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     }
     edit->typed.clear();
     for (int i = 0; i < edit->texts.lines; ++i) {
-        wchar_t text[256] = {};
-        GetDlgItemTextW(window, edit->texts.firstEdit + i, text, 256);
+        // Whatever was typed, however long: the rules refuse what is not a server.
+        const HWND line = GetDlgItem(window, edit->texts.firstEdit + i);
+        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(line)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            GetWindowTextW(line, text.data(), static_cast<int>(text.size()))));
         edit->typed.push_back(Narrow(text));
     }
     const std::string wrong = edit->problem(edit->typed);

@@ -1,11 +1,17 @@
 #include <windows.h>
 
+#include <string>
+
 #include "platform/Settings.h"
 #include "platform/win32/Text.h"
 
 namespace platform {
 
 namespace {
+
+// Room for the longest server a save keeps ("nts:", a name of 253
+// characters in brackets, a port) and for far more.
+constexpr std::size_t kMaxValueCharacters = 1023;
 
 class RegistrySettings final : public Settings {
 public:
@@ -33,9 +39,9 @@ public:
         if (m_key == nullptr) {
             return std::nullopt;
         }
-        // The values are short numbers: a longer value, or one of another
-        // type, is no value of ours, told and left as it is.
-        wchar_t value[64] = {};
+        // The values are numbers and server names: a longer value, or one
+        // of another type, is no value of ours, told and left as it is.
+        wchar_t value[kMaxValueCharacters + 1] = {};
         DWORD bytes = sizeof value;
         const LSTATUS status = RegGetValueW(m_key, nullptr, Widen(key).c_str(), RRF_RT_REG_SZ,
                                             nullptr, value, &bytes);
@@ -44,8 +50,9 @@ public:
         }
         if (status != ERROR_SUCCESS) {
             m_report("HKEY_CURRENT_USER\\Software\\sntp-clock\\" + key
-                     + (status == ERROR_MORE_DATA ? ": longer than 63 characters"
-                                                  : ": not a text value")
+                     + (status == ERROR_MORE_DATA
+                            ? ": longer than " + std::to_string(kMaxValueCharacters) + " characters"
+                            : std::string(": not a text value"))
                      + "; the defaults are used");
             return std::nullopt;
         }

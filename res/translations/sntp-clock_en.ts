@@ -120,6 +120,10 @@
         <translation>Server %1: &quot;%2&quot; is not HOST[:PORT]</translation>
     </message>
     <message>
+        <source>サーバー %1: 名前は %2 文字までです</source>
+        <translation>Server %1: a name has at most %2 characters</translation>
+    </message>
+    <message>
         <source>サーバー %1 はサーバー %2 と同じです</source>
         <translation>Server %1 is the same as server %2</translation>
     </message>
