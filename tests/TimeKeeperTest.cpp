@@ -826,6 +826,38 @@ TEST(TimeKeeperTest, TheRequestWindowsAreStretchedByTheFastestDrift)
     }
 }
 
+// A server's standing goes with it to the window that opens again: the
+// requests it was sent still hold the bounds, its DENY still stops it, and
+// its RATE still slows it.
+TEST(TimeKeeperTest, AStandingTakenOverKeepsTheBoundsTheStopAndThePeriod)
+{
+    SimulatedClocks world;
+    TimeKeeper first(kHour);
+    first.BeginSync();
+    for (int query = 0; query < 8; ++query) {
+        first.Take(Answer(world, 0.25, 0.010), Read(world));
+    }
+    first.Take(Failed(world, Measurement::Result::kKissOfDeath, kKissRate), Read(world));
+    first.EndSync();
+    TimeKeeper next(kHour);
+    next.TakeOver(first.StandingNow());
+    EXPECT_EQ(next.AllowedRequests(world.Steady()).requests, 0u);
+    EXPECT_TRUE(next.MaySync());
+    world.Advance(3600.0);
+    next.BeginSync();
+    next.Take(Answer(world, 0.25, 0.010), Read(world));
+    EXPECT_EQ(next.EndSync(), 2 * kHour);
+
+    TimeKeeper refused(kHour);
+    refused.BeginSync();
+    refused.Take(Failed(world, Measurement::Result::kKissOfDeath, kKissDeny), Read(world));
+    refused.EndSync();
+    TimeKeeper after(kHour);
+    after.TakeOver(refused.StandingNow());
+    EXPECT_FALSE(after.MaySync());
+    EXPECT_EQ(after.StopCode(), kKissDeny);
+}
+
 // Where a server's time lies, for the choice among servers: half the
 // delay, the root distance and 100 us for the stamps, widened by the age at
 // the instant weighed: 500 ppm until the fit spans half an hour, and then

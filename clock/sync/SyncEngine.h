@@ -103,6 +103,11 @@ public:
     // Of the last tick's minute.
     const std::string& StandardTimeNote() const { return m_standardTimeNote; }
     const TimeKeeper& Keeper(std::size_t source = 0) const { return m_sources[source].keeper; }
+    // A source's standing from before the window opened again (TimeKeeper.h).
+    void TakeOver(std::size_t source, const TimeKeeper::Standing& standing)
+    {
+        m_sources[source].keeper.TakeOver(standing);
+    }
 
 private:
     struct Source {

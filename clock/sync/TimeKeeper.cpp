@@ -276,6 +276,14 @@ TimeKeeper::RequestAllowance TimeKeeper::AllowedRequests(const SteadyReadings& n
     return allowed;
 }
 
+void TimeKeeper::TakeOver(const Standing& standing)
+{
+    m_requests = standing.requests;
+    m_stopped = standing.stopped;
+    m_stopCode = standing.stopCode;
+    m_period = std::max(m_period, standing.period);
+}
+
 void TimeKeeper::BeginSync()
 {
     ++m_sync;

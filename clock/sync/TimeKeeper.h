@@ -158,6 +158,19 @@ public:
     // The delay from now to the next sync, after the last query of this one.
     std::chrono::milliseconds EndSync();
 
+    // What the server's own words and the requests sent to it made of its
+    // rules: the requests of the last hour, its stop, its period after RATE.
+    // They belong to the server for the whole run: the window that opens
+    // again with the servers chosen in it takes them over.
+    struct Standing {
+        std::deque<std::chrono::nanoseconds> requests;  // on the boot-time clock
+        bool stopped = false;
+        std::uint32_t stopCode = 0;
+        std::chrono::milliseconds period{0};
+    };
+    Standing StandingNow() const { return Standing{m_requests, m_stopped, m_stopCode, m_period}; }
+    void TakeOver(const Standing& standing);
+
     // What the last sync's failure was, if it had no answer.
     SyncFailure LastFailure() const { return m_lastFailure; }
     std::uint32_t StopCode() const { return m_stopCode; }

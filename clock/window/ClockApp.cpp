@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <future>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -92,6 +93,10 @@ bool CClockApp::InitInstance()
         platform::OpenSettings([](const std::string& problem) {
             platform::ReportDiagnostic("settings: " + problem);
         });
+    // Each server's standing (its requests, its stop, its slowed period)
+    // holds for the whole run, across every window the servers chosen in
+    // one open: by what each query asks.
+    std::map<std::string, TimeKeeper::Standing> standings;
     for (;;) {
         std::vector<std::string> kept;
         if (settings != nullptr) {
@@ -112,6 +117,7 @@ bool CClockApp::InitInstance()
         std::vector<std::unique_ptr<OffsetSource>> servers;
         std::vector<OffsetSource*> offsets;
         std::vector<std::string> names;
+        std::vector<std::string> asks;  // each one's key among the standings
         for (const ServerSource& source : StartUpSources(asked)) {
             std::unique_ptr<OffsetSource> server =
                 MakeServerOffsetSource(source.host, source.port, source.nts, m_options.ntsTrust,
@@ -119,12 +125,20 @@ bool CClockApp::InitInstance()
             if (server != nullptr) {
                 offsets.push_back(server.get());
                 names.push_back(source.name);
+                asks.push_back(std::string(source.nts ? "nts:" : "") + source.host + " "
+                               + std::to_string(source.port));
                 servers.push_back(std::move(server));
             }
         }
         ClockParts parts = ProgramParts(offsets, names);
         parts.now = m_build.utcNow;
         parts.settings = settings.get();
+        for (const std::string& ask : asks) {
+            const auto found = standings.find(ask);
+            parts.standings.push_back(found != standings.end()
+                                          ? std::optional<TimeKeeper::Standing>(found->second)
+                                          : std::nullopt);
+        }
         ClockOptions chosen;
         chosen.resyncMilliseconds = m_build.resyncMilliseconds;
         chosen.daylightSaving = m_options.daylightSaving;
@@ -137,6 +151,10 @@ bool CClockApp::InitInstance()
         // it changed.
         if (dialog.DoModal() != kReopenResult) {
             return false;
+        }
+        const std::vector<TimeKeeper::Standing> ended = dialog.Standings();
+        for (std::size_t server = 0; server < ended.size() && server < asks.size(); ++server) {
+            standings[asks[server]] = ended[server];
         }
     }
 }

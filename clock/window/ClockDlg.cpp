@@ -66,6 +66,20 @@ CClockDlg::CClockDlg(ClockParts parts, ClockOptions options)
                                               + ": no such host (the name does not resolve)");
                })
 {
+    for (std::size_t server = 0; server < m_parts.standings.size(); ++server) {
+        if (m_parts.standings[server] && server < m_bursts.size()) {
+            m_engine.TakeOver(server, *m_parts.standings[server]);
+        }
+    }
+}
+
+std::vector<TimeKeeper::Standing> CClockDlg::Standings() const
+{
+    std::vector<TimeKeeper::Standing> standings;
+    for (std::size_t server = 0; server < m_bursts.size(); ++server) {
+        standings.push_back(m_engine.Keeper(server).StandingNow());
+    }
+    return standings;
 }
 
 CClockDlg::~CClockDlg() = default;

@@ -59,6 +59,9 @@ struct ClockParts {
     // Where the window's place and the servers chosen are kept between
     // runs; none keeps nothing.
     platform::Settings* settings = nullptr;
+    // Each server's standing from a window before this one in the run,
+    // by index as offsets; none for a server new to the run.
+    std::vector<std::optional<TimeKeeper::Standing>> standings;
 };
 
 // How the window runs: what the build, the command line and the settings
@@ -84,6 +87,8 @@ public:
 
     // Runs the window until it is closed.
     int DoModal();
+    // Each server's standing, once the window has ended: for the next.
+    std::vector<TimeKeeper::Standing> Standings() const;
 
     bool OnInitDialog() override;
     void OnTimer(unsigned id) override;

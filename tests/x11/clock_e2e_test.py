@@ -391,6 +391,18 @@ class ClockTest(unittest.TestCase):
             self.assertTrue(wait_for(lambda: served.requests["127.0.0.1"] > 0, 10),
                             "the server chosen was not asked")
             self.assert_face_shows_corrected_time("chosen", ahead=SERVED_AHEAD)
+            # Chosen again and again, the window opening anew each time: the
+            # server's bounds on requests hold across the windows.
+            for _ in range(3):
+                previous = self.window
+                self.menu("n")
+                time.sleep(0.3)
+                run("xdotool", "key", "Return")
+                self.assertTrue(wait_for(lambda: self.clock.window() != previous, 10),
+                                "not reopened")
+                self.window = self.clock.window()
+            self.assertLessEqual(served.requests["127.0.0.1"], 8)
+            self.assert_face_shows_corrected_time("chosen-again", ahead=SERVED_AHEAD)
             self.close_with_escape()
             with open(os.path.join(folder, ".config", "sntp-clock", "sntp-clock.ini")) as ini:
                 self.assertIn(f"1=127.0.0.1:{served.port}\n", ini.read())
