@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/shown/Texts.h"
 #include "clock/window/CommandLine.h"
 #include "clock/window/ServerSources.h"
 
@@ -335,11 +336,11 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
     EXPECT_EQ(ProgramNameOf("C:\\Tools\\clock.exe"), "clock.exe");
     EXPECT_EQ(ProgramNameOf("sntp-clock"), "sntp-clock");
     // The lines after the first align under the program's name.
-    EXPECT_EQ(UsageText("sntp-clock").rfind("使い方: sntp-clock [--server [nts:]HOST[:PORT]]... "
-                                            "[--nts-trust FILE]\n"
-                                            "                   [--daylight-saving] [--on-top]\n"
-                                            "        sntp-clock --help | --version\n",
-                                            0),
+    const std::string synopsis = "使い方: sntp-clock [--server [nts:]HOST[:PORT]]... "
+                                 "[--nts-trust FILE]\n"
+                                 "                   [--daylight-saving] [--on-top]\n"
+                                 "        sntp-clock --help | --version\n";
+    EXPECT_EQ(UsageText("sntp-clock").rfind(kNtsBuilt ? synopsis : WithoutNtsOptions(synopsis), 0),
               0u);
     EXPECT_EQ(VersionText("sntp-clock").rfind("sntp-clock 1.", 0), 0u);
 }
@@ -348,8 +349,13 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
 // and --nts-trust, and keeps every other line.
 TEST(CommandLineTest, TheUsageOfABuildWithoutNtsLeavesItOut)
 {
-    const std::string usage = UsageText("clock.exe");
+    // The whole usage, as a build with NTS gives it.
+    const std::string program = "clock.exe";
+    const std::string usage =
+        Filled(CLOCK_TEXT(USAGE), {program, std::string(program.size(), ' '), kTimeServer,
+                                   std::to_string(kMaxTimeServers)});
     const std::string plain = WithoutNtsOptions(usage);
+    EXPECT_EQ(UsageText(program), kNtsBuilt ? usage : plain);
     EXPECT_EQ(plain.rfind("使い方: clock.exe [--server HOST[:PORT]]...\n"
                           "                  [--daylight-saving] [--on-top]\n",
                           0),
@@ -394,9 +400,10 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
     }
     const std::string usage = UnwrappedText(UsageText("clock.exe"));
     EXPECT_EQ(usage.substr(0, usage.find("\n\n")),
-              "使い方: clock.exe [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]\n"
-              "[--daylight-saving] [--on-top]\n"
-              "clock.exe --help | --version");
+              std::string("使い方: clock.exe [--server ") + (kNtsBuilt ? "[nts:]" : "")
+                  + "HOST[:PORT]]..." + (kNtsBuilt ? " [--nts-trust FILE]" : "") + "\n"
+                  + "[--daylight-saving] [--on-top]\n"
+                  + "clock.exe --help | --version");
     EXPECT_NE(usage.find("\n--server HOST[:PORT]\n\t" + std::string(kTimeServer)
                          + " の代わりにこの時刻サーバーに問い合わせる(名前、IPv4 アドレスまたは "
                            "[IPv6] アドレス。ポートを書かなければ 123)。4 つまで書け、"),

@@ -20,7 +20,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kAbandonSliceMilliseconds = 50;
 constexpr char kAlpn[] = "ntske/1";
 constexpr char kExporterLabel[] = "EXPORTER-network-time-security";
 
@@ -60,7 +59,7 @@ NtsKeFailure Await(int fd, short events, Clock::time_point deadline,
         }
         pollfd watched{fd, events, 0};
         const int ready = poll(&watched, 1,
-                               static_cast<int>(std::min<long long>(left, kAbandonSliceMilliseconds)));
+                               static_cast<int>(std::min<long long>(left, kAbandonLatencyMilliseconds)));
         if (ready > 0) {
             return NtsKeFailure::kNone;
         }

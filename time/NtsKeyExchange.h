@@ -31,7 +31,7 @@ struct NtsKeResult {
 };
 
 // trustFile: PEM certificates to trust instead of the system's; empty for
-// the system's. Returns within milliseconds, or within 50 ms of abandon.
+// the system's. Returns within milliseconds, or within kAbandonLatencyMilliseconds of abandon.
 NtsKeResult RunNtsKeyExchange(const std::string& host, std::uint16_t port,
                               const std::string& trustFile, std::uint32_t milliseconds,
                               const std::atomic<bool>* abandon);

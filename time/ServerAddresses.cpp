@@ -151,6 +151,6 @@ Lookup ResolveServerWithin(const char* host, std::uint16_t port,
         }
         // In slices, so that abandon is seen.
         lookup->done.wait_for(lock, std::min<std::chrono::steady_clock::duration>(
-                                        deadline - now, std::chrono::milliseconds(50)));
+                                        deadline - now, std::chrono::milliseconds(kAbandonLatencyMilliseconds)));
     }
 }

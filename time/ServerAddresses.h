@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "time/AbandonLatency.h"
+
 
 // One socket address (sockaddr_in or sockaddr_in6), kept as bytes so that
 // this header needs no socket headers.
@@ -42,7 +44,7 @@ std::string AddressText(const SocketAddress& address);
 // The same with a time limit: a name is looked up on a thread of its own,
 // left to finish alone when the lookup takes longer than milliseconds
 // (kTimedOut) or abandon, when given, becomes true (kAbandoned, within
-// 50 ms). Addresses are taken at once.
+// kAbandonLatencyMilliseconds). Addresses are taken at once.
 Lookup ResolveServerWithin(const char* host, std::uint16_t port,
                          std::vector<SocketAddress>& addresses, std::uint32_t milliseconds,
                          const std::atomic<bool>* abandon);

@@ -78,7 +78,6 @@ public:
     // When given, another thread may set it to end the wait for the reply
     // within kAbandonLatencyMilliseconds.
     const std::atomic<bool>* m_abandon = nullptr;
-    static constexpr std::uint32_t kAbandonLatencyMilliseconds = 50;
     // The local clock the exchange is stamped by: the one the offset corrects.
     CNtpTime (*m_clock)() = &CNtpTime::Now;
     // The addresses whose server told the clock to stop asking (DENY,

@@ -22,6 +22,7 @@
 #include "clock/sync/BurstPlan.h"
 #include "clock/sync/Measurement.h"
 #include "clock/sync/SyncEngine.h"
+#include "time/AbandonLatency.h"
 
 // At start-up the window waits this long at most for every server's first
 // answer.
@@ -80,7 +81,7 @@ public:
     // so that the first choice among the sources has them all; or until
     // giveUp says so, which is asked at least every kGiveUpLatency.
     void StartUp(std::chrono::nanoseconds wait, const std::function<bool()>& giveUp = {});
-    static constexpr std::chrono::milliseconds kGiveUpLatency{50};
+    static constexpr std::chrono::milliseconds kGiveUpLatency{kAbandonLatencyMilliseconds};
     // Starts a sync of every source; one whose burst is pending starts when
     // that ends, and one that was told to stop asking never does.
     void SyncAll();

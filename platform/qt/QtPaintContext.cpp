@@ -5,6 +5,8 @@
 #include <QFontMetricsF>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -16,6 +18,10 @@ constexpr int kReferencePixelSize = 256;
 // Qt's own synthetic bold reaches only glyphs drawn as bitmaps, not the
 // outlines a scaled painter draws.
 constexpr double kEmboldenPerEm = 1.0 / 24.0;
+
+// The share of the box the ink of a face whose metrics would overfill it
+// is fitted into: a margin on each side as the usual faces leave.
+constexpr double kInkShare = 0.94;
 
 QColor ToQColor(COLORREF color)
 {
@@ -105,21 +111,44 @@ void QtPaintContext::DrawTextTopCentred(const std::string& text, const Rect& log
     }
     const QRectF box = ToDevice(logical);
     const QPointF origin(-width / 2, m_font->ascent);
+    QPainterPath outline;
+    if (glyphByGlyph) {
+        outline = glyphs.Outline(text, origin);
+    } else {
+        outline.addText(origin, m_font->font, shaped);
+    }
+    // The ink, as the box's scale would draw it: where a face's metrics
+    // (a CJK face's average width, say) make it reach the box's outer
+    // pixels, it is scaled down and centred to fit, so that no stroke is
+    // clipped.
+    const double bold = m_font->emboldenWidth / 2.0;
+    const QRectF ink = outline.boundingRect().adjusted(-bold, -bold, bold, bold);
+    double scaleX = m_fontScaleX;
+    double scaleY = m_fontScaleY;
+    double shiftX = 0.0;
+    double shiftY = 0.0;
+    if (!ink.isEmpty()) {
+        const double left = box.width() / 2.0 + ink.left() * scaleX;
+        const double right = box.width() / 2.0 + ink.right() * scaleX;
+        if (left < 1.0 || right > box.width() - 1.0) {
+            scaleX = std::min(scaleX, box.width() * kInkShare / ink.width());
+            shiftX = -ink.center().x();
+        }
+        if (ink.top() * scaleY < 1.0 || ink.bottom() * scaleY > box.height() - 1.0) {
+            scaleY = std::min(scaleY, box.height() * kInkShare / ink.height());
+            shiftY = box.height() / 2.0 / scaleY - ink.center().y();
+        }
+    }
 
     m_painter.save();
     m_painter.setClipRect(box);
     m_painter.translate(box.center().x(), box.top());
-    m_painter.scale(m_fontScaleX, m_fontScaleY);
+    m_painter.scale(scaleX, scaleY);
+    m_painter.translate(shiftX, shiftY);
     // The character cells are painted in the background colour, as an
     // opaque text background.
     m_painter.fillRect(QRectF(-width / 2, 0, width, m_font->cell), m_background);
     if (m_font->emboldenWidth > 0.0) {
-        QPainterPath outline;
-        if (glyphByGlyph) {
-            outline = glyphs.Outline(text, origin);
-        } else {
-            outline.addText(origin, m_font->font, shaped);
-        }
         m_painter.setRenderHint(QPainter::Antialiasing);
         m_painter.fillPath(outline, m_textColor);
         m_painter.strokePath(outline, QPen(m_textColor, m_font->emboldenWidth, Qt::SolidLine,

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32PaintContext.h"
 
+#include <algorithm>
+
 #include "platform/win32/Text.h"
 
 namespace platform {
@@ -23,6 +25,12 @@ HFONT Win32FontCache::Font(const FontSpec& asked)
                                    FALSE, FALSE, DEFAULT_CHARSET, OUT_CHARACTER_PRECIS,
                                    CLIP_CHARACTER_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, nullptr);
     if (font != nullptr) {
+        // The narrower cuts a resized window asks for come and go: the few
+        // latest are kept, and the first, the face's own, always.
+        if (m_fonts.size() >= kMostFonts) {
+            DeleteObject(m_fonts[1].font);
+            m_fonts.erase(m_fonts.begin() + 1);
+        }
         m_fonts.push_back(Made{asked, font});
     }
     return font;
@@ -80,6 +88,7 @@ bool Win32PaintContext::SelectFont(const FontSpec& font)
     if (made == nullptr) {
         return false;
     }
+    m_spec = font;
     if (made != m_font) {
         m_font = made;
         SelectObject(m_dc, made);
@@ -90,8 +99,52 @@ bool Win32PaintContext::SelectFont(const FontSpec& font)
 void Win32PaintContext::DrawTextTopCentred(const std::string& text, const Rect& logical)
 {
     const std::wstring line = Widen(text);
+    const int length = static_cast<int>(line.size());
     RECT box{logical.left, logical.top, logical.right, logical.bottom};
-    DrawTextW(m_dc, line.c_str(), static_cast<int>(line.size()), &box, DT_CENTER);
+    // The ink: the advances, less what the first and last glyphs leave
+    // blank of them (or plus what they reach beyond). Where a face's
+    // metrics (a CJK face's average width, say) make it reach the box's
+    // outer pixels, a narrower cut of the face draws it, so that no stroke
+    // is clipped; narrower again where the cut drawn at this size comes
+    // out wider than asked.
+    POINT pixel[2] = {{0, 0}, {1, 0}};
+    DPtoLP(m_dc, pixel, 2);
+    const int onePixel = std::max<LONG>(1, pixel[1].x - pixel[0].x);
+    const int room = box.right - box.left;
+    // Each glyph's advance is rounded to whole pixels as drawn: up to half
+    // a pixel each beyond what the logical measure says.
+    const int rounding = length * onePixel / 2;
+    FontSpec fitted = m_spec;
+    HFONT narrower = nullptr;
+    for (int attempt = 0; attempt < 4 && length > 0; ++attempt) {
+        SIZE extent{};
+        ABC first{};
+        ABC last{};
+        if (!GetTextExtentPoint32W(m_dc, line.c_str(), length, &extent)
+            || !GetCharABCWidthsW(m_dc, line.front(), line.front(), &first)
+            || !GetCharABCWidthsW(m_dc, line.back(), line.back(), &last)) {
+            break;
+        }
+        // A and C: the blank before the first glyph's ink and after the
+        // last's, negative where the ink overhangs the advance.
+        const int ink = extent.cx - first.abcA - last.abcC;
+        if (ink <= 0 || ink + rounding <= room - 2 * onePixel || fitted.averageWidth <= 1) {
+            break;
+        }
+        fitted.averageWidth = std::max(1, static_cast<int>(static_cast<long long>(
+                                              fitted.averageWidth) * room * 94 / 100 / ink));
+        // Not selected while the cache may let go of it.
+        SelectObject(m_dc, m_font);
+        narrower = m_fonts.Font(fitted);
+        if (narrower == nullptr) {
+            break;
+        }
+        SelectObject(m_dc, narrower);
+    }
+    DrawTextW(m_dc, line.c_str(), length, &box, DT_CENTER);
+    if (narrower != nullptr) {
+        SelectObject(m_dc, m_font);
+    }
 }
 
 }  // namespace platform

@@ -25,6 +25,7 @@ public:
     HFONT Font(const FontSpec& asked);
 
 private:
+    static constexpr std::size_t kMostFonts = 8;
     struct Made {
         FontSpec asked;
         HFONT font;
@@ -57,6 +58,7 @@ private:
     COLORREF m_backColor = CLR_INVALID;
     COLORREF m_textColor = CLR_INVALID;
     HFONT m_font = nullptr;
+    FontSpec m_spec{};  // what m_font was asked as
 };
 
 }  // namespace platform

@@ -267,7 +267,7 @@ class WineClockTest(unittest.TestCase):
         usage = clock("--bogus")
         self.assertEqual(usage.returncode, 2)
         self.assertIn("知らないオプションです: --bogus", usage.stderr)
-        self.assertIn("使い方: clock.exe [--server [nts:]HOST[:PORT]]", usage.stderr)
+        self.assertIn("使い方: clock.exe [--server HOST[:PORT]]...\n", usage.stderr)
         # No TLS 1.3 library is built for Windows: NTS is refused, not
         # quietly replaced by plain SNTP.
         nts = clock("--server", "nts:time.example")
@@ -496,7 +496,7 @@ class WineClockTest(unittest.TestCase):
         key = r"HKCU\Software\sntp-clock"
         for value, kind, data, told in (
                 ("window/x", "REG_DWORD", "5", "not a text value"),
-                ("window/y", "REG_SZ", "1" * 70, "longer than 63 characters")):
+                ("window/y", "REG_SZ", "1" * 1100, "longer than 1023 characters")):
             with self.subTest(value=value):
                 subprocess.run(["wine", "reg", "delete", key, "/f"], capture_output=True,
                                timeout=60)
