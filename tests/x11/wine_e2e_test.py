@@ -17,8 +17,8 @@ import tempfile
 import time
 import unittest
 
-from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, capture, read,
-                       sntp_offset, standard_offset_seconds,
+from clock_env import (TIME_SERVER, ChronyChain, Clock, ScriptedSntpServer, ShiftingRelay,
+                       capture, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        sync_lines, texts_between, tip_dates, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
@@ -205,19 +205,24 @@ class WineClockTest(unittest.TestCase):
         started = time.time()
         env, caption = (ENGLISH_WINDOWS, ENGLISH_CAPTION) if english else (None, CAPTION)
         clock, window = self.start(env=env, caption=caption)
-        appeared = time.time()
         x, y, width, height, _ = geometry(window)
         run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
         tip = clock.tooltip(window)
         self.assertIsNotNone(tip, "no tooltip")
         picture = capture(tip, os.path.join(self.shots, "tip.png"))
-        now = time.time() + SERVER_AHEAD
+        captured = time.time()
+        now = captured + SERVER_AHEAD
         dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset, english)
         # The start-up answer: its second on the face's clock, and the
-        # offset to the millisecond, which may round either way.
-        tips = [(date, line) for date in dates
-                for line in sync_lines(started, appeared, SERVER_AHEAD, self.zone_offset,
-                                       (served, served - 1, served + 1), english)]
+        # offset to the millisecond. That one answer's error is half its
+        # round trip's asymmetry, a few milliseconds on a busy machine: the
+        # likeliest offsets first, and each second up to the capture, should
+        # the answer have come after the window opened.
+        offsets = sorted(range(served - 5, served + 6), key=lambda offset: abs(offset - served))
+        tips = [(date, line) for offset in offsets
+                for line in sync_lines(started, captured, SERVER_AHEAD,
+                                       self.zone_offset, (offset,), english)
+                for date in dates]
         clock.close()
         shown = []
         for date, line in tips:
@@ -350,6 +355,42 @@ class WineClockTest(unittest.TestCase):
         finally:
             for server in served:
                 server.stop()
+
+    def test_a_server_that_turns_false_while_shown_never_reaches_the_face(self):
+        """Three relays in front of one scripted server, the clock asking
+        every 4 s within its bound of 8 requests a minute; the first relay
+        the fastest, so that the face shows it, the others 1.4 s slower.
+        Twice it turns 5 s false and true again: the face's text is the true
+        corrected time at every look."""
+        served = ScriptedSntpServer(SERVED_AHEAD, ("127.0.0.1",))
+        addresses = ("127.0.0.4", "127.0.0.5", "127.0.0.6")
+        relays = [ShiftingRelay(address, "127.0.0.1", served.port) for address in addresses]
+        try:
+            for relay in relays[1:]:
+                relay.delay = 1.4
+            arguments = [argument for address in addresses for argument in ("--server", address)]
+            started = time.time()
+            self.start("clock_quick_resync.exe", *arguments)
+            time.sleep(max(0.0, started + 55.0 - time.time()))
+            wrong = []
+            for turn in range(2):
+                for shift in (5.0, 0.0):
+                    relays[0].shift = shift
+                    until = time.time() + 12.0
+                    while time.time() < until:
+                        before = time.time()
+                        text = self.face_text()
+                        after = time.time()
+                        if text not in texts_between(before + SERVED_AHEAD - 1.0,
+                                                     after + SERVED_AHEAD, self.zone_offset,
+                                                     "%H:%M:%S"):
+                            wrong.append((turn, shift, round(before, 1), text))
+                        time.sleep(0.3)
+            self.assertEqual(wrong, [])
+        finally:
+            for relay in relays:
+                relay.stop()
+            served.stop()
 
     def test_enter_is_ignored_and_escape_ends_the_program(self):
         clock, window = self.start()
