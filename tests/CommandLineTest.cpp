@@ -243,6 +243,9 @@ TEST(CommandLineTest, AnAddressIsOneSourceHoweverItIsNamed)
          {"192.0.2.7 123 192.0.2.7", "192.0.2.7 1123 192.0.2.7:1123"}},
         {"an NTS name twice", {{"nts.example", 4460, true}, {"NTS.example", 4460, true}}, {{}, {}},
          {"nts.example 4460 nts:nts.example"}},
+        // Its certificate holds the name: asked by it, whatever it resolves to.
+        {"an NTS name on two addresses", {{"nts.example", 4460, true}},
+         {{"192.0.2.1", "192.0.2.2"}}, {"nts.example 4460 nts:nts.example"}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
