@@ -7,11 +7,13 @@
 #include <QApplication>
 #include <QToolTip>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
 
+#include "clock/sync/SyncBurst.h"
 #include "clock/window/ClockApp.h"
 #include "clock/window/ClockDlg.h"
 #include "res/resource.h"
@@ -165,6 +167,35 @@ TEST(ScriptedBurstTest, TheLeastDelayCountsAndADenialStopsTheQueries)
     EXPECT_EQ(server.Measurements(), 4);
     EXPECT_EQ(tip, "2026年12月22日\n同期 11:59:58 +0.250 秒\n"
                    "時刻サーバーに拒否されました (DENY): 再起動まで問い合わせません");
+}
+
+// A burst's thread tells the window of its first answer and of its end,
+// no more; a second start while the server still holds its reply is
+// refused at once, asking nothing.
+TEST(ScriptedBurstTest, ABurstTellsItsFirstAnswerAndItsEndAndStartsOnceAtATime)
+{
+    SimulatedClocks time;
+    ScriptedOffsetSource server;
+    server.Answer(2.5, 0.010, /*held=*/true);
+    server.Answer(2.5, 0.005);
+    server.Answer(2.5, 0.004);
+    std::atomic<int> told{0};
+    SyncBurst burst(
+        server, [&time] { return ClockReadings{time.Now(), time.Steady()}; }, [&told] { ++told; });
+    BurstPlan plan;
+    plan.queries = 3;
+    plan.spacing = std::chrono::milliseconds(0);
+    ASSERT_TRUE(burst.Start(plan));
+    ASSERT_TRUE(PumpUntil([&server] { return server.Measurements() == 1; },
+                          std::chrono::seconds(5)));
+    // Refused while the reply is held: it returns before the release.
+    EXPECT_FALSE(burst.Start(plan));
+    EXPECT_EQ(server.Measurements(), 1);
+    server.Release();
+    ASSERT_TRUE(PumpUntil([&told] { return told == 2; }, std::chrono::seconds(5)));
+    EXPECT_EQ(burst.Take().samples.size(), 3u);
+    EXPECT_EQ(server.Measurements(), 3);
+    EXPECT_EQ(told, 2);
 }
 
 // A later answer of a burst counts from the next tick, not held back until

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/sync/BurstPlan.h"
 #include "clock/sync/SyncEngine.h"
 #include "tests/support/SimulatedClocks.h"
 #include "time/SntpPacket.h"
@@ -419,6 +420,62 @@ TEST(SyncEngineTest, AKissStopsOrSlowsOnlyItsServer)
               std::string::npos)
         << servers.engine.SyncText();
     EXPECT_NEAR(servers.Shown(), 2.5, 1e-9);
+}
+
+// How many queries a burst asks: up to its plan's, never passing its
+// requests; none after a query that could send nothing (no route: the
+// source is unreachable, and seven more would fare no better), nor after
+// a kiss that stops or slows.
+TEST(BurstQueriesTest, ABurstAsksUntilItsBoundOrAnEnd)
+{
+    const auto outcome = [](Measurement::Result result, unsigned packets, std::uint32_t kiss = 0) {
+        Measurement measured;
+        measured.result = result;
+        measured.packets = packets;
+        measured.kissCode = kiss;
+        return measured;
+    };
+    const struct {
+        const char* what;
+        unsigned packets;  // the plan's
+        Measurement each;
+        unsigned asked;
+    } rows[] = {
+        {"silence", 8, outcome(Measurement::Result::kNoAnswer, 1), 8},
+        {"unreachable", 8, outcome(Measurement::Result::kNoAnswer, 0), 1},
+        {"a name on two addresses", 8, outcome(Measurement::Result::kAnswered, 2), 4},
+        {"what the bounds leave", 3, outcome(Measurement::Result::kAnswered, 1), 3},
+        {"DENY", 8, outcome(Measurement::Result::kKissOfDeath, 1, kKissDeny), 1},
+        {"RATE", 8, outcome(Measurement::Result::kKissOfDeath, 1, kKissRate), 1},
+        {"starting (INIT)", 8, outcome(Measurement::Result::kUnsynchronized, 1), 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        BurstPlan plan;
+        plan.packets = row.packets;
+        BurstQueries queries(plan);
+        unsigned asked = 0;
+        for (; queries.MayAsk() && asked < 100; ++asked) {
+            queries.Asked(row.each);
+        }
+        EXPECT_EQ(asked, row.asked);
+    }
+}
+
+// A lone NTS source's failure line names it, as NTS's failures give no time
+// and say which source cannot authenticate.
+TEST(SyncEngineTest, ALoneNtsSourcesFailureNamesIt)
+{
+    SimulatedClocks world;
+    ToJuly2027(world);
+    RecordingZone zone;
+    SyncEngine engine(milliseconds(3600000), zone.Source(), false, {"nts:time.example"});
+    engine.OnTick(Read(world));
+    ASSERT_EQ(engine.RequestSync(0, world.Steady(), false, 8).kind, Kind::kStart);
+    world.Advance(1.0);
+    engine.Take(0, {Sample(world, Measurement::Result::kNtsUntrusted)}, true, Read(world));
+    EXPECT_EQ(engine.SyncText(), "時刻サーバーからの応答はまだありません\n"
+                                 "同期失敗 09:00:01 NTS の証明書を信頼できず (nts:time.example)");
 }
 
 }  // namespace
