@@ -2,7 +2,8 @@
 openbox, synchronised with a real NTP server at its built-in address that
 runs 2.5 s ahead of the system clock.
 
-Usage: clock_e2e_test.py CLOCK QUICK_RESYNC SHIFTED_UTC FACE_RENDER CHRONYD,
+Usage: clock_e2e_test.py CLOCK QUICK_RESYNC SHIFTED_UTC FACE_RENDER CHRONYD
+[TEST ... | --except TEST ...],
 inside tests/in-netns --address 162.159.200.1 --host time.test=::1 --host
 time.test=127.0.0.1, pool.test on 162.159.200.1, 127.0.0.2 and 127.0.0.3,
 and with-x-session; QUICK_RESYNC is the clock asking
@@ -697,4 +698,12 @@ class ClockTest(unittest.TestCase):
 if __name__ == "__main__":
     CLOCK, QUICK_RESYNC, SHIFTED_UTC, FACE_RENDER, CHRONYD = sys.argv[1:6]
     del sys.argv[1:6]
+    if sys.argv[1:2] == ["--except"]:
+        # Every test but those named, so that two runs in two namespaces
+        # share the tests between them.
+        left_out = set(sys.argv[2:])
+        suite = unittest.TestSuite(
+            ClockTest(name) for name in unittest.TestLoader().getTestCaseNames(ClockTest)
+            if f"ClockTest.{name}" not in left_out)
+        sys.exit(0 if unittest.TextTestRunner(verbosity=2).run(suite).wasSuccessful() else 1)
     unittest.main(verbosity=2)
