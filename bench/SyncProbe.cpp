@@ -143,7 +143,7 @@ int main(int argc, char** argv)
             }
             clocks.MoveOn(soonest);
             loop.Driver().OnTick();
-            loop.FireArmed();
+            loop.PassTime(soonest);
         }
         loop.RunWhilePending();
         const ClockReadings now = clocks.Read();

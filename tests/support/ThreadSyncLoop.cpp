@@ -50,11 +50,18 @@ void ThreadSyncLoop::RunWhilePending()
     }
 }
 
-void ThreadSyncLoop::FireArmed()
+void ThreadSyncLoop::PassTime(std::chrono::milliseconds passed)
 {
-    const std::map<std::size_t, std::chrono::milliseconds> armed = m_armed;
-    for (const auto& timer : armed) {
-        m_driver->OnSyncDue(timer.first);
+    std::vector<std::size_t> due;
+    for (auto& [source, left] : m_armed) {
+        left -= passed;
+        if (left.count() <= 0) {
+            due.push_back(source);
+        }
+    }
+    for (const std::size_t source : due) {
+        m_armed.erase(source);
+        m_driver->OnSyncDue(source);
     }
 }
 

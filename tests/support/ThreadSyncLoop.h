@@ -5,7 +5,7 @@
 //
 //   ThreadSyncLoop loop(engine, {&server}, readings);
 //   loop.Driver().SyncAll();  loop.RunWhilePending();
-//   loop.FireArmed();  loop.RunWhilePending();   // the next syncs
+//   loop.PassTime(loop.Armed().at(0));  loop.RunWhilePending();   // the next syncs
 #pragma once
 
 #include <chrono>
@@ -27,10 +27,11 @@ public:
     SyncDriver& Driver() { return *m_driver; }
     // Runs the loop until no burst is pending.
     void RunWhilePending();
-    // The sync timers armed, by source: how long each was armed for.
+    // The sync timers armed, by source: how long each has left.
     const std::map<std::size_t, std::chrono::milliseconds>& Armed() const { return m_armed; }
-    // Fires every armed timer, as if its time had come.
-    void FireArmed();
+    // As if passed went by: each armed timer has that much less left, and
+    // those whose time came fire.
+    void PassTime(std::chrono::milliseconds passed);
 
     void Arm(std::size_t source, std::chrono::milliseconds after) override;
     void Cancel(std::size_t source) override;
