@@ -56,6 +56,15 @@ milliseconds Sync(TimeKeeper& keeper, SimulatedClocks& world, const std::vector<
     return keeper.EndSync();
 }
 
+// Eight answers of a running sync, all at one instant: a minute's worth of
+// requests.
+void TakeEightAtOnce(TimeKeeper& keeper, const SimulatedClocks& world)
+{
+    for (int query = 0; query < 8; ++query) {
+        keeper.Take(Answer(world, 0.25, 0.010), Read(world));
+    }
+}
+
 // A first tick, a sync answering 2.5 s with 10 ms, and the tick after.
 void AnsweredAndTicked(TimeKeeper& keeper, SimulatedClocks& world)
 {
@@ -807,9 +816,7 @@ TEST(TimeKeeperTest, TheRequestWindowsAreStretchedByTheFastestDrift)
     SimulatedClocks world;
     TimeKeeper keeper(kHour);
     keeper.BeginSync();
-    for (int query = 0; query < 8; ++query) {
-        keeper.Take(Answer(world, 0.25, 0.010), Read(world));
-    }
+    TakeEightAtOnce(keeper, world);
     keeper.EndSync();
     const struct {
         double after;
@@ -834,9 +841,7 @@ TEST(TimeKeeperTest, AStandingTakenOverKeepsTheBoundsTheStopAndThePeriod)
     SimulatedClocks world;
     TimeKeeper first(kHour);
     first.BeginSync();
-    for (int query = 0; query < 8; ++query) {
-        first.Take(Answer(world, 0.25, 0.010), Read(world));
-    }
+    TakeEightAtOnce(first, world);
     first.Take(Failed(world, Measurement::Result::kKissOfDeath, kKissRate), Read(world));
     first.EndSync();
     TimeKeeper next(kHour);
