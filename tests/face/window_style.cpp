@@ -1,15 +1,36 @@
 // For the window tests under wine: prints the style bits of the top-level
 // window titled "時計" in hexadecimal, or with "face-text" the text its face
-// gives WM_GETTEXT (ASCII: a time of day); fails when there is no such window.
+// gives WM_GETTEXT (ASCII: a time of day), or with "tip-text" the text the
+// visible tooltip gives it, in UTF-8; fails when there is no such window.
 #include <windows.h>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "res/resource.h"
 
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "tip-text") == 0) {
+        HWND tip = nullptr;
+        while ((tip = FindWindowExW(nullptr, tip, L"tooltips_class32", nullptr)) != nullptr
+               && !IsWindowVisible(tip)) {
+        }
+        if (tip == nullptr) {
+            return 1;
+        }
+        std::wstring text(4096, L'\0');
+        const LRESULT length = SendMessageW(tip, WM_GETTEXT, text.size(),
+                                            reinterpret_cast<LPARAM>(text.data()));
+        text.resize(static_cast<std::size_t>(length));
+        std::string bytes(text.size() * 4 + 1, '\0');
+        const int made = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                             bytes.data(), static_cast<int>(bytes.size()), nullptr,
+                                             nullptr);
+        std::fwrite(bytes.data(), 1, static_cast<std::size_t>(made), stdout);
+        return 0;
+    }
     const HWND window = FindWindowW(nullptr, L"\u6642\u8a08");
     if (window == nullptr) {
         return 1;

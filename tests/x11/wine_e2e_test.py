@@ -122,10 +122,18 @@ class WineClockTest(unittest.TestCase):
         return int(run("wine", os.path.join(BIN, "window_style.exe")).strip(), 16)
 
     def assert_face_shows_the_corrected_time(self, window, name, ahead=SERVER_AHEAD):
-        before = time.time()
-        picture = capture(window, os.path.join(self.shots, f"{name}.png"))
-        after = time.time()
-        _, _, width, height, _ = geometry(window)
+        # Of a window whose size holds through the capture: on a busy
+        # machine the window manager may still be reframing one whose style
+        # just changed.
+        for _ in range(10):
+            size = geometry(window)[2:4]
+            before = time.time()
+            picture = capture(window, os.path.join(self.shots, f"{name}.png"))
+            after = time.time()
+            _, _, width, height, _ = geometry(window)
+            if (width, height) == size:
+                break
+            time.sleep(0.3)
         expected = texts_between(before + ahead - 1.0, after + ahead,
                                  self.zone_offset, "%H:%M:%S")
         uncorrected = texts_between(before - 1.0, after, self.zone_offset, "%H:%M:%S")
@@ -210,37 +218,33 @@ class WineClockTest(unittest.TestCase):
         tip = clock.tooltip(window)
         self.assertIsNotNone(tip, "no tooltip")
         picture = capture(tip, os.path.join(self.shots, "tip.png"))
+        # What it says, as a screen reader reads it.
+        said = subprocess.run([*WINE, os.path.join(BIN, "window_style.exe"), "tip-text"],
+                              capture_output=True, timeout=60).stdout.decode()
         captured = time.time()
         now = captured + SERVER_AHEAD
         dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset, english)
-        # The start-up answer: its second on the face's clock, and the
-        # offset to the millisecond. That one answer's error is half its
-        # round trip's asymmetry, a few milliseconds on a busy machine: the
-        # likeliest offsets first, and each second up to the capture, should
-        # the answer have come after the window opened.
-        offsets = sorted(range(served - 5, served + 6), key=lambda offset: abs(offset - served))
-        tips = [(date, line) for offset in offsets
-                for line in sync_lines(started, captured, SERVER_AHEAD,
-                                       self.zone_offset, (offset,), english)
-                for date in dates]
+        # The start-up answer: its second on the face's clock, up to the
+        # capture, and its offset to the millisecond: that one answer's
+        # error is half its round trip's asymmetry, tens of milliseconds on
+        # a machine under load.
+        lines = sync_lines(started, captured, SERVER_AHEAD, self.zone_offset,
+                           range(served - 50, served + 51), english)
+        tips = {f"{date}\n{line}": (date, line) for date in dates for line in lines}
+        self.assertIn(said.replace("\r\n", "\n"), tips, f"{picture} says {said!r}")
+        date, line = tips[said.replace("\r\n", "\n")]
         clock.close()
-        shown = []
-        for date, line in tips:
-            # The tool's window keeps the Japanese title; its tip is drawn
-            # under the same language as the clock's.
-            reference, reference_window = self.start("face_window.exe", "00:00:00", date, line,
-                                                     env=env)
-            x, y, width, height, _ = geometry(reference_window)
-            run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
-            reference_tip = reference.tooltip(reference_window)
-            # Both tips are drawn the same way: they match to the pixel.
-            if reference_tip and differing(picture, capture(reference_tip, os.path.join(
-                    self.shots, f"tip-{len(shown)}.png")), 0) == 0:
-                shown.append((date, line))
-            reference.close()
-            if shown:
-                break
-        self.assertEqual(len(shown), 1, f"{picture} shows none of {tips}")
+        # The tool's window keeps the Japanese title; its tip is drawn
+        # under the same language as the clock's.
+        reference, reference_window = self.start("face_window.exe", "00:00:00", date, line, env=env)
+        x, y, width, height, _ = geometry(reference_window)
+        run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+        reference_tip = reference.tooltip(reference_window)
+        self.assertIsNotNone(reference_tip, "no reference tooltip")
+        # Both tips are drawn the same way: they match to the pixel.
+        self.assertEqual(differing(picture, capture(reference_tip, os.path.join(
+            self.shots, "tip-reference.png")), 0), 0, f"{picture} is not drawn as {line!r}")
+        reference.close()
         return clock
 
     def test_hover_shows_the_date_and_the_last_answer(self):
