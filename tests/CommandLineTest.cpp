@@ -247,6 +247,13 @@ TEST(CommandLineTest, AnAddressIsOneSourceHoweverItIsNamed)
         {"an NTS name on two addresses", {{"nts.example", 4460, true}},
          {{"192.0.2.1", "192.0.2.2"}}, {"nts.example 4460 nts:nts.example"}},
     };
+    // What keeps a source's standing across windows: its server, whatever the spelling.
+    EXPECT_EQ(ServerSourceKey({"A.Example", 123, "A.Example", false}),
+              ServerSourceKey({"a.example", 123, "a.example", false}));
+    EXPECT_NE(ServerSourceKey({"a.example", 123, "a.example", false}),
+              ServerSourceKey({"a.example", 123, "nts:a.example", true}));
+    EXPECT_NE(ServerSourceKey({"a.example", 123, "a.example", false}),
+              ServerSourceKey({"a.example", 124, "a.example:124", false}));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         std::vector<std::string> asked;

@@ -361,8 +361,13 @@ struct ServerRun {
     bool burstApplied = false;
     std::size_t appliedSinceFalse = 0;
     std::vector<double> sent;
-    std::vector<double> arrivals;  // of the samples not taken yet, in order
-    std::vector<bool> falseArrivals;  // which of those the server answered falsely
+    // The samples not taken yet, in order: when each came, and whether the
+    // server answered it falsely.
+    struct Arrival {
+        double at;
+        bool falseAnswer;
+    };
+    std::vector<Arrival> arrivals;
 };
 
 // One query of server, sent at true time at: its sample, and when it can
@@ -419,11 +424,11 @@ std::optional<std::string> Run(const Scenario& s)
         [&](std::size_t server, int burst, int query, double at) {
             runs[server].sent.push_back(at);
             SimulatedLoop::Queried queried = Query(world, s, server, burst, query, at);
-            runs[server].arrivals.push_back(queried.arrived - 0.002);
             const Server& asked = s.servers[server];
-            runs[server].falseArrivals.push_back(
+            runs[server].arrivals.push_back(ServerRun::Arrival{
+                queried.arrived - 0.002,
                 asked.FalseBy(at) != 0.0 || asked.FalseBy(queried.arrived) != 0.0
-                || (server == 0 && burst == 0 && query == s.falseReply));
+                    || (server == 0 && burst == 0 && query == s.falseReply)});
             return queried;
         });
     bool serverStepAsked = false;
@@ -436,10 +441,9 @@ std::optional<std::string> Run(const Scenario& s)
         }
         std::optional<double> firstAnswered;
         for (const SyncSample& sample : taken.samples) {
-            const double arrived = run.arrivals.front();
-            const bool answeredFalsely = run.falseArrivals.front();
+            const double arrived = run.arrivals.front().at;
+            const bool answeredFalsely = run.arrivals.front().falseAnswer;
             run.arrivals.erase(run.arrivals.begin());
-            run.falseArrivals.erase(run.falseArrivals.begin());
             if (sample.measured.result == Measurement::Result::kAnswered) {
                 run.burstFalse = run.burstFalse || answeredFalsely;
                 if (answeredFalsely) {
@@ -513,10 +517,10 @@ std::optional<std::string> Run(const Scenario& s)
         // armed; a step or a resume starts every server's sync at once, or
         // arms it for when the bounds on requests allow.
         for (std::size_t i = 0; i < runs.size(); ++i) {
-            if (!runs[i].arrivals.empty() && runs[i].arrivals.front() + 0.002 <= t) {
+            if (!runs[i].arrivals.empty() && runs[i].arrivals.front().at + 0.002 <= t) {
                 std::snprintf(failure, sizeof failure,
                               "at %.1f s server %zu's answer of %.3f s is still untaken", t, i,
-                              runs[i].arrivals.front());
+                              runs[i].arrivals.front().at);
                 return std::string(failure);
             }
             if (!engine.Keeper(i).MaySync() || loop.BurstPending(i)) {

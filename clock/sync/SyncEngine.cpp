@@ -61,18 +61,21 @@ bool SyncEngine::Choose(const ClockReadings& now, const TimeKeeper* before, bool
     // Weighed at the newest answer of those that count: the machine's
     // drift since then moves them all alike.
     std::optional<CNtpTime> newest;
+    std::size_t answered = 0;
     for (const Source& source : m_sources) {
+        if (!source.keeper.CountsAt(now.steady)) {
+            continue;
+        }
+        ++answered;
         const std::optional<CNtpTime> at = source.keeper.AnsweredAt();
-        if (at && source.keeper.CountsAt(now.steady) && (!newest || at->Diff(*newest) > 0.0)) {
+        if (!newest || at->Diff(*newest) > 0.0) {
             newest = at;
         }
     }
     std::vector<std::optional<SourceInterval>> intervals;
     intervals.reserve(m_sources.size());
-    std::size_t answered = 0;
     for (const Source& source : m_sources) {
         intervals.push_back(source.keeper.Interval(newest.value_or(utc)));
-        answered += source.keeper.CountsAt(now.steady) ? 1 : 0;
     }
     const SourceChoice choice = SelectSource(intervals, answered);
     if (waiting && !startUpOver) {

@@ -125,8 +125,7 @@ bool CClockApp::InitInstance()
             if (server != nullptr) {
                 offsets.push_back(server.get());
                 names.push_back(source.name);
-                asks.push_back(std::string(source.nts ? "nts:" : "") + source.host + " "
-                               + std::to_string(source.port));
+                asks.push_back(ServerSourceKey(source));
                 servers.push_back(std::move(server));
             }
         }

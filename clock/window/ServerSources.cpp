@@ -68,6 +68,11 @@ std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers
     return sources;
 }
 
+std::string ServerSourceKey(const ServerSource& source)
+{
+    return ServerKey(source.nts ? "nts" : "host", source.host, source.port);
+}
+
 namespace {
 
 std::string EntryKey(std::size_t index)

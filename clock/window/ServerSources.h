@@ -33,6 +33,10 @@ struct ServerSource {
 std::vector<ServerSource> ServerSources(const std::vector<ServerOption>& servers,
                                         const std::vector<std::vector<std::string>>& addresses);
 
+// What a source asks, whatever its spelling: the same for two sources that
+// ask one server (an NTS name, an address or a name, and its port).
+std::string ServerSourceKey(const ServerSource& source);
+
 // The servers kept in the settings, chosen in the window: up to
 // kMaxTimeServers entries under "servers/1" and on, each HOST[:PORT] or
 // empty.
