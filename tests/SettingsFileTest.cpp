@@ -2,14 +2,17 @@
 // folder: what it reads, what it tells, and what a save may replace.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,6 +191,56 @@ TEST_F(SettingsFileTest, ASaveRemovesWhatAKilledSaveLeft)
     EXPECT_FALSE(std::filesystem::exists(old));
     EXPECT_TRUE(std::filesystem::exists(young));
     EXPECT_TRUE(std::filesystem::exists(other));
+}
+
+// Saves killed at random moments, most of them while the file is being
+// written: the settings read whole each time, as one save or the other
+// wrote them, and the next save removes what the killed ones left.
+TEST_F(SettingsFileTest, ASaveKilledAtAnyMomentLeavesTheSettingsWhole)
+{
+    const std::vector<std::pair<std::string, std::string>> first{{"window/x", "1"},
+                                                                 {"note/a", std::string(30000, 'a')}};
+    const std::vector<std::pair<std::string, std::string>> second{{"window/x", "2"},
+                                                                  {"note/a", std::string(30000, 'b')}};
+    ASSERT_TRUE(Open()->WriteAll(first));
+    const std::string firstText = Contents(Ini());
+    ASSERT_TRUE(Open()->WriteAll(second));
+    const std::string secondText = Contents(Ini());
+    std::mt19937 random(7);
+    int leftBehind = 0;
+    for (int kill = 0; kill < 60; ++kill) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const auto settings = Open();
+            for (bool odd = false;; odd = !odd) {
+                settings->WriteAll(odd ? first : second);
+            }
+        }
+        usleep(std::uniform_int_distribution<useconds_t>(2000, 20000)(random));
+        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const std::string now = Contents(Ini());
+        ASSERT_TRUE(now == firstText || now == secondText) << "kill " << kill << ": " << now.size();
+        for (const auto& entry : std::filesystem::directory_iterator(m_config.Path("sntp-clock"))) {
+            if (entry.path() != Ini()) {
+                ++leftBehind;
+                // As a minute after the kill.
+                std::filesystem::last_write_time(
+                    entry.path(), std::filesystem::last_write_time(entry.path()) - std::chrono::hours(1));
+            }
+        }
+    }
+    // Otherwise no kill came while a file was written, and this proves little.
+    EXPECT_GT(leftBehind, 0);
+    EXPECT_TRUE(Open()->WriteAll(first));
+    EXPECT_EQ(Contents(Ini()), firstText);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_config.Path("sntp-clock"))) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"sntp-clock.ini"});
 }
 
 // A link to a regular file stays a link; the file it names is saved.

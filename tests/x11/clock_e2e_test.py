@@ -200,16 +200,22 @@ class ClockTest(unittest.TestCase):
         self.chrony.pause_server()
         try:
             # A name on two addresses is two sources, each asked a burst
-            # of 8 requests.
-            for option, expected in ((f"time.test:{served.port}", {"127.0.0.1": 8, "::1": 8}),
-                                     (f"127.0.0.1:{served.port}", {"127.0.0.1": 8, "::1": 0}),
-                                     (f"[::1]:{served.port}", {"127.0.0.1": 0, "::1": 8})):
-                with self.subTest(server=option):
+            # of 8 requests. An address named twice, or by two names, or a
+            # name and its address, is one source, asked one burst.
+            port = served.port
+            for options, expected in (
+                    ((f"time.test:{port}",), {"127.0.0.1": 8, "::1": 8}),
+                    ((f"127.0.0.1:{port}",), {"127.0.0.1": 8, "::1": 0}),
+                    ((f"[::1]:{port}",), {"127.0.0.1": 0, "::1": 8}),
+                    ((f"127.0.0.1:{port}", f"127.0.0.1:{port}", f"alias.test:{port}",
+                      f"localhost:{port}"), {"127.0.0.1": 8, "::1": 8})):
+                arguments = tuple(part for option in options for part in ("--server", option))
+                with self.subTest(servers=options):
                     before = dict(served.requests)
                     asked = lambda: {address: served.requests[address] - before[address]
                                      for address in before}
                     try:
-                        waited = self.start(arguments=("--server", option))
+                        waited = self.start(arguments=arguments)
                         self.assertLess(waited, 3.0)
                         self.assert_face_shows_corrected_time("server", ahead=SERVED_AHEAD)
                         # The burst: 2 s apart.
@@ -230,7 +236,9 @@ class ClockTest(unittest.TestCase):
     def test_the_face_follows_the_servers_that_agree(self):
         """Three servers, the third a second ahead of the other two: the face
         shows the two's time, and the tip names the third. The same with the
-        three as the addresses of one name, each a source of its own."""
+        three as the addresses of one name, each a source of its own. The
+        third named twice, by its address and by a name of its own, is still
+        one vote against two."""
         falseticker = "127.0.0.3"
         others = [ChronyChain(CHRONYD, SERVER_AHEAD, "127.0.0.2"),
                   ChronyChain(CHRONYD, SERVER_AHEAD + 1.0, falseticker)]
@@ -239,7 +247,9 @@ class ClockTest(unittest.TestCase):
             for arguments, named in (
                     (("--server", TIME_SERVER, "--server", "127.0.0.2", "--server", falseticker),
                      falseticker),
-                    (("--server", "pool.test"), f"pool.test ({falseticker})")):
+                    (("--server", "pool.test"), f"pool.test ({falseticker})"),
+                    (("--server", falseticker, "--server", "false.test",
+                      "--server", TIME_SERVER, "--server", "127.0.0.2"), falseticker)):
                 with self.subTest(arguments=arguments):
                     try:
                         self.start(arguments=arguments)

@@ -316,6 +316,11 @@ class WineClockTest(unittest.TestCase):
     def face_text(self):
         return run("wine", os.path.join(BIN, "window_style.exe"), "face-text").strip()
 
+    def box_texts(self):
+        """The labels of the dialogs and boxes shown, one a line."""
+        return subprocess.run([*WINE, os.path.join(BIN, "window_style.exe"), "box-text"],
+                              capture_output=True, timeout=60).stdout.decode().splitlines()
+
     def test_server_option_over_ipv4_and_ipv6(self):
         # The built-in server silent: asking it would hold the window 5 s.
         served = ScriptedSntpServer(SERVED_AHEAD)
@@ -509,11 +514,19 @@ class WineClockTest(unittest.TestCase):
             clock, window = self.start()
             self.menu(window, "n")
             time.sleep(0.5)
-            run("xdotool", "type", "host:0")
-            run("xdotool", "key", "Return")
-            time.sleep(1.0)
-            run("xdotool", "key", "Return")  # the warning's OK
-            time.sleep(0.5)
+            # Each refused in the dialog, with a box that says why; a name
+            # longer than the box is read whole.
+            for typed, told in (("host:0", 'サーバー 1: "host:0" は HOST[:PORT] ではありません'),
+                                ("a" * 254, "サーバー 1: 名前は 253 文字までです")):
+                with self.subTest(typed=typed[:8]):
+                    run("xdotool", "key", "ctrl+a", "BackSpace")
+                    run("xdotool", "type", typed)
+                    run("xdotool", "key", "Return")
+                    self.assertTrue(wait_for(lambda: told in self.box_texts(), 10),
+                                    self.box_texts())
+                    run("xdotool", "key", "Return")  # the warning's OK
+                    time.sleep(0.5)
+                    self.assertEqual(clock.window(), window, "closed on a refused server")
             run("xdotool", "key", "ctrl+a", "BackSpace")
             run("xdotool", "type", f"127.0.0.1:{served.port}")
             run("xdotool", "key", "Return")
