@@ -18,8 +18,10 @@ int main()
     std::set<const void*> images;
     std::size_t soundBytes = 0;
     for (const auto& [key, entry] : alarms) {
-        if (images.insert(entry.m_sound.get()).second) {
-            soundBytes += entry.m_sound->size();
+        for (const AlarmRing& ring : entry.m_rings) {
+            if (images.insert(ring.sound.get()).second) {
+                soundBytes += ring.sound->size();
+            }
         }
     }
     std::printf("%zu alarms, %.1f ms, %ld KiB more resident (%zu KiB of distinct sound images)\n",

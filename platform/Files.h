@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 
@@ -62,5 +63,12 @@ private:
 // reads without error; false with why set otherwise.
 bool ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
                    FileProblem& why);
+
+// The text of a file's bytes (the alarm file's days and labels) as UTF-8:
+// on Windows from the system's ANSI code page, in which the file is read
+// and written, elsewhere as they are.
+std::string FileTextAsUtf8(const std::string& bytes);
+// UTF-8 text as a file's bytes; false when the code page cannot hold it.
+bool Utf8AsFileText(const std::string& utf8, std::string& bytes);
 
 }  // namespace platform

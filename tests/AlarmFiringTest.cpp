@@ -13,15 +13,21 @@
 
 namespace {
 
+AlarmRing Ring(const std::string& sound, AlarmDays days = AlarmDays::Every())
+{
+    return AlarmRing{std::make_shared<const std::vector<std::uint8_t>>(sound.begin(), sound.end()),
+                     days, std::string()};
+}
+
 // One alarm (at 12:00:00 Tokyo standard time unless named), ticked through
 // a story of instants; what it sounds and when.
 class AlarmStory {
 public:
-    explicit AlarmStory(double offset = 0.0, std::string key = "12:00:00")
+    explicit AlarmStory(double offset = 0.0, std::string key = "12:00:00",
+                        AlarmDays days = AlarmDays::Every())
         : m_offset(offset), m_key(std::move(key))
     {
-        m_alarms[m_key].m_sound =
-            std::make_shared<const std::vector<std::uint8_t>>(std::vector<std::uint8_t>{'c'});
+        m_alarms[m_key].Add(Ring("c", days));
     }
 
     // A tick at the UTC instant; true when it started the alarm's sound.
@@ -29,7 +35,7 @@ public:
     {
         const TickPlan plan = PlanTick(utc.Plus(m_offset), kTokyoBias, m_last);
         m_last = plan.second;
-        return ApplyTickToAlarms(m_alarms, plan) != nullptr;
+        return ApplyTickToAlarms(m_alarms, plan).has_value();
     }
     // Ticks each second from from, for count seconds; how many sounded.
     int TickEachSecond(const CNtpTime& from, int count)
@@ -146,18 +152,76 @@ TEST(AlarmFiringRulesTest, OfSeveralSkippedAlarmsTheLatestSounds)
 {
     AlarmMap alarms;
     for (const char* key : {"12:00:01", "12:00:03", "12:00:09"}) {
-        alarms[key].m_sound = std::make_shared<const std::vector<std::uint8_t>>(
-            std::vector<std::uint8_t>(key, key + 8));
+        alarms[key].Add(Ring(key));
     }
     const std::optional<LocalTimeValue> last =
         PlanTick(Utc(22, 3, 0, 0), kTokyoBias, std::nullopt).second;
-    const SoundBytes played =
+    const std::optional<AlarmRing> played =
         ApplyTickToAlarms(alarms, PlanTick(Utc(22, 3, 0, 5), kTokyoBias, last));
-    ASSERT_NE(played, nullptr);
-    EXPECT_EQ(std::string(played->begin(), played->end()), "12:00:03");
+    ASSERT_TRUE(played.has_value());
+    EXPECT_EQ(std::string(played->sound->begin(), played->sound->end()), "12:00:03");
     EXPECT_FALSE(alarms["12:00:01"].m_armed);
     EXPECT_FALSE(alarms["12:00:03"].m_armed);
     EXPECT_TRUE(alarms["12:00:09"].m_armed);
+}
+
+// December 2026: the 22nd is a Tuesday. An alarm with days rings on those
+// days of the face's clock only, by the same rules as any other.
+TEST(AlarmFiringRulesTest, AnAlarmRingsOnItsDaysOnly)
+{
+    constexpr std::uint8_t kTuesday = 1 << 2, kWednesday = 1 << 3;
+    const struct {
+        const char* name;
+        const char* key;
+        std::uint8_t days;
+        CNtpTime before, after;  // a tick, and the next
+        bool sounds;
+    } rows[] = {
+        {"Tuesday, on Tuesday", "12:00:00", kTuesday, Utc(22, 2, 59, 59), Utc(22, 3, 0, 0), true},
+        {"Tuesday, on Wednesday", "12:00:00", kTuesday, Utc(23, 2, 59, 59), Utc(23, 3, 0, 0), false},
+        {"Tuesday, on Monday", "12:00:00", kTuesday, Utc(21, 2, 59, 59), Utc(21, 3, 0, 0), false},
+        // The second's own day decides, not the tick's: a late tick after
+        // midnight rings the last second of Tuesday...
+        {"23:59:59 Tuesday, late into Wednesday", "23:59:59", kTuesday, Utc(22, 14, 59, 57),
+         Utc(22, 15, 0, 3), true},
+        // ...and the first of Wednesday from a tick on Tuesday.
+        {"00:00:00 Wednesday, late from Tuesday", "00:00:00", kWednesday, Utc(22, 14, 59, 58),
+         Utc(22, 15, 0, 2), true},
+        {"00:00:00 Tuesday, late from Tuesday", "00:00:00", kTuesday, Utc(22, 14, 59, 58),
+         Utc(22, 15, 0, 2), false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AlarmStory story(0.0, row.key, AlarmDays::Of(row.days));
+        story.TickAt(row.before);
+        EXPECT_EQ(story.TickAt(row.after), row.sounds);
+    }
+    // The offset moves the day as it moves the time: Wednesday noon on the
+    // face while the system's clock says Tuesday.
+    AlarmStory ahead(86400.0, "12:00:00", AlarmDays::Of(kWednesday));
+    ahead.TickAt(Utc(22, 2, 59, 59));
+    EXPECT_TRUE(ahead.TickAt(Utc(22, 3, 0, 0)));
+}
+
+// Through a week, each noon: a weekday alarm rings five times, and a
+// weekend line of the same time in its place on Saturday and Sunday.
+TEST(AlarmFiringRulesTest, ThroughAWeekEachDayRingsItsLine)
+{
+    AlarmMap alarms;
+    alarms["12:00:00"].Add(Ring("every day"));
+    alarms["12:00:00"].Add(Ring("weekend", AlarmDays::Weekends()));
+    std::optional<LocalTimeValue> last;
+    std::string rung;
+    for (int day = 21; day <= 27; ++day) {  // Monday to Sunday
+        for (const CNtpTime& at : {Utc(day, 2, 59, 59), Utc(day, 3, 0, 0), Utc(day, 3, 10, 0)}) {
+            const TickPlan plan = PlanTick(at, kTokyoBias, last);
+            last = plan.second;
+            if (const std::optional<AlarmRing> ring = ApplyTickToAlarms(alarms, plan)) {
+                rung += std::string(ring->sound->begin(), ring->sound->end()) + ";";
+            }
+        }
+    }
+    EXPECT_EQ(rung, "every day;every day;every day;every day;every day;weekend;weekend;");
 }
 
 }  // namespace

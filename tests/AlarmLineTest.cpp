@@ -1,5 +1,5 @@
-// Splitting the schedule's lines into kind, key and path, and cutting its
-// bytes into lines.
+// Splitting the schedule's lines into their fields, and cutting its bytes
+// into lines.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,13 +8,21 @@
 
 namespace {
 
+struct SplitFields {
+    std::string kind;
+    std::string key;
+    std::string path;
+    std::string days = "";
+    std::string label = "";
+};
+
 struct SplitRow {
     const char* name;
     std::string line;
-    AlarmLine expected;
+    SplitFields expected;
 };
 
-TEST(AlarmLineTest, SplitsIntoKindKeyAndPath)
+TEST(AlarmLineTest, SplitsIntoKindKeyPathDaysAndLabel)
 {
     const SplitRow rows[] = {
         {"plain", "A,07:30:00,wake.wav", {"A", "07:30:00", "wake.wav"}},
@@ -22,8 +30,14 @@ TEST(AlarmLineTest, SplitsIntoKindKeyAndPath)
         {"tabs, VT, FF and CR", "\tA\v,\f07:30:00 ,\twake.wav \r", {"A", "07:30:00", "wake.wav"}},
         {"absolute Windows path", "A, 07:30:00, C:\\Sounds\\wake.wav", {"A", "07:30:00", "C:\\Sounds\\wake.wav"}},
         {"spaces inside the path stay", "A,07:30:00, my sounds/wake up.wav ", {"A", "07:30:00", "my sounds/wake up.wav"}},
-        {"a fourth field is ignored", "A,07:30:00,wake.wav,loud", {"A", "07:30:00", "wake.wav"}},
+        {"days", "A,07:30:00,wake.wav, Mon-Fri ", {"A", "07:30:00", "wake.wav", "Mon-Fri"}},
         {"an empty fourth field", "A,07:30:00,wake.wav,", {"A", "07:30:00", "wake.wav"}},
+        {"days and a label", "A,07:30:00,wake.wav,Sat Sun, Wake up ",
+         {"A", "07:30:00", "wake.wav", "Sat Sun", "Wake up"}},
+        {"a label with commas", "A,07:30:00,wake.wav,,Tea, then work,",
+         {"A", "07:30:00", "wake.wav", "", "Tea, then work,"}},
+        {"UTF-8 days and label", "A,07:30:00,起床.wav,月-金,起きる",
+         {"A", "07:30:00", "起床.wav", "月-金", "起きる"}},
         {"no comma", "A 07:30:00 wake.wav", {"", "", "A 07:30:00 wake.wav"}},
         {"A alone", "A", {"", "", "A"}},
         {"empty line", "", {"", "", ""}},
@@ -47,6 +61,8 @@ TEST(AlarmLineTest, SplitsIntoKindKeyAndPath)
         EXPECT_EQ(split.kind, row.expected.kind);
         EXPECT_EQ(split.key, row.expected.key);
         EXPECT_EQ(split.path, row.expected.path);
+        EXPECT_EQ(split.days, row.expected.days);
+        EXPECT_EQ(split.label, row.expected.label);
     }
 }
 

@@ -54,7 +54,8 @@ protected:
         if (found == alarms.end()) {
             return "<none>";
         }
-        return std::string(found->second.m_sound->begin(), found->second.m_sound->end());
+        const SoundBytes& sound = found->second.m_rings.back().sound;
+        return std::string(sound->begin(), sound->end());
     }
 
     TemporaryFolder m_folder{"alarms"};
@@ -145,7 +146,7 @@ TEST_F(AlarmLoadTest, SoundsOver64MiBAreSkipped)
     const AlarmMap alarms = Load("A,01:00:00," + Path("limit.wav") + "\nA,02:00:00,"
                                  + Path("over.wav") + "\n");
     ASSERT_EQ(alarms.size(), 1u);
-    EXPECT_EQ(alarms.at("01:00:00").m_sound->size(), std::size_t{64} << 20);
+    EXPECT_EQ(alarms.at("01:00:00").m_rings.back().sound->size(), std::size_t{64} << 20);
 }
 
 TEST_F(AlarmLoadTest, LinesNamingOneFileShareItsImage)
@@ -157,9 +158,9 @@ TEST_F(AlarmLoadTest, LinesNamingOneFileShareItsImage)
                                  + Path("b.wav") + "\nA,05:00:00," + Path("gone.wav")
                                  + "\nA,06:00:00," + Path("gone.wav") + "\n");
     ASSERT_EQ(alarms.size(), 4u);
-    EXPECT_EQ(alarms.at("01:00:00").m_sound, alarms.at("03:00:00").m_sound);
+    EXPECT_EQ(alarms.at("01:00:00").m_rings.back().sound, alarms.at("03:00:00").m_rings.back().sound);
     // Another spelling of the path names the same file: the same image.
-    EXPECT_EQ(alarms.at("02:00:00").m_sound, alarms.at("01:00:00").m_sound);
+    EXPECT_EQ(alarms.at("02:00:00").m_rings.back().sound, alarms.at("01:00:00").m_rings.back().sound);
     EXPECT_EQ(Sound(alarms, "04:00:00"), "sound b");
 }
 
@@ -187,7 +188,7 @@ TEST_F(AlarmLoadTest, TheSoundsTogetherAreBounded)
                             "Qarn.txt:9: " + Path("big4.wav") + over,
                             "Qarn.txt:10: " + m_folder.Path() + "/./big4.wav" + over}));
     EXPECT_EQ(alarms.size(), 9u);
-    EXPECT_EQ(alarms.at("01:03:00").m_sound, alarms.at("02:03:00").m_sound);
+    EXPECT_EQ(alarms.at("01:03:00").m_rings.back().sound, alarms.at("02:03:00").m_rings.back().sound);
     EXPECT_EQ(Sound(alarms, "03:00:00"), "small");
 }
 
@@ -281,13 +282,42 @@ TEST_F(AlarmLoadTest, EachAlarmLineThatWillNotSoundIsReported)
                             "Qarn.txt:13: 07:60:00: not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped",
                             "Qarn.txt:14: 07:30:00 PM: not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped",
                             "Qarn.txt:15: fewer than three fields (kind, time, sound file); line skipped",
-                            "Qarn.txt:19: more than three fields; the rest of the line is ignored",
+                            "Qarn.txt:19: days \"loud\" not understood; the alarm rings every day",
                             "Qarn.txt:20: " + Path("missing.wav") + ": no such file; alarm skipped",
                         }));
     // The silent one stays, as it always has: its turn still cuts a sound off.
     EXPECT_EQ(alarms.size(), 3u);
     EXPECT_EQ(Sound(alarms, "23:59:59"), SmallWave());
     EXPECT_EQ(Sound(alarms, "07:00:00"), "not a wave");
+}
+
+// The days and the label of each line; a later line of the same time takes
+// the days it names from those before; days that do not read as days ring
+// every day, and are told.
+TEST_F(AlarmLoadTest, DaysAndLabelsComeFromTheirFields)
+{
+    Write("a.wav", "sound a");
+    Write("b.wav", "sound b");
+    std::vector<std::string> messages;
+    const AlarmMap alarms = LoadTelling("A,07:00:00," + Path("a.wav") + ",,Every day\n"
+                                        "A,07:00:00," + Path("b.wav") + ",土日, 週末 , late\n"
+                                        "A,08:00:00," + Path("a.wav") + ",Mon-Fir,Typo\n"
+                                        "A,09:00:00," + Path("a.wav") + ",Tue\n"
+                                        "A,09:00:00," + Path("b.wav") + ",Tue\n",
+                                        messages, SkippedAlarmLine::Reason::kNotPlayable);
+    EXPECT_EQ(messages, std::vector<std::string>{
+                            "Qarn.txt:3: days \"Mon-Fir\" not understood; the alarm rings every day"});
+    const auto rings = [&alarms](const std::string& key) {
+        std::string text;
+        for (const AlarmRing& ring : alarms.at(key).m_rings) {
+            text += std::string(ring.sound->begin(), ring.sound->end()) + " on "
+                + std::to_string(ring.days.Mask()) + " (" + ring.label + ");";
+        }
+        return text;
+    };
+    EXPECT_EQ(rings("07:00:00"), "sound a on 62 (Every day);sound b on 65 (週末 , late);");
+    EXPECT_EQ(rings("08:00:00"), "sound a on 127 (Typo);");
+    EXPECT_EQ(rings("09:00:00"), "sound b on 4 ();");
 }
 
 }  // namespace

@@ -9,9 +9,9 @@ bool Contains(const SecondSpan& span, LocalTimeValue second)
 
 }  // namespace
 
-SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
+std::optional<AlarmRing> ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
 {
-    SoundBytes play;
+    std::optional<AlarmRing> play;
     if (alarms.empty() || plan.rearm.Empty()) {
         return play;
     }
@@ -23,10 +23,11 @@ SoundBytes ApplyTickToAlarms(AlarmMap& alarms, const TickPlan& plan)
             const auto found = alarms.find(TimeOfDayText(second));
             if (found != alarms.end()) {
                 CAlarmEntry& alarm = found->second;
-                if (alarm.m_armed && alarm.m_firedFor != second) {
+                const AlarmRing* ring = alarm.RingOn(second);
+                if (ring != nullptr && alarm.m_armed && alarm.m_firedFor != second) {
                     alarm.m_armed = false;
                     alarm.m_firedFor = second;
-                    play = alarm.m_sound;
+                    play = *ring;
                 }
             }
         }

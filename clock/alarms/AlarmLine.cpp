@@ -52,8 +52,14 @@ AlarmLine SplitAlarmLine(std::string_view line)
     // Without a second comma, p2 is -1 and this search starts over at 0.
     const int p3 = Find(line, ',', p2 + 1);
     const std::string_view path = p3 == -1 ? Mid(line, p2 + 1) : Mid(line, p2 + 1, p3 - p2 - 1);
+    // The days and the label follow a third field only.
+    const bool more = p2 != -1 && p3 != -1;
+    const int p4 = more ? Find(line, ',', p3 + 1) : -1;
+    const std::string_view days =
+        !more ? std::string_view() : (p4 == -1 ? Mid(line, p3 + 1) : Mid(line, p3 + 1, p4 - p3 - 1));
+    const std::string_view label = p4 == -1 ? std::string_view() : Mid(line, p4 + 1);
     const auto commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
-    return AlarmLine{Trim(kind), Trim(key), Trim(path), commas + 1};
+    return AlarmLine{Trim(kind), Trim(key), Trim(path), Trim(days), Trim(label), commas + 1};
 }
 
 bool IsTimeOfDay(std::string_view key)

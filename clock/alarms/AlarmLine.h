@@ -1,11 +1,14 @@
 // One line of the alarm schedule "Qarn.txt", split into its fields:
 //
 //   SplitAlarmLine("A, 07:30:00, wake.wav") == {"A", "07:30:00", "wake.wav"}
+//   SplitAlarmLine("A, 07:30:00, wake.wav, Mon-Fri, Work, late")
+//       == {"A", "07:30:00", "wake.wav", "Mon-Fri", "Work, late"}
 //
 // Fields are separated by commas (byte 0x2C) and trimmed of spaces, tabs,
-// CR, LF, VT and FF; anything after a third comma is ignored (and counted). The bytes are
-// taken as they are: in the system's code page, no comma or white space can
-// be part of a double-byte character.
+// CR, LF, VT and FF: the kind, the time, the sound file, the days (see
+// AlarmDays.h) and a label, which is the rest of the line, commas and all.
+// The bytes are taken as they are: in the system's code page, no comma or
+// white space can be part of a double-byte character.
 #pragma once
 
 #include <string>
@@ -15,6 +18,8 @@ struct AlarmLine {
     std::string kind;  // "A" for an alarm; any other kind is not one
     std::string key;   // the time of day, as the clock shows it
     std::string path;  // the sound file, byte for byte
+    std::string days;  // empty: every day
+    std::string label;
     std::size_t fields = 1;  // the line's commas and one
 };
 

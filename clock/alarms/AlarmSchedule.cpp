@@ -116,8 +116,11 @@ void AddAlarm(AlarmMap& alarms, SoundCache& sounds, const AlarmLine& line,
         tell(Reason::kNotTimeOfDay, line.key);
         return;
     }
-    if (line.fields > 3) {
-        tell(Reason::kExtraFields, std::string());
+    std::optional<AlarmDays> days = ParseAlarmDays(platform::FileTextAsUtf8(line.days));
+    if (!days) {
+        // Better an alarm on a day too many than a wake-up that never rings.
+        tell(Reason::kDaysUnread, line.days);
+        days = AlarmDays::Every();
     }
     const LoadedSound& sound = SoundOf(sounds, line.path);
     if (!sound.image || !sound.playable) {
@@ -129,9 +132,7 @@ void AddAlarm(AlarmMap& alarms, SoundCache& sounds, const AlarmLine& line,
             return;
         }
     }
-    CAlarmEntry& entry = alarms[line.key];
-    entry = CAlarmEntry{};
-    entry.m_sound = sound.image;
+    alarms[line.key].Add(AlarmRing{sound.image, *days, platform::FileTextAsUtf8(line.label)});
 }
 
 std::string ReasonText(const SkippedAlarmLine& line)
@@ -141,8 +142,8 @@ std::string ReasonText(const SkippedAlarmLine& line)
         return "kind \"" + line.detail + "\" is not \"A\"; line skipped";
     case Reason::kTooFewFields:
         return "fewer than three fields (kind, time, sound file); line skipped";
-    case Reason::kExtraFields:
-        return "more than three fields; the rest of the line is ignored";
+    case Reason::kDaysUnread:
+        return "days \"" + line.detail + "\" not understood; the alarm rings every day";
     case Reason::kNotTimeOfDay:
         return line.detail + ": not a time from 00:00:00 to 23:59:59 (HH:MM:SS); alarm skipped";
     case Reason::kLineTooLong:

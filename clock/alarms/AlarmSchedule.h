@@ -36,28 +36,31 @@ struct SkippedAlarmLine {
         kNotPlayable,
         kKindCase,       // "a": a kind that is "A" but for its case
         kTooFewFields,   // no sound file named
-        kExtraFields,    // kept: what follows the third field is ignored
+        kDaysUnread,     // kept, ringing every day: the days field does not read as days
         kNotTimeOfDay,   // a time the face never shows
     };
     std::size_t lineNumber = 0;  // from 1
     std::string path;            // the sound file named; empty when the line names none
     Reason reason = Reason::kMissing;
-    std::string detail;  // the kind (kKindCase) or the time (kNotTimeOfDay)
+    // The kind (kKindCase), the time (kNotTimeOfDay) or the days (kDaysUnread).
+    std::string detail;
 };
 using SkippedLineReport = std::function<void(const SkippedAlarmLine&)>;
 
 // The alarms of the schedule file fileName, all armed; a later line with the
-// same key replaces the earlier one. A missing file gives no alarms; a
-// UTF-8 byte-order mark before the first line is skipped; lines of another
-// kind, lines too long to name an alarm, lines with fewer than three fields
-// or a time of day the face never shows, and lines whose sound file is
-// missing, not a regular file or too large, are skipped; a read error keeps
-// the lines read before it. A last line that ends with the read limit is
-// read when the file ends there. Lines that name one file, however
-// its path is spelt, share its image, read once. report, when given, hears of each alarm line that will
-// not sound: those skipped (lines of another kind, comments and empty lines
-// are not alarms and are not reported; "a" is), those whose sound is no
-// playable WAVE, and lines whose fields past the third are ignored.
+// same key replaces the earlier one on the days it names. A missing file
+// gives no alarms; a UTF-8 byte-order mark before the first line is skipped;
+// lines of another kind, lines too long to name an alarm, lines with fewer
+// than three fields or a time of day the face never shows, and lines whose
+// sound file is missing, not a regular file or too large, are skipped; a
+// read error keeps the lines read before it. A last line that ends with the
+// read limit is read when the file ends there. Lines that name one file,
+// however its path is spelt, share its image, read once. A days field that
+// does not read as days rings every day. report, when given, hears of each
+// alarm line that will not sound as written: those skipped (lines of
+// another kind, comments and empty lines are not alarms and are not
+// reported; "a" is), those whose sound is no playable WAVE, and those whose
+// days field was not understood.
 AlarmMap LoadAlarmSchedule(const char* fileName, const SkippedLineReport& report = {});
 
 // One line for the user, e.g. "Qarn.txt:3: wake.wav: no such file; alarm skipped".

@@ -181,10 +181,10 @@ void CClockDlg::ShowTime()
     }
     m_clock.SetText(plan.text);
     m_sound.Tick(tick.now.steady.sinceBoot);
-    if (const platform::SoundImage sound = ApplyTickToAlarms(m_alarms, plan)) {
-        m_parts.sound->Play(sound);
+    if (const std::optional<AlarmRing> ring = ApplyTickToAlarms(m_alarms, plan)) {
+        m_parts.sound->Play(ring->sound);
         m_sound.Started(tick.now.steady.sinceBoot,
-                        platform::WaveDuration(sound->data(), sound->size()));
+                        platform::WaveDuration(ring->sound->data(), ring->sound->size()));
     }
     UpdateTipText();
 }

@@ -49,4 +49,16 @@ long FileReader::Read(void* buffer, std::size_t capacity)
     }
 }
 
+// The locale's files are UTF-8 here, as the window's texts are.
+std::string FileTextAsUtf8(const std::string& bytes)
+{
+    return bytes;
+}
+
+bool Utf8AsFileText(const std::string& utf8, std::string& bytes)
+{
+    bytes = utf8;
+    return true;
+}
+
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include "platform/Files.h"
+#include "platform/win32/Text.h"
 
 namespace platform {
 
@@ -54,6 +55,39 @@ long FileReader::Read(void* buffer, std::size_t capacity)
         return -1;
     }
     return static_cast<long>(got);
+}
+
+std::string FileTextAsUtf8(const std::string& bytes)
+{
+    if (bytes.empty()) {
+        return std::string();
+    }
+    const int length =
+        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(), length);
+    return Narrow(wide);
+}
+
+bool Utf8AsFileText(const std::string& utf8, std::string& bytes)
+{
+    const std::wstring wide = Widen(utf8);
+    bytes.clear();
+    if (wide.empty()) {
+        return true;
+    }
+    // No best fit: a character the code page lacks is refused, never
+    // written as a look-alike.
+    BOOL lost = FALSE;
+    const int length = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(),
+                                           static_cast<int>(wide.size()), nullptr, 0, nullptr, &lost);
+    if (length <= 0 || lost) {
+        return false;
+    }
+    bytes.resize(static_cast<std::size_t>(length));
+    WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), static_cast<int>(wide.size()),
+                        bytes.data(), length, nullptr, &lost);
+    return !lost;
 }
 
 }  // namespace platform
