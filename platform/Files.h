@@ -1,6 +1,7 @@
-// Reading the alarm schedule and its sound files. Only regular files are
-// read: a FIFO, a device, a socket or a directory is refused at once,
-// without waiting for a writer, so no path can hang the clock.
+// Reading the alarm schedule and its sound files, and saving the schedule
+// and the settings. Only regular files are read: a FIFO, a device, a socket
+// or a directory is refused at once, without waiting for a writer, so no
+// path can hang the clock.
 #pragma once
 
 #include <cstddef>
@@ -63,6 +64,15 @@ private:
 // reads without error; false with why set otherwise.
 bool ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uint8_t>& bytes,
                    FileProblem& why);
+
+// Replaces the regular file path (or the one its link names), or makes it,
+// with bytes, whole or not at all: they are written to a file beside it,
+// flushed to disk and renamed over it. Something other than a regular file
+// there is never written. A file that a save killed before its rename left
+// is removed by a later save once it is a minute old (a younger one may be
+// another program's save under way). false with why, in the system's
+// words, when the old file stays as it was.
+bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& why);
 
 // The text of a file's bytes (the alarm file's days and labels) as UTF-8:
 // on Windows from the system's ANSI code page, in which the file is read

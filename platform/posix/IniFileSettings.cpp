@@ -6,16 +6,7 @@
 // where a regular file or nothing stands: a device or FIFO named by the
 // path, or by a link there, is never written. A save never writes more
 // than a start reads, and what it could not write is not written later.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <climits>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -53,111 +44,6 @@ const char* ProblemText(FileProblem why)
     default:
         return "cannot be read";
     }
-}
-
-// The file a save replaces: path itself, or what its link names. Empty
-// when that is there and is not a regular file.
-std::string SaveTarget(const std::string& path)
-{
-    struct stat status {};
-    if (lstat(path.c_str(), &status) != 0) {
-        return errno == ENOENT ? path : std::string();
-    }
-    if (S_ISREG(status.st_mode)) {
-        return path;
-    }
-    if (!S_ISLNK(status.st_mode)) {
-        return {};
-    }
-    char resolved[PATH_MAX];
-    if (realpath(path.c_str(), resolved) == nullptr || stat(resolved, &status) != 0
-        || !S_ISREG(status.st_mode)) {
-        return {};
-    }
-    return resolved;
-}
-
-class ClosedFile {
-public:
-    explicit ClosedFile(int fd) : m_fd(fd) {}
-    ~ClosedFile()
-    {
-        if (m_fd >= 0) {
-            close(m_fd);
-        }
-    }
-    ClosedFile(const ClosedFile&) = delete;
-    ClosedFile& operator=(const ClosedFile&) = delete;
-    int Get() const { return m_fd; }
-    // Closes it now; false when the close reports an error.
-    bool Close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
-bool WriteAllBytes(int fd, const std::string& text)
-{
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const ssize_t count = write(fd, text.data() + written, text.size() - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        written += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
-// A save killed between writing its file and renaming it leaves that file:
-// the next save removes those of target's, once they are a minute old
-// (younger ones may be another clock's save under way).
-void RemoveLeftovers(const std::string& target)
-{
-    const std::filesystem::path path(target);
-    const std::string prefix = path.filename().string() + ".";
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(path.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0
-            || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                            [](char c) { return std::isalnum(static_cast<unsigned char>(c)); })) {
-            continue;
-        }
-        struct stat status {};
-        if (lstat(entry.path().c_str(), &status) == 0 && S_ISREG(status.st_mode)
-            && std::time(nullptr) - status.st_mtime > 60) {
-            unlink(entry.path().c_str());
-        }
-    }
-}
-
-// text in place of target's contents, whole or not at all.
-bool ReplaceFile(const std::string& target, const std::string& text)
-{
-    RemoveLeftovers(target);
-    std::string temporary = target + ".XXXXXX";
-    ClosedFile file(mkostemp(temporary.data(), O_CLOEXEC));
-    if (file.Get() < 0) {
-        return false;
-    }
-    struct stat status {};
-    const mode_t mode = stat(target.c_str(), &status) == 0 ? status.st_mode & 0777 : 0644;
-    const bool written = fchmod(file.Get(), mode) == 0 && WriteAllBytes(file.Get(), text)
-        && fsync(file.Get()) == 0 && file.Close();
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    return true;
 }
 
 class IniFileSettings final : public Settings {
@@ -204,8 +90,8 @@ public:
         if (error) {
             return false;
         }
-        const std::string target = SaveTarget(m_path);
-        if (target.empty() || !ReplaceFile(target, text)) {
+        std::string why;
+        if (!ReplaceFileWith(m_path, text, why)) {
             return false;
         }
         // Only what was kept: a later save does not write what this one

@@ -1,5 +1,6 @@
-// The settings file on a full disk: a small tmpfs mounted over the
-// configuration folder, in the mount namespace that in-netns gives the test.
+// Saves that the disk refuses: the settings and the alarm schedule on a
+// small tmpfs, full or read-only, mounted in the mount namespace that
+// in-netns gives the test.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/alarms/AlarmFileStore.h"
 #include "platform/Settings.h"
 #include "tests/support/TemporaryFolder.h"
 
@@ -65,7 +67,7 @@ bool InTheMachinesMountNamespace()
 // nothing beside it; what it could not write is not written by the save
 // that follows once there is room again, so that its failure stays the
 // final word.
-TEST(SettingsFullDiskTest, ASaveWithoutRoomFailsWholeAndStaysFailed)
+TEST(SaveFaultTest, ASaveWithoutRoomFailsWholeAndStaysFailed)
 {
     ASSERT_FALSE(InTheMachinesMountNamespace()) << "run in tests/in-netns";
     TemporaryFolder config("full-disk");
@@ -99,6 +101,42 @@ TEST(SettingsFullDiskTest, ASaveWithoutRoomFailsWholeAndStaysFailed)
     EXPECT_FALSE(again->Read("note/long").has_value());
     EXPECT_EQ(Names(folder), std::vector<std::string>{"sntp-clock.ini"});
     EXPECT_EQ(umount(config.Path().c_str()), 0);
+}
+
+// The alarm editor's saves on a full disk and on a read-only one: each
+// fails whole, says why, and leaves nothing beside the file.
+TEST(SaveFaultTest, AnAlarmSaveTheDiskRefusesLeavesTheOldFileWhole)
+{
+    ASSERT_FALSE(InTheMachinesMountNamespace()) << "run in tests/in-netns";
+    TemporaryFolder folder("alarm-save");
+    ASSERT_FALSE(folder.Path().empty());
+    ASSERT_EQ(mount("tmpfs", folder.Path().c_str(), "tmpfs", 0, "size=256k"), 0)
+        << std::strerror(errno);
+    const std::string schedule = folder.Path("Qarn.txt");
+    const std::string before = "# mine\r\nA, 07:30:00, wake.wav\r\n";
+    std::ofstream(schedule, std::ios::binary) << before;
+    {
+        AlarmFileStore store(schedule, "\n");
+        store.File().Add({"08:00:00", "b.wav", "", std::string(20000, 'l'), true});
+        ASSERT_TRUE(FillDisk(folder.Path("filler")));
+        std::string why;
+        EXPECT_EQ(store.Save(why), AlarmFileStore::Saved::kFailed);
+        EXPECT_EQ(why, std::strerror(ENOSPC));
+        EXPECT_EQ(Contents(schedule), before);
+        ASSERT_EQ(unlink(folder.Path("filler").c_str()), 0);
+        EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"Qarn.txt"});
+    }
+    ASSERT_EQ(mount(nullptr, folder.Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    {
+        AlarmFileStore store(schedule, "\n");
+        store.File().Add({"08:00:00", "b.wav", "", "", true});
+        std::string why;
+        EXPECT_EQ(store.Save(why), AlarmFileStore::Saved::kFailed);
+        EXPECT_EQ(why, std::strerror(EROFS));
+        EXPECT_EQ(Contents(schedule), before);
+    }
+    EXPECT_EQ(umount(folder.Path().c_str()), 0);
 }
 
 }  // namespace
