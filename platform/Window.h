@@ -103,7 +103,8 @@ public:
     virtual void OnClick() {}
 };
 
-enum class Key { kEnter, kEscape, kSpace, kOther };
+// kZ: the Z key, alone.
+enum class Key { kEnter, kEscape, kSpace, kZ, kOther };
 
 // The time servers' dialog: on Windows the dialog resource resourceId
 // (lines edit controls from firstEdit on), elsewhere built from the texts.

@@ -17,6 +17,16 @@
 // The tooltip.
 #define IDS_TIP_PLAYING 210
 #define TIP_PLAYING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "　再生中 (スペースキーで停止)")
+#define IDS_TIP_RINGING 280
+#define TIP_RINGING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラーム %1")
+#define IDS_TIP_SNOOZED 281
+#define TIP_SNOOZED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "スヌーズ中: %1 にもう一度鳴ります")
+#define IDS_TIP_NEXT_ALARM 282
+#define TIP_NEXT_ALARM_TEXT QT_TRANSLATE_NOOP("sntp-clock", "次のアラーム %1")
+#define IDS_TIP_ALARMS_SILENT 283
+#define TIP_ALARMS_SILENT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラームは鳴りません: 音声出力の装置がありません")
+#define IDS_TIP_ALARMS_NOT_RINGING 284
+#define TIP_ALARMS_NOT_RINGING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "鳴らないアラームが %1 件あります: アラーム... を見てください")
 #define IDS_SYNC_NONE_YET 211
 #define SYNC_NONE_YET_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバーからの応答はまだありません")
 #define IDS_SYNC_DONE 212
@@ -63,6 +73,8 @@
 #define MENU_DAYLIGHT_SAVING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "夏時間で表示(&D)")
 #define IDS_MENU_SERVERS 234
 #define MENU_SERVERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー(&N)...")
+#define IDS_MENU_SNOOZE 239
+#define MENU_SNOOZE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 分後にもう一度鳴らす(&Z)")
 #define IDS_MENU_RELOAD_ALARMS 235
 #define MENU_RELOAD_ALARMS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラームを読み直す(&R)")
 #define IDS_MENU_ABOUT 236
@@ -129,3 +141,21 @@
 #define USAGE_TRUST_MISSING_TEXT QT_TRANSLATE_NOOP("sntp-clock", "--nts-trust には FILE が要ります")
 #define IDS_USAGE_NOT_A_SERVER 274
 #define USAGE_NOT_A_SERVER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "サーバーではありません: %1")
+
+// The days of the week, Sunday first, and every day.
+#define IDS_DAY_SUNDAY 290
+#define DAY_SUNDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "日")
+#define IDS_DAY_MONDAY 291
+#define DAY_MONDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "月")
+#define IDS_DAY_TUESDAY 292
+#define DAY_TUESDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "火")
+#define IDS_DAY_WEDNESDAY 293
+#define DAY_WEDNESDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "水")
+#define IDS_DAY_THURSDAY 294
+#define DAY_THURSDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "木")
+#define IDS_DAY_FRIDAY 295
+#define DAY_FRIDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "金")
+#define IDS_DAY_SATURDAY 296
+#define DAY_SATURDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "土")
+#define IDS_EVERY_DAY 297
+#define EVERY_DAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "毎日")

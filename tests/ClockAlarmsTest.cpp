@@ -211,6 +211,52 @@ TEST_F(ClockAlarmsTest, SpaceStopsTheSoundPlaying)
     EXPECT_EQ(m_player.m_plays, 3u);
 }
 
+// The tip tells the next alarm with its days and label, the alarm lines
+// that will not ring, the alarm ringing; Z puts it off by the snooze's
+// length on the face's clock, and the tip says until when.
+TEST_F(ClockAlarmsTest, ASnoozeRingsAgainAndTheTipTellsTheAlarms)
+{
+    WriteSilence("two.wav", 2);
+    std::ofstream("Qarn.txt") << "A,12:30:00,two.wav,Mon-Fri,Lunch\n"
+                                 "A,13:00:00,missing.wav\n"
+                                 "A,18:00:00,two.wav,Sat Sun\n";
+    const auto alarmLines = [this] {
+        const std::string& tip = m_clock.TipText();
+        const std::size_t at = tip.find("\n次のアラーム");
+        const std::size_t ringing = tip.find("\nアラーム ");
+        const std::size_t snoozed = tip.find("\nスヌーズ中");
+        return tip.substr(std::min({at, ringing, snoozed, tip.size()}));
+    };
+    constexpr char kSilentLine[] = "\n鳴らないアラームが 1 件あります: アラーム... を見てください";
+    Run([&] {
+        Tick(22, 12, 0, 0);  // Tuesday
+        EXPECT_EQ(alarmLines(), std::string("\n次のアラーム 12:30:00 月–金 (Lunch)") + kSilentLine);
+        Tick(22, 12, 30, 0, 5);
+        EXPECT_EQ(alarmLines(), std::string("\nアラーム Lunch\n次のアラーム 12:30:00 月–金 (Lunch)")
+                                    + kSilentLine);
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kZ));
+        EXPECT_EQ(m_player.m_stopsWithImageAlive, std::vector<bool>{true});
+        EXPECT_EQ(alarmLines(), std::string("\nスヌーズ中: 12:40:00 にもう一度鳴ります"
+                                            "\n次のアラーム 12:30:00 月–金 (Lunch)")
+                                    + kSilentLine);
+        EXPECT_FALSE(m_clock.PreTranslateKey(platform::Key::kZ));  // nothing rings: nothing to put off
+        Tick(22, 12, 39, 59, 5);
+        EXPECT_EQ(m_player.m_plays, 1u);
+        Tick(22, 12, 40, 0, 5);
+        EXPECT_EQ(m_player.m_plays, 2u);
+        EXPECT_EQ(alarmLines(), std::string("\nアラーム Lunch\n次のアラーム 12:30:00 月–金 (Lunch)")
+                                    + kSilentLine);
+        // Friday's is the last of the week: then Saturday evening's.
+        Tick(25, 12, 30, 5, 5);
+        EXPECT_EQ(alarmLines(), std::string("\n次のアラーム 18:00:00 土 日") + kSilentLine);
+        m_player.m_silent = true;
+        Tick(25, 12, 30, 6, 5);
+        EXPECT_EQ(alarmLines(), std::string(""));
+        EXPECT_NE(m_clock.TipText().find("\nアラームは鳴りません: 音声出力の装置がありません" + std::string(kSilentLine)),
+                  std::string::npos);
+    });
+}
+
 // The zone's wall-clock time, asked for: Sydney, whose daylight saving
 // starts at 02:00 on 2026-10-04 (to 03:00) and ends at 03:00 on 2026-04-05
 // (to 02:00). The spring's gap leaves its alarms silent that day; the

@@ -38,15 +38,16 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
 
     // Playing, on top, no caption, daylight saving; then where no window
     // can be kept on top (Wayland).
-    ClockMenuState busy{true, true, true, false, true};
+    ClockMenuState busy{true, true, true, false, true, 25};
     EXPECT_EQ(Shown(busy), (std::vector<std::string>{
-                               "1 音を止める(&S)", "-", "2 常に手前に表示(&T) [x]",
+                               "1 音を止める(&S)", "9 25 分後にもう一度鳴らす(&Z)", "-",
+                               "2 常に手前に表示(&T) [x]",
                                "3 タイトルバーを表示(&B) [ ]", "4 夏時間で表示(&D) [x]",
                                "8 時刻サーバー(&N)...", "-",
                                "5 アラームを読み直す(&R)", "6 バージョン情報(&A)", "-",
                                "7 終了(&X)"}));
     busy.onTopPossible = false;
-    EXPECT_EQ(Shown(busy).at(2), "3 タイトルバーを表示(&B) [ ]");
+    EXPECT_EQ(Shown(busy).at(3), "3 タイトルバーを表示(&B) [ ]");
 }
 
 TEST(ClockMenuTest, TheAboutBoxNamesTheVersionAndTheServers)

@@ -337,7 +337,7 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
         return now;
     };
     parts.offsets = {&server};
-    parts.schedule = [] { return AlarmMap(); };
+    parts.schedule = [] { return LoadedSchedule(); };
     ClockOptions options;
     options.burst.queries = 1;
     CClockDlg clock(parts, options);

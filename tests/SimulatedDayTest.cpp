@@ -87,7 +87,9 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
     RecordingSoundPlayer player(false);
     ClockParts parts = SimulatedParts(time, server);
     const std::string schedulePath = folder.Path("Qarn.txt");
-    parts.schedule = [schedulePath] { return LoadAlarmSchedule(schedulePath.c_str()); };
+    parts.schedule = [schedulePath] {
+        return LoadedSchedule{LoadAlarmSchedule(schedulePath.c_str()), 0};
+    };
     parts.sound = &player;
     CClockDlg clock(parts, QuickBursts(1));
 

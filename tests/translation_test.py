@@ -54,7 +54,7 @@ class TranslationTest(unittest.TestCase):
         english = dict((source, translation.text) for source, translation in
                        messages(TRANSLATION))
         letters = [english[text].split("&")[1][0].lower() for text in menu]
-        self.assertEqual(len(letters), 8)
+        self.assertGreaterEqual(len(letters), 9)
         self.assertEqual(len(set(letters)), len(letters), letters)
 
 

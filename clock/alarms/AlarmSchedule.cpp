@@ -226,9 +226,17 @@ std::string SkippedLineMessage(const char* fileName, const SkippedAlarmLine& lin
     return message + ReasonText(line);
 }
 
-AlarmMap LoadScheduleReportingSkips()
+bool StillRings(SkippedAlarmLine::Reason reason)
 {
-    return LoadAlarmSchedule(kAlarmFileName, [](const SkippedAlarmLine& line) {
+    return reason == Reason::kDaysUnread;
+}
+
+LoadedSchedule LoadScheduleReportingSkips()
+{
+    LoadedSchedule loaded;
+    loaded.alarms = LoadAlarmSchedule(kAlarmFileName, [&loaded](const SkippedAlarmLine& line) {
         platform::ReportDiagnostic(SkippedLineMessage(kAlarmFileName, line));
+        loaded.silentLines += StillRings(line.reason) ? 0 : 1;
     });
+    return loaded;
 }

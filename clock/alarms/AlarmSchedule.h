@@ -66,6 +66,15 @@ AlarmMap LoadAlarmSchedule(const char* fileName, const SkippedLineReport& report
 // One line for the user, e.g. "Qarn.txt:3: wake.wav: no such file; alarm skipped".
 std::string SkippedLineMessage(const char* fileName, const SkippedAlarmLine& line);
 
-// The schedule file kAlarmFileName, each line that will not sound told on
-// the platform's diagnostics.
-AlarmMap LoadScheduleReportingSkips();
+// A schedule as loaded, and how many of its alarm lines will not ring.
+struct LoadedSchedule {
+    AlarmMap alarms;
+    std::size_t silentLines = 0;
+};
+
+// Whether a line told for reason rings nonetheless.
+bool StillRings(SkippedAlarmLine::Reason reason);
+
+// The schedule file kAlarmFileName, each line that will not sound as
+// written told on the platform's diagnostics.
+LoadedSchedule LoadScheduleReportingSkips();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "clock/alarms/AlarmFiring.h"
+#include "clock/window/AlarmTip.h"
 #include "clock/shown/Texts.h"
 #include "clock/shown/TickPlan.h"
 #include "clock/window/ClockMenu.h"
@@ -10,6 +11,7 @@
 #include "clock/window/ServerSources.h"
 #include "clock/window/WindowState.h"
 #include "platform/Application.h"
+#include "platform/DiagnosticText.h"
 #include "platform/WaveImage.h"
 #include "res/resource.h"
 
@@ -104,6 +106,7 @@ bool CClockDlg::OnInitDialog()
     m_clock.OnClicked([this] { StopSound(); });
     m_dialog->SetIcon(IDR_MAINFRAME);
     RestoreWindow();
+    ReadSnoozeMinutes();
     LoadAlarms();
     // The window is not shown yet: it opens once every server gave an
     // answer that counts (a reply whose exchange spans a step does not) or
@@ -180,19 +183,55 @@ void CClockDlg::ShowTime()
         m_date = ShownDateText(plan.second);
     }
     m_clock.SetText(plan.text);
+    const bool wasPlaying = m_sound.Playing();
     m_sound.Tick(tick.now.steady.sinceBoot);
-    if (const std::optional<AlarmRing> ring = ApplyTickToAlarms(m_alarms, plan)) {
+    bool alarmsChanged = wasPlaying != m_sound.Playing();
+    const bool stepped = m_shown && plan.second < *m_shown;
+    m_shown = plan.second;
+    std::optional<AlarmRing> ring = ApplyTickToAlarms(m_alarms, plan);
+    const bool snoozed = m_snooze.has_value();
+    if (std::optional<AlarmRing> again = ApplyTickToSnooze(m_snooze, plan)) {
+        ring = std::move(again);
+    }
+    alarmsChanged = alarmsChanged || snoozed != m_snooze.has_value();
+    if (ring) {
         m_parts.sound->Play(ring->sound);
         m_sound.Started(tick.now.steady.sinceBoot,
                         platform::WaveDuration(ring->sound->data(), ring->sound->size()));
+        m_ringing = std::move(ring);
+        alarmsChanged = true;
+    }
+    // The next alarm moves on when it rang or was passed, or the face went back.
+    if (alarmsChanged || stepped || (m_next ? plan.second >= m_next->at : !m_alarms.empty())
+        || m_silent != m_parts.sound->Silent()) {
+        UpdateAlarmTip();
     }
     UpdateTipText();
+}
+
+void CClockDlg::UpdateAlarmTip()
+{
+    if (!m_sound.Playing()) {
+        m_ringing.reset();
+    }
+    m_silent = m_parts.sound->Silent();
+    m_next = m_shown ? NextAlarmAfter(m_alarms, *m_shown) : std::nullopt;
+    AlarmTipState state;
+    state.ringingLabel = m_ringing ? m_ringing->label : std::string();
+    if (m_snooze) {
+        state.snoozedUntil = m_snooze->at;
+    }
+    state.next = m_next;
+    state.silentLines = m_silentLines;
+    state.noSoundDevice = m_silent && (!m_alarms.empty() || m_snooze);
+    m_alarmTip = AlarmTipLines(state);
 }
 
 void CClockDlg::UpdateTipText()
 {
     std::string text = ::TipText(m_date, m_engine.StandardTimeNote(), m_sound.Playing(),
-                                 m_engine.SyncText());
+                                 m_engine.SyncText())
+        + m_alarmTip;
     if (text != m_tipText) {
         m_tipText = std::move(text);
         m_dialog->UpdateTipText(m_tipText);
@@ -206,7 +245,17 @@ void CClockDlg::StopSound()
     }
     m_parts.sound->Stop();
     m_sound.Stopped();
+    UpdateAlarmTip();
     UpdateTipText();
+}
+
+void CClockDlg::Snooze()
+{
+    if (!m_sound.Playing() || !m_ringing || !m_shown) {
+        return;
+    }
+    m_snooze = AlarmSnooze{*m_shown + m_snoozeMinutes * 60, *m_ringing};
+    StopSound();
 }
 
 void CClockDlg::OnSize(int width, int height)
@@ -233,6 +282,10 @@ bool CClockDlg::PreTranslateKey(platform::Key key)
 {
     if (key == platform::Key::kSpace) {
         StopSound();
+        return false;
+    }
+    if (key == platform::Key::kZ) {
+        Snooze();
         return false;
     }
     // Enter would end the dialog.
@@ -277,6 +330,23 @@ void CClockDlg::RestoreWindow()
         } else if (m_options.onTop) {
             platform::ReportDiagnostic("--on-top: this window system keeps no window above others");
         }
+    }
+}
+
+void CClockDlg::ReadSnoozeMinutes()
+{
+    const std::optional<std::string> kept =
+        m_parts.settings != nullptr ? m_parts.settings->Read(kSnoozeMinutesKey) : std::nullopt;
+    if (!kept) {
+        return;
+    }
+    const std::optional<int> minutes = ParseSnoozeMinutes(*kept);
+    if (minutes) {
+        m_snoozeMinutes = *minutes;
+    } else {
+        platform::ReportDiagnostic(std::string("settings: ") + kSnoozeMinutesKey + ": \""
+                                   + ShownOnTerminal(*kept) + "\" is not 1 to 60 minutes; "
+                                   + std::to_string(kDefaultSnoozeMinutes) + " are used");
     }
 }
 
@@ -337,6 +407,7 @@ void CClockDlg::OnContextMenu(bool atPointer)
 {
     ClockMenuState state;
     state.playing = m_sound.Playing();
+    state.snoozeMinutes = m_snoozeMinutes;
     state.onTopPossible = m_dialog->CanStayOnTop();
     state.onTop = m_onTop;
     state.captionShown = m_dialog->CaptionShown();
@@ -349,6 +420,9 @@ void CClockDlg::OnMenuCommand(unsigned id)
     switch (id) {
     case kMenuStopSound:
         StopSound();
+        return;
+    case kMenuSnooze:
+        Snooze();
         return;
     case kMenuOnTop:
         if (m_dialog->SetOnTop(!m_onTop)) {
@@ -366,6 +440,7 @@ void CClockDlg::OnMenuCommand(unsigned id)
         StopSound();
         ReleaseAlarms();
         LoadAlarms();
+        UpdateTipText();
         return;
     case kMenuAbout:
         m_dialog->ShowInformation(
@@ -385,7 +460,10 @@ void CClockDlg::OnMenuCommand(unsigned id)
 
 void CClockDlg::LoadAlarms()
 {
-    m_alarms = m_parts.schedule();
+    LoadedSchedule loaded = m_parts.schedule();
+    m_alarms = std::move(loaded.alarms);
+    m_silentLines = loaded.silentLines;
+    UpdateAlarmTip();
 }
 
 void CClockDlg::ReleaseAlarms()

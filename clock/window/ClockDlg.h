@@ -18,6 +18,9 @@
 #include <vector>
 
 #include "clock/alarms/AlarmEntry.h"
+#include "clock/alarms/AlarmSchedule.h"
+#include "clock/alarms/AlarmSnooze.h"
+#include "clock/alarms/NextAlarm.h"
 #include "clock/alarms/SoundRun.h"
 #include "clock/shown/LocalTime.h"
 #include "clock/sync/OffsetSource.h"
@@ -53,7 +56,7 @@ struct ClockParts {
     // them (ServerSources.h), and each one's name as the tip gives it.
     std::vector<OffsetSource*> offsets;
     std::vector<std::string> serverNames;
-    std::function<AlarmMap()> schedule;
+    std::function<LoadedSchedule()> schedule;
     platform::SoundPlayer* sound = nullptr;
     ZoneSource zone;
     // Where the window's place and the servers chosen are kept between
@@ -127,7 +130,12 @@ private:
     void Cancel(std::size_t server) override;
     // Hands the tip to the window when its text changed.
     void UpdateTipText();
+    // The tip's alarm lines made anew: after a change of the alarms, the
+    // sound, the snooze or the next alarm.
+    void UpdateAlarmTip();
     void StopSound();
+    // The ringing alarm rings again m_snoozeMinutes from the second shown.
+    void Snooze();
     // The clocks read together, UTC between two readings of the steady
     // clocks close enough in time.
     ClockReadings ReadClocks() const;
@@ -139,6 +147,7 @@ private:
     void ReleaseAlarms();
     // The window where it was at the last close, and above others if asked.
     void RestoreWindow();
+    void ReadSnoozeMinutes();
     void SaveWindow();
 
     ClockParts m_parts;
@@ -147,9 +156,17 @@ private:
     CStaticClock m_clock;
     SyncEngine m_engine;
     AlarmMap m_alarms;
+    std::size_t m_silentLines = 0;  // of the schedule, alarms that will not ring
     std::string m_date;  // the tip's first line, of the second shown
     std::string m_tipText;
+    std::string m_alarmTip;  // the tip's alarm lines
     SoundRun m_sound;  // the alarm's sound playing, if one is
+    std::optional<AlarmRing> m_ringing;  // the alarm of that sound
+    std::optional<AlarmSnooze> m_snooze;
+    int m_snoozeMinutes = kDefaultSnoozeMinutes;
+    std::optional<LocalTimeValue> m_shown;  // the second shown last
+    std::optional<NextAlarm> m_next;        // after the second shown
+    bool m_silent = false;                  // the player has no sound device
     std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
     SyncDriver m_driver;
     bool m_closing = false;

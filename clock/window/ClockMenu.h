@@ -16,14 +16,16 @@ enum ClockMenuId : unsigned {
     kMenuAbout,
     kMenuQuit,
     kMenuServers,
+    kMenuSnooze,
 };
 
 struct ClockMenuState {
-    bool playing = false;        // a sound plays: it may be stopped
+    bool playing = false;        // a sound plays: it may be stopped or snoozed
     bool onTopPossible = false;  // the window system keeps windows above others
     bool onTop = false;
     bool captionShown = true;
     bool daylightSaving = false;
+    int snoozeMinutes = 10;
 };
 
 std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state);

@@ -407,6 +407,8 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         key = Key::kEscape;
     } else if (event->key() == Qt::Key_Space) {
         key = Key::kSpace;
+    } else if (event->key() == Qt::Key_Z && event->modifiers() == Qt::NoModifier) {
+        key = Key::kZ;
     }
     if (!m_events.PreTranslateKey(key)) {
         return;
@@ -419,6 +421,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
         m_dialog.EndDialog(kIdOk);
         break;
     case Key::kSpace:
+    case Key::kZ:
         break;
     case Key::kOther:
         QWidget::keyPressEvent(event);

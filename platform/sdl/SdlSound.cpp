@@ -105,6 +105,7 @@ struct PlayerState {
     bool ending = false;
     bool finished = false;     // the thread has let go of the device
     std::atomic<SDL_AudioDeviceID> device{0};  // 0 until the thread opened it
+    std::atomic<bool> noDevice{false};         // the thread found none
     SDL_AudioSpec deviceFormat{};              // fixed once the device is open
 };
 
@@ -144,6 +145,7 @@ void ConvertAndQueue(const std::shared_ptr<PlayerState>& state)
     std::unique_lock<std::mutex> lock(state->mutex);
     state->deviceFormat = format;
     state->device = device;
+    state->noDevice = device == 0;
     for (;;) {
         state->changed.wait(lock, [&state] { return state->ending || state->pending; });
         if (state->ending || device == 0) {
@@ -216,6 +218,8 @@ public:
             SDL_ClearQueuedAudio(device);
         }
     }
+
+    bool Silent() const override { return m_state->noDevice; }
 
 private:
     static constexpr std::chrono::milliseconds kClosingWait{500};

@@ -313,6 +313,9 @@ private:
                 key = Key::kEscape;
             } else if (message.wParam == VK_SPACE) {
                 key = Key::kSpace;
+            } else if (message.wParam == 'Z' && GetKeyState(VK_CONTROL) >= 0
+                       && GetKeyState(VK_MENU) >= 0 && GetKeyState(VK_SHIFT) >= 0) {
+                key = Key::kZ;
             }
             if (!m_events.PreTranslateKey(key)) {
                 return false;

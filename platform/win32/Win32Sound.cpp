@@ -37,6 +37,8 @@ public:
         m_playing = std::vector<std::uint8_t>();
     }
 
+    bool Silent() const override { return waveOutGetNumDevs() == 0; }
+
 private:
     std::vector<std::uint8_t> m_playing;
 };

@@ -227,5 +227,61 @@ Space or a click stops a sound.
         <source>--nts-trust には FILE が要ります</source>
         <translation>--nts-trust needs FILE</translation>
     </message>
+    <message>
+        <source>アラーム %1</source>
+        <translation>Alarm %1</translation>
+    </message>
+    <message>
+        <source>スヌーズ中: %1 にもう一度鳴ります</source>
+        <translation>Snoozed: rings again at %1</translation>
+    </message>
+    <message>
+        <source>次のアラーム %1</source>
+        <translation>Next alarm %1</translation>
+    </message>
+    <message>
+        <source>アラームは鳴りません: 音声出力の装置がありません</source>
+        <translation>Alarms are silent: no sound device</translation>
+    </message>
+    <message>
+        <source>鳴らないアラームが %1 件あります: アラーム... を見てください</source>
+        <translation>%1 alarms will not ring: see Alarms...</translation>
+    </message>
+    <message>
+        <source>%1 分後にもう一度鳴らす(&amp;Z)</source>
+        <translation>Snoo&amp;ze %1 minutes</translation>
+    </message>
+    <message>
+        <source>日</source>
+        <translation>Sun</translation>
+    </message>
+    <message>
+        <source>月</source>
+        <translation>Mon</translation>
+    </message>
+    <message>
+        <source>火</source>
+        <translation>Tue</translation>
+    </message>
+    <message>
+        <source>水</source>
+        <translation>Wed</translation>
+    </message>
+    <message>
+        <source>木</source>
+        <translation>Thu</translation>
+    </message>
+    <message>
+        <source>金</source>
+        <translation>Fri</translation>
+    </message>
+    <message>
+        <source>土</source>
+        <translation>Sat</translation>
+    </message>
+    <message>
+        <source>毎日</source>
+        <translation>every day</translation>
+    </message>
 </context>
 </TS>

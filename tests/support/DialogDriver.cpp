@@ -13,7 +13,7 @@ ClockParts SimulatedParts(SimulatedClocks& clocks, OffsetSource& source)
     parts.now = [&clocks] { return clocks.Now(); };
     parts.steady = [&clocks] { return clocks.Steady(); };
     parts.offsets = {&source};
-    parts.schedule = [] { return AlarmMap(); };
+    parts.schedule = [] { return LoadedSchedule(); };
     // No schedule, so nothing plays.
     static RecordingSoundPlayer silent(false);
     parts.sound = &silent;

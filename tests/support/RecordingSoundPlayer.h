@@ -24,12 +24,14 @@ public:
         m_last = image;
     }
     void Stop() override { m_stopsWithImageAlive.push_back(!m_last.expired()); }
+    bool Silent() const override { return m_silent; }
 
     std::size_t m_plays = 0;
     std::string m_lastBytes;
     std::vector<std::string> m_played;
     std::vector<bool> m_stopsWithImageAlive;
     std::weak_ptr<const std::vector<std::uint8_t>> m_last;
+    bool m_silent = false;  // as a system without a sound device
 
 private:
     const bool m_keepAll;
