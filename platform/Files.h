@@ -74,6 +74,9 @@ bool ReadWholeFile(const char* path, std::uint64_t maxSize, std::vector<std::uin
 // words, when the old file stays as it was.
 bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::string& why);
 
+// The end of a line in the system's text files: CR LF on Windows, LF elsewhere.
+const char* SystemLineEnd();
+
 // The text of a file's bytes (the alarm file's days and labels) as UTF-8:
 // on Windows from the system's ANSI code page, in which the file is read
 // and written, elsewhere as they are.

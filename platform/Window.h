@@ -126,6 +126,51 @@ struct MenuItem {
     bool checked = false;
 };
 
+// The alarms' dialog: a list of the alarm lines, each to switch on or
+// off, change or remove, alarms to add, a sound to hear, and the snooze's
+// length. Every change is its owner's to save at once.
+struct AlarmsDialog {
+    std::string caption;
+    std::string columns[6];  // on, time, days, label, sound, state
+    std::string add, change, remove, play, close, snooze;
+    // An alarm's own dialog.
+    std::string alarmCaption, time, days, label, sound, choose, waveFilter;
+    std::string dayNames[7];  // Sunday first
+    std::string everyDay, weekdays, weekends, ok, cancel;
+};
+
+// One line of the list; UTF-8.
+struct AlarmListRow {
+    bool on = true;
+    bool editable = true;  // false: a line that cannot be read, only removed
+    std::string time, days, label, sound, state;
+};
+
+// One alarm as its dialog edits it; UTF-8.
+struct AlarmFields {
+    std::string time = "07:00:00";  // HH:MM:SS
+    std::uint8_t days = 0x7F;       // a bit a day, Sunday the lowest
+    std::string label;
+    std::string sound;
+};
+
+// What the alarms' dialog asks of its owner. A text returned is a problem
+// to show in a box; empty when the change was saved.
+class AlarmsDialogOwner {
+public:
+    virtual ~AlarmsDialogOwner() = default;
+    virtual std::vector<AlarmListRow> Rows() = 0;
+    virtual AlarmFields FieldsOf(std::size_t row) = 0;
+    // Adds an alarm (no row) or changes the row's.
+    virtual std::string Apply(std::optional<std::size_t> row, const AlarmFields& fields) = 0;
+    virtual std::string Remove(std::size_t row) = 0;
+    virtual std::string SetOn(std::size_t row, bool on) = 0;
+    // Plays the sound file once, as an alarm would; a new one cuts it off.
+    virtual void Play(const std::string& sound) = 0;
+    virtual int SnoozeMinutes() = 0;
+    virtual void SetSnoozeMinutes(int minutes) = 0;
+};
+
 // What the dialog's owner handles.
 class DialogEvents {
 public:
@@ -212,6 +257,10 @@ public:
     virtual std::optional<std::vector<std::string>> EditServers(
         const ServersDialog& texts, const std::vector<std::string>& entries,
         const std::function<std::string(const std::vector<std::string>&)>& problem) = 0;
+    // The alarms' dialog, modal, until it is closed, where the backend has
+    // one (CanEditAlarms).
+    virtual bool CanEditAlarms() { return false; }
+    virtual void EditAlarms(const AlarmsDialog&, AlarmsDialogOwner&) {}
     // A tooltip with one tool, the control, with empty text until updated.
     virtual void CreateToolTip(int controlId) = 0;
     // A visible tip follows a change at once.

@@ -77,6 +77,8 @@
 #define MENU_SNOOZE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 分後にもう一度鳴らす(&Z)")
 #define IDS_MENU_RELOAD_ALARMS 235
 #define MENU_RELOAD_ALARMS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラームを読み直す(&R)")
+#define IDS_MENU_ALARMS 240
+#define MENU_ALARMS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラーム(&L)...")
 #define IDS_MENU_ABOUT 236
 #define MENU_ABOUT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "バージョン情報(&A)")
 #define IDS_MENU_QUIT 237
@@ -159,3 +161,101 @@
 #define DAY_SATURDAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "土")
 #define IDS_EVERY_DAY 297
 #define EVERY_DAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "毎日")
+
+// The alarms' dialog, and an alarm's.
+#define IDS_ALARMS_CAPTION 300
+#define ALARMS_CAPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラーム")
+#define IDS_ALARMS_COLUMN_ON 301
+#define ALARMS_COLUMN_ON_TEXT QT_TRANSLATE_NOOP("sntp-clock", "オン")
+#define IDS_ALARMS_COLUMN_TIME 302
+#define ALARMS_COLUMN_TIME_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻")
+#define IDS_ALARMS_COLUMN_DAYS 303
+#define ALARMS_COLUMN_DAYS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "曜日")
+#define IDS_ALARMS_COLUMN_LABEL 304
+#define ALARMS_COLUMN_LABEL_TEXT QT_TRANSLATE_NOOP("sntp-clock", "名前")
+#define IDS_ALARMS_COLUMN_SOUND 305
+#define ALARMS_COLUMN_SOUND_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音")
+#define IDS_ALARMS_COLUMN_STATE 306
+#define ALARMS_COLUMN_STATE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "状態")
+#define IDS_ALARMS_ADD 307
+#define ALARMS_ADD_TEXT QT_TRANSLATE_NOOP("sntp-clock", "追加(&A)...")
+#define IDS_ALARMS_CHANGE 308
+#define ALARMS_CHANGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "変更(&C)...")
+#define IDS_ALARMS_REMOVE 309
+#define ALARMS_REMOVE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "削除(&R)")
+#define IDS_ALARMS_PLAY 310
+#define ALARMS_PLAY_TEXT QT_TRANSLATE_NOOP("sntp-clock", "試聴(&P)")
+#define IDS_ALARMS_CLOSE 311
+#define ALARMS_CLOSE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "閉じる")
+#define IDS_ALARMS_SNOOZE 312
+#define ALARMS_SNOOZE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "スヌーズ (分):")
+#define IDS_ALARM_CAPTION 313
+#define ALARM_CAPTION_TEXT QT_TRANSLATE_NOOP("sntp-clock", "アラームの設定")
+#define IDS_ALARM_TIME 314
+#define ALARM_TIME_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻:")
+#define IDS_ALARM_DAYS 315
+#define ALARM_DAYS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "曜日:")
+#define IDS_ALARM_LABEL 316
+#define ALARM_LABEL_TEXT QT_TRANSLATE_NOOP("sntp-clock", "名前:")
+#define IDS_ALARM_SOUND 317
+#define ALARM_SOUND_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音:")
+#define IDS_ALARM_CHOOSE 318
+#define ALARM_CHOOSE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "選ぶ(&B)...")
+#define IDS_ALARM_WAVE_FILTER 319
+#define ALARM_WAVE_FILTER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "WAVE ファイル (*.wav *.wave)")
+#define IDS_ALARM_WEEKDAYS 320
+#define ALARM_WEEKDAYS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "平日")
+#define IDS_ALARM_WEEKENDS 321
+#define ALARM_WEEKENDS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "週末")
+#define IDS_ALARM_OK 322
+#define ALARM_OK_TEXT QT_TRANSLATE_NOOP("sntp-clock", "OK")
+#define IDS_ALARM_CANCEL 323
+#define ALARM_CANCEL_TEXT QT_TRANSLATE_NOOP("sntp-clock", "キャンセル")
+#define IDS_ALARM_OFF 330
+#define ALARM_OFF_TEXT QT_TRANSLATE_NOOP("sntp-clock", "オフ")
+#define IDS_ALARM_NEXT 331
+#define ALARM_NEXT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "次は %1 %2")
+#define IDS_ALARM_NO_FILE 332
+#define ALARM_NO_FILE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルがありません")
+#define IDS_ALARM_UNOPENABLE 333
+#define ALARM_UNOPENABLE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルを開けません")
+#define IDS_ALARM_NOT_REGULAR 334
+#define ALARM_NOT_REGULAR_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルが通常のファイルではありません")
+#define IDS_ALARM_TOO_LARGE 335
+#define ALARM_TOO_LARGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルが 64 MiB を超えています")
+#define IDS_ALARM_OVER_TOTAL 336
+#define ALARM_OVER_TOTAL_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音の合計が 256 MiB を超えます")
+#define IDS_ALARM_READ_ERROR 337
+#define ALARM_READ_ERROR_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルの読み取りエラー")
+#define IDS_ALARM_NOT_PLAYABLE 338
+#define ALARM_NOT_PLAYABLE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "再生できる WAVE ではないので鳴りません")
+#define IDS_ALARM_LINE_TOO_LONG 339
+#define ALARM_LINE_TOO_LONG_TEXT QT_TRANSLATE_NOOP("sntp-clock", "行が 8192 バイトを超えています")
+#define IDS_ALARM_KIND_CASE 340
+#define ALARM_KIND_CASE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "種類が \"A\" ではありません")
+#define IDS_ALARM_TOO_FEW_FIELDS 341
+#define ALARM_TOO_FEW_FIELDS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルが書かれていません")
+#define IDS_ALARM_NOT_TIME 342
+#define ALARM_NOT_TIME_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻が HH:MM:SS ではありません")
+#define IDS_ALARM_DAYS_UNREAD 343
+#define ALARM_DAYS_UNREAD_TEXT QT_TRANSLATE_NOOP("sntp-clock", "曜日を読めないので毎日鳴ります")
+#define IDS_ALARMS_SAVE_FAILED 350
+#define ALARMS_SAVE_FAILED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 を保存できませんでした: %2")
+#define IDS_ALARMS_CHANGED_ON_DISK 351
+#define ALARMS_CHANGED_ON_DISK_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 はほかで変更されていました: 読み直しました")
+#define IDS_ALARMS_TOO_LARGE 352
+#define ALARMS_TOO_LARGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 は 64 MiB を超えるので変更できません")
+#define IDS_ALARMS_UNREADABLE 353
+#define ALARMS_UNREADABLE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 を読めないので変更できません")
+#define IDS_ALARM_NEEDS_SOUND 354
+#define ALARM_NEEDS_SOUND_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルを選んでください")
+#define IDS_ALARM_COMMA 355
+#define ALARM_COMMA_TEXT QT_TRANSLATE_NOOP("sntp-clock", "音のファイルのパスに \",\" は使えません")
+#define IDS_ALARM_LINE_END 356
+#define ALARM_LINE_END_TEXT QT_TRANSLATE_NOOP("sntp-clock", "改行は使えません")
+#define IDS_ALARM_TOO_LONG 357
+#define ALARM_TOO_LONG_TEXT QT_TRANSLATE_NOOP("sntp-clock", "行が 8192 バイトを超えます")
+#define IDS_ALARM_NO_DAYS 358
+#define ALARM_NO_DAYS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "曜日を 1 つ以上選んでください")
+#define IDS_ALARM_CODE_PAGE 359
+#define ALARM_CODE_PAGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", "%1 はシステムの文字コードで書けません")

@@ -36,14 +36,14 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
                                 "5 アラームを読み直す(&R)",
                                 "6 バージョン情報(&A)", "-", "7 終了(&X)"}));
 
-    // Playing, on top, no caption, daylight saving; then where no window
-    // can be kept on top (Wayland).
-    ClockMenuState busy{true, true, true, false, true, 25};
+    // Playing, on top, no caption, daylight saving, with the alarms'
+    // dialog; then where no window can be kept on top (Wayland).
+    ClockMenuState busy{true, true, true, false, true, 25, true};
     EXPECT_EQ(Shown(busy), (std::vector<std::string>{
                                "1 音を止める(&S)", "9 25 分後にもう一度鳴らす(&Z)", "-",
                                "2 常に手前に表示(&T) [x]",
                                "3 タイトルバーを表示(&B) [ ]", "4 夏時間で表示(&D) [x]",
-                               "8 時刻サーバー(&N)...", "-",
+                               "8 時刻サーバー(&N)...", "-", "10 アラーム(&L)...",
                                "5 アラームを読み直す(&R)", "6 バージョン情報(&A)", "-",
                                "7 終了(&X)"}));
     busy.onTopPossible = false;

@@ -88,7 +88,7 @@ TEST(SimulatedDayTest, EveryResyncAsScriptedEveryAlarmOnceNothingGrows)
     ClockParts parts = SimulatedParts(time, server);
     const std::string schedulePath = folder.Path("Qarn.txt");
     parts.schedule = [schedulePath] {
-        return LoadedSchedule{LoadAlarmSchedule(schedulePath.c_str()), 0};
+        return LoadedSchedule{LoadAlarmSchedule(schedulePath.c_str()), {}};
     };
     parts.sound = &player;
     CClockDlg clock(parts, QuickBursts(1));

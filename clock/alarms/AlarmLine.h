@@ -48,7 +48,7 @@ class LineAssembler {
 
 public:
     template <typename Emit, typename Skip = NoSkip>
-    void Feed(std::string_view bytes, Emit&& emit, Skip&& skip = Skip{})
+    void Feed(std::string_view bytes, Emit&& take, Skip&& skip = Skip{})
     {
         for (std::size_t start = 0; start < bytes.size();) {
             const std::size_t end = bytes.find('\n', start);
@@ -60,17 +60,17 @@ public:
             if (!m_partial.empty() && m_partial.back() == '\r') {
                 m_partial.pop_back();
             }
-            Deliver(emit, skip);
+            Deliver(take, skip);
             start = end + 1;
         }
     }
 
     // After the last byte of a stream that was read to its end.
     template <typename Emit, typename Skip = NoSkip>
-    void End(Emit&& emit, Skip&& skip = Skip{})
+    void End(Emit&& take, Skip&& skip = Skip{})
     {
         if (!m_partial.empty() || m_overlong) {
-            Deliver(emit, skip);
+            Deliver(take, skip);
         }
     }
 
@@ -78,11 +78,11 @@ public:
 
 private:
     template <typename Emit, typename Skip>
-    void Deliver(Emit& emit, Skip& skip)
+    void Deliver(Emit& take, Skip& skip)
     {
         ++m_lineNumber;
         if (!m_overlong && m_partial.size() <= kMaxAlarmLineBytes) {
-            emit(m_partial);
+            take(m_partial);
         } else {
             skip();
         }

@@ -231,12 +231,23 @@ bool StillRings(SkippedAlarmLine::Reason reason)
     return reason == Reason::kDaysUnread;
 }
 
+std::size_t SilentLines(const std::vector<SkippedAlarmLine>& told)
+{
+    std::vector<std::size_t> silent;
+    for (const SkippedAlarmLine& line : told) {
+        if (!StillRings(line.reason) && std::find(silent.begin(), silent.end(), line.lineNumber) == silent.end()) {
+            silent.push_back(line.lineNumber);
+        }
+    }
+    return silent.size();
+}
+
 LoadedSchedule LoadScheduleReportingSkips()
 {
     LoadedSchedule loaded;
     loaded.alarms = LoadAlarmSchedule(kAlarmFileName, [&loaded](const SkippedAlarmLine& line) {
         platform::ReportDiagnostic(SkippedLineMessage(kAlarmFileName, line));
-        loaded.silentLines += StillRings(line.reason) ? 0 : 1;
+        loaded.told.push_back(line);
     });
     return loaded;
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "clock/alarms/AlarmEntry.h"
 #include "platform/Sound.h"
@@ -66,14 +67,16 @@ AlarmMap LoadAlarmSchedule(const char* fileName, const SkippedLineReport& report
 // One line for the user, e.g. "Qarn.txt:3: wake.wav: no such file; alarm skipped".
 std::string SkippedLineMessage(const char* fileName, const SkippedAlarmLine& line);
 
-// A schedule as loaded, and how many of its alarm lines will not ring.
+// A schedule as loaded, and its lines told as it was read.
 struct LoadedSchedule {
     AlarmMap alarms;
-    std::size_t silentLines = 0;
+    std::vector<SkippedAlarmLine> told;
 };
 
 // Whether a line told for reason rings nonetheless.
 bool StillRings(SkippedAlarmLine::Reason reason);
+// How many of the alarm lines told will not ring.
+std::size_t SilentLines(const std::vector<SkippedAlarmLine>& told);
 
 // The schedule file kAlarmFileName, each line that will not sound as
 // written told on the platform's diagnostics.

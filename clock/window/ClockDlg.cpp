@@ -222,7 +222,7 @@ void CClockDlg::UpdateAlarmTip()
         state.snoozedUntil = m_snooze->at;
     }
     state.next = m_next;
-    state.silentLines = m_silentLines;
+    state.silentLines = SilentLines(m_told);
     state.noSoundDevice = m_silent && (!m_alarms.empty() || m_snooze);
     m_alarmTip = AlarmTipLines(state);
 }
@@ -333,6 +333,44 @@ void CClockDlg::RestoreWindow()
     }
 }
 
+void CClockDlg::EditAlarms()
+{
+    AlarmsEditor editor(kAlarmFileName, *this);
+    m_dialog->EditAlarms(AlarmsDialogTexts(), editor);
+    UpdateTipText();
+}
+
+std::vector<SkippedAlarmLine> CClockDlg::ReloadAlarms()
+{
+    StopSound();
+    ReleaseAlarms();
+    LoadAlarms();
+    UpdateTipText();
+    return m_told;
+}
+
+void CClockDlg::PlayOnce(const SoundBytes& sound)
+{
+    const SteadyReadings now = m_parts.steady();
+    m_parts.sound->Play(sound);
+    m_ringing.reset();
+    m_sound.Started(now.sinceBoot, platform::WaveDuration(sound->data(), sound->size()));
+    UpdateAlarmTip();
+    UpdateTipText();
+}
+
+void CClockDlg::SetSnoozeMinutes(int minutes)
+{
+    if (minutes < kLeastSnoozeMinutes || minutes > kMostSnoozeMinutes) {
+        return;
+    }
+    m_snoozeMinutes = minutes;
+    if (m_parts.settings == nullptr
+        || !m_parts.settings->WriteAll({{kSnoozeMinutesKey, std::to_string(minutes)}})) {
+        platform::ReportDiagnostic("settings: the snooze's length could not be kept");
+    }
+}
+
 void CClockDlg::ReadSnoozeMinutes()
 {
     const std::optional<std::string> kept =
@@ -408,6 +446,7 @@ void CClockDlg::OnContextMenu(bool atPointer)
     ClockMenuState state;
     state.playing = m_sound.Playing();
     state.snoozeMinutes = m_snoozeMinutes;
+    state.alarmsEditor = m_dialog->CanEditAlarms();
     state.onTopPossible = m_dialog->CanStayOnTop();
     state.onTop = m_onTop;
     state.captionShown = m_dialog->CaptionShown();
@@ -424,6 +463,9 @@ void CClockDlg::OnMenuCommand(unsigned id)
     case kMenuSnooze:
         Snooze();
         return;
+    case kMenuAlarms:
+        EditAlarms();
+        return;
     case kMenuOnTop:
         if (m_dialog->SetOnTop(!m_onTop)) {
             m_onTop = !m_onTop;
@@ -437,10 +479,7 @@ void CClockDlg::OnMenuCommand(unsigned id)
         ShowTime();
         break;
     case kMenuReloadAlarms:
-        StopSound();
-        ReleaseAlarms();
-        LoadAlarms();
-        UpdateTipText();
+        ReloadAlarms();
         return;
     case kMenuAbout:
         m_dialog->ShowInformation(
@@ -462,7 +501,7 @@ void CClockDlg::LoadAlarms()
 {
     LoadedSchedule loaded = m_parts.schedule();
     m_alarms = std::move(loaded.alarms);
-    m_silentLines = loaded.silentLines;
+    m_told = std::move(loaded.told);
     UpdateAlarmTip();
 }
 

@@ -29,6 +29,7 @@
 #include "clock/sync/SyncEngine.h"
 #include "clock/sync/TimeKeeper.h"
 #include "clock/sync/TimeServer.h"
+#include "clock/window/AlarmsEditor.h"
 #include "clock/window/StaticClock.h"
 #include "platform/Settings.h"
 #include "platform/Sound.h"
@@ -83,7 +84,7 @@ struct ClockOptions {
     bool serversFromCommandLine = false;
 };
 
-class CClockDlg final : public platform::DialogEvents, private SyncTimers {
+class CClockDlg final : public platform::DialogEvents, private SyncTimers, private AlarmsEditorHost {
 public:
     CClockDlg(ClockParts parts, ClockOptions options);
     ~CClockDlg() override;
@@ -148,6 +149,13 @@ private:
     // The window where it was at the last close, and above others if asked.
     void RestoreWindow();
     void ReadSnoozeMinutes();
+    void EditAlarms();
+    // For the alarms' dialog.
+    std::vector<SkippedAlarmLine> ReloadAlarms() override;
+    std::optional<LocalTimeValue> ShownSecond() override { return m_shown; }
+    void PlayOnce(const SoundBytes& sound) override;
+    int SnoozeMinutes() override { return m_snoozeMinutes; }
+    void SetSnoozeMinutes(int minutes) override;
     void SaveWindow();
 
     ClockParts m_parts;
@@ -156,7 +164,7 @@ private:
     CStaticClock m_clock;
     SyncEngine m_engine;
     AlarmMap m_alarms;
-    std::size_t m_silentLines = 0;  // of the schedule, alarms that will not ring
+    std::vector<SkippedAlarmLine> m_told;  // the schedule's lines told as it was read
     std::string m_date;  // the tip's first line, of the second shown
     std::string m_tipText;
     std::string m_alarmTip;  // the tip's alarm lines

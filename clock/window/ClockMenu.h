@@ -17,6 +17,7 @@ enum ClockMenuId : unsigned {
     kMenuQuit,
     kMenuServers,
     kMenuSnooze,
+    kMenuAlarms,
 };
 
 struct ClockMenuState {
@@ -26,6 +27,7 @@ struct ClockMenuState {
     bool captionShown = true;
     bool daylightSaving = false;
     int snoozeMinutes = 10;
+    bool alarmsEditor = false;  // the window system has the alarms' dialog
 };
 
 std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state);

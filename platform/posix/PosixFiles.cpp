@@ -190,4 +190,9 @@ bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::str
     return ReplaceFile(target, bytes, why);
 }
 
+const char* SystemLineEnd()
+{
+    return "\n";
+}
+
 }  // namespace platform

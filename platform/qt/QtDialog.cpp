@@ -29,6 +29,7 @@
 
 #include "platform/qt/FaceWidget.h"
 #include "platform/qt/JapaneseFont.h"
+#include "platform/qt/QtAlarmsDialog.h"
 #include "platform/qt/OneShotTimer.h"
 
 namespace platform {
@@ -336,6 +337,12 @@ public:
             return std::nullopt;
         }
         return typed;
+    }
+
+    bool CanEditAlarms() override { return true; }
+    void EditAlarms(const AlarmsDialog& texts, AlarmsDialogOwner& owner) override
+    {
+        RunAlarmsDialog(m_window.get(), texts, owner);
     }
 
     void ShowInformation(const std::string& text) override

@@ -210,4 +210,9 @@ bool ReplaceFileWith(const std::string& path, const std::string& bytes, std::str
     return true;
 }
 
+const char* SystemLineEnd()
+{
+    return "\r\n";
+}
+
 }  // namespace platform

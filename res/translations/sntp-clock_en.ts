@@ -283,5 +283,197 @@ Space or a click stops a sound.
         <source>毎日</source>
         <translation>every day</translation>
     </message>
+    <message>
+        <source>アラーム(&amp;L)...</source>
+        <translation>A&amp;larms...</translation>
+    </message>
+    <message>
+        <source>アラーム</source>
+        <translation>Alarms</translation>
+    </message>
+    <message>
+        <source>オン</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>時刻</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>曜日</source>
+        <translation>Days</translation>
+    </message>
+    <message>
+        <source>名前</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>音</source>
+        <translation>Sound</translation>
+    </message>
+    <message>
+        <source>状態</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>追加(&amp;A)...</source>
+        <translation>&amp;Add...</translation>
+    </message>
+    <message>
+        <source>変更(&amp;C)...</source>
+        <translation>&amp;Change...</translation>
+    </message>
+    <message>
+        <source>削除(&amp;R)</source>
+        <translation>&amp;Remove</translation>
+    </message>
+    <message>
+        <source>試聴(&amp;P)</source>
+        <translation>&amp;Play</translation>
+    </message>
+    <message>
+        <source>閉じる</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>スヌーズ (分):</source>
+        <translation>Snooze (minutes):</translation>
+    </message>
+    <message>
+        <source>アラームの設定</source>
+        <translation>Alarm</translation>
+    </message>
+    <message>
+        <source>時刻:</source>
+        <translation>Time:</translation>
+    </message>
+    <message>
+        <source>曜日:</source>
+        <translation>Days:</translation>
+    </message>
+    <message>
+        <source>名前:</source>
+        <translation>Label:</translation>
+    </message>
+    <message>
+        <source>音:</source>
+        <translation>Sound:</translation>
+    </message>
+    <message>
+        <source>選ぶ(&amp;B)...</source>
+        <translation>&amp;Browse...</translation>
+    </message>
+    <message>
+        <source>WAVE ファイル (*.wav *.wave)</source>
+        <translation>WAVE files (*.wav *.wave)</translation>
+    </message>
+    <message>
+        <source>平日</source>
+        <translation>Weekdays</translation>
+    </message>
+    <message>
+        <source>週末</source>
+        <translation>Weekends</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>オフ</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>次は %1 %2</source>
+        <translation>next %1 %2</translation>
+    </message>
+    <message>
+        <source>音のファイルがありません</source>
+        <translation>no such sound file</translation>
+    </message>
+    <message>
+        <source>音のファイルを開けません</source>
+        <translation>the sound file cannot be opened</translation>
+    </message>
+    <message>
+        <source>音のファイルが通常のファイルではありません</source>
+        <translation>the sound file is not a regular file</translation>
+    </message>
+    <message>
+        <source>音のファイルが 64 MiB を超えています</source>
+        <translation>the sound file is larger than 64 MiB</translation>
+    </message>
+    <message>
+        <source>音の合計が 256 MiB を超えます</source>
+        <translation>past the 256 MiB of all sounds</translation>
+    </message>
+    <message>
+        <source>音のファイルの読み取りエラー</source>
+        <translation>the sound file could not be read</translation>
+    </message>
+    <message>
+        <source>再生できる WAVE ではないので鳴りません</source>
+        <translation>not a WAVE that can be played: silent</translation>
+    </message>
+    <message>
+        <source>行が 8192 バイトを超えています</source>
+        <translation>the line is longer than 8192 bytes</translation>
+    </message>
+    <message>
+        <source>種類が &quot;A&quot; ではありません</source>
+        <translation>its kind is not &quot;A&quot;</translation>
+    </message>
+    <message>
+        <source>音のファイルが書かれていません</source>
+        <translation>no sound file is named</translation>
+    </message>
+    <message>
+        <source>時刻が HH:MM:SS ではありません</source>
+        <translation>the time is not HH:MM:SS</translation>
+    </message>
+    <message>
+        <source>曜日を読めないので毎日鳴ります</source>
+        <translation>days not understood: rings every day</translation>
+    </message>
+    <message>
+        <source>%1 を保存できませんでした: %2</source>
+        <translation>%1 could not be saved: %2</translation>
+    </message>
+    <message>
+        <source>%1 はほかで変更されていました: 読み直しました</source>
+        <translation>%1 was changed elsewhere: it has been read again</translation>
+    </message>
+    <message>
+        <source>%1 は 64 MiB を超えるので変更できません</source>
+        <translation>%1 is larger than 64 MiB: it cannot be changed</translation>
+    </message>
+    <message>
+        <source>%1 を読めないので変更できません</source>
+        <translation>%1 cannot be read: it cannot be changed</translation>
+    </message>
+    <message>
+        <source>音のファイルを選んでください</source>
+        <translation>Choose a sound file</translation>
+    </message>
+    <message>
+        <source>音のファイルのパスに &quot;,&quot; は使えません</source>
+        <translation>A sound file&apos;s path cannot hold &quot;,&quot;</translation>
+    </message>
+    <message>
+        <source>改行は使えません</source>
+        <translation>Line ends cannot be used</translation>
+    </message>
+    <message>
+        <source>行が 8192 バイトを超えます</source>
+        <translation>The line would pass 8192 bytes</translation>
+    </message>
+    <message>
+        <source>曜日を 1 つ以上選んでください</source>
+        <translation>Choose at least one day</translation>
+    </message>
+    <message>
+        <source>%1 はシステムの文字コードで書けません</source>
+        <translation>%1 cannot be written in the system&apos;s code page</translation>
+    </message>
 </context>
 </TS>
