@@ -17,7 +17,7 @@ import unittest
 
 from clock_env import Clock, read, write_wave
 from flips import Flips, record_repaints, steady_face_faults
-from xwindow import press_on, wait_for
+from xwindow import press_on, run, wait_for
 
 CLOCK = None
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
@@ -118,6 +118,76 @@ class AlarmTest(unittest.TestCase):
                 # played; played on, it did.
                 self.assertEqual(chime[-FRAME * RATE:] not in data, stops,
                                  "the sound's last second")
+
+    def test_an_alarm_added_in_its_dialog_rings_and_every_other_byte_stays(self):
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        chime = write_chime(os.path.join(folder, "added.wav"), 0.5, 43)
+        # Written by hand: a byte-order mark, CR LF and LF, a comment, an
+        # alarm off, another kind, a line without an end.
+        written = ("\ufeff# mine\r\n#A, 03:00:00, off.wav\n"
+                   "B, 04:00:00, other.wav\r\nA,05:00:00,gone.wav").encode()
+        with open(os.path.join(folder, "Qarn.txt"), "wb") as schedule:
+            schedule.write(written)
+        clock, output = start_clock(folder)
+        try:
+            window = clock.window()
+            # Twenty seconds ahead: time enough to type it.
+            alarm = math.ceil(time.time()) + 20
+            key = time.strftime("%H:%M:%S", time.gmtime(alarm))
+            run("xdotool", "windowactivate", "--sync", window)
+            run("xdotool", "key", "shift+F10")
+            time.sleep(0.5)
+            run("xdotool", "key", "l")  # Alarms...
+            time.sleep(1.0)
+            run("xdotool", "key", "alt+a")  # Add...
+            time.sleep(1.0)
+            # The time, a section after the other; past the days and their
+            # presets to the label, then the sound; Enter saves.
+            run("xdotool", "type", key.replace(":", ""))
+            for _ in range(11):
+                run("xdotool", "key", "Tab")
+            run("xdotool", "type", "Added")
+            run("xdotool", "key", "Tab")
+            run("xdotool", "type", os.path.join(folder, "added.wav"))
+            run("xdotool", "key", "Return")
+            time.sleep(0.5)
+            run("xdotool", "key", "Escape")  # the list closes
+            with open(os.path.join(folder, "Qarn.txt"), "rb") as schedule:
+                self.assertEqual(schedule.read(), written + (
+                    f"\r\nA, {key}, {os.path.join(folder, 'added.wav')}, , Added\r\n").encode())
+            self.assertTrue(wait_for(lambda: chime[:FRAME * RATE // 10] in read(output),
+                                     timeout=alarm + 2 - time.time()),
+                            "the alarm added never sounded")
+            self.assertGreaterEqual(time.time(), alarm)
+            self.assertIsNone(clock.process.poll())
+        finally:
+            clock.close()
+
+    def test_z_snoozes_the_alarm_ringing_and_it_rings_again(self):
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        chime = write_chime(os.path.join(folder, "long.wav"), 4.0, 61)
+        os.makedirs(os.path.join(folder, ".config", "sntp-clock"))
+        with open(os.path.join(folder, ".config", "sntp-clock", "sntp-clock.ini"), "w") as ini:
+            ini.write("[alarms]\nsnoozeMinutes=1\n")
+        alarm = schedule_alarms(folder, ["long.wav"])
+        clock, output = start_clock(folder)
+        try:
+            window = clock.window()
+            start = chime[:FRAME * RATE // 10]
+            self.assertTrue(wait_for(lambda: start in read(output), timeout=alarm + 3 - time.time()),
+                            "the alarm never sounded")
+            run("xdotool", "windowactivate", "--sync", window)
+            run("xdotool", "key", "z")
+            snoozed = time.time()
+            self.assertTrue(wait_for(lambda: read(output).count(start) == 2, timeout=70),
+                            "the snooze never rang")
+            # A minute on the face's clock from the second snoozed.
+            self.assertGreaterEqual(time.time(), math.floor(snoozed) + 60)
+            self.assertLess(time.time(), snoozed + 62)
+            # Cut off by the snooze, the first never played its end.
+            self.assertEqual(read(output).count(chime[-FRAME * RATE:]), 0)
+        finally:
+            clock.close()
 
     def test_each_alarm_line_that_will_not_sound_is_told_on_stderr(self):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
