@@ -31,6 +31,32 @@
 #define SERVERS_DIALOG_LINES 4
 #define IDC_SERVERS_NOTE 1005
 
+// The alarms' dialog: the list, its buttons and the snooze's length; and
+// one alarm's: its time, its days and their presets, its label and sound.
+#define IDD_ALARMS_DIALOG 106
+#define IDC_ALARMS_LIST 1010
+#define IDC_ALARMS_ADD 1011
+#define IDC_ALARMS_CHANGE 1012
+#define IDC_ALARMS_REMOVE 1013
+#define IDC_ALARMS_PLAY 1014
+#define IDC_ALARMS_SNOOZE_NOTE 1015
+#define IDC_ALARMS_SNOOZE 1016
+#define IDC_ALARMS_SNOOZE_SPIN 1017
+#define IDD_ALARM_DIALOG 107
+#define IDC_ALARM_TIME_NOTE 1020
+#define IDC_ALARM_TIME 1021
+#define IDC_ALARM_DAYS_NOTE 1022
+#define IDC_ALARM_DAY_SUNDAY 1023  // and the six after it, Monday to Saturday
+#define IDC_ALARM_EVERY_DAY 1030
+#define IDC_ALARM_WEEKDAYS 1031
+#define IDC_ALARM_WEEKENDS 1032
+#define IDC_ALARM_LABEL_NOTE 1033
+#define IDC_ALARM_LABEL 1034
+#define IDC_ALARM_SOUND_NOTE 1035
+#define IDC_ALARM_SOUND 1036
+#define IDC_ALARM_CHOOSE 1037
+#define IDC_ALARM_PLAY 1038
+
 // The program's name to the desktop: its entry sntp-clock.desktop, the
 // window's WM_CLASS and its Wayland app id.
 #define CLOCK_APPLICATION_ID "sntp-clock"

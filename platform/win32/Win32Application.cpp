@@ -81,7 +81,7 @@ bool QuitRequested()
 
 int RunApplication(int, char**, const char*, const std::function<bool()>& initInstance)
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES | ICC_DATE_CLASSES};
     InitCommonControlsEx(&controls);
     g_windowThread = GetCurrentThreadId();
     // Only a program started from a console has one to hear.

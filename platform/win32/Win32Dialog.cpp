@@ -12,6 +12,7 @@
 #include "platform/Window.h"
 #include "platform/win32/Module.h"
 #include "platform/win32/PopupMenu.h"
+#include "platform/win32/AlarmsEditor.h"
 #include "platform/win32/ServersEditor.h"
 #include "platform/win32/Text.h"
 #include "platform/win32/WaitableTimer.h"
@@ -204,6 +205,12 @@ public:
         const std::function<std::string(const std::vector<std::string>&)>& problem) override
     {
         return EditServersIn(m_window, texts, entries, problem);
+    }
+
+    bool CanEditAlarms() override { return true; }
+    void EditAlarms(const AlarmsDialog& texts, AlarmsDialogOwner& owner) override
+    {
+        EditAlarmsIn(m_window, texts, owner);
     }
 
     void ShowInformation(const std::string& text) override
