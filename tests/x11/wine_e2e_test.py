@@ -567,6 +567,51 @@ class WineClockTest(unittest.TestCase):
                               read(errors).decode(errors="replace").splitlines())
                 clock.close()
 
+    def test_an_alarm_added_in_its_dialog_rings_and_every_other_byte_stays(self):
+        folder, samples, _, output = self.alarm_in_four_seconds(0.5)
+        # Written by hand, in the system's code page: a comment, an alarm
+        # off, another kind, CR LF and LF, a line without an end.
+        written = ("# 目覚まし\r\n#A, 03:00:00, off.wav\n"
+                   "B, 04:00:00, other.wav\r\nA,05:00:00,gone.wav").encode("cp932")
+        with open(os.path.join(folder, "Qarn.txt"), "wb") as schedule:
+            schedule.write(written)
+        clock, window = self.start_with_sound(folder)
+        # Twenty-five seconds ahead on the clock's time: time enough to type it.
+        shown = math.ceil(time.time() + SERVER_AHEAD) + 25
+        hour, minute, second = time.strftime("%H %M %S",
+                                              time.gmtime(shown + self.zone_offset)).split()
+        run("xdotool", "windowactivate", "--sync", window)
+        run("xdotool", "key", "shift+F10")
+        time.sleep(0.8)
+        run("xdotool", "key", "l")  # Alarms...
+        time.sleep(2.0)
+        run("xdotool", "key", "alt+a")  # Add...
+        time.sleep(1.5)
+        # Wine's time picker: Right selects each field in turn.
+        for field in (hour, minute, second):
+            run("xdotool", "key", "Right")
+            run("xdotool", "type", field)
+        for _ in range(11):  # past the days and their presets to the label
+            run("xdotool", "key", "Tab")
+        run("xdotool", "type", "Added")
+        run("xdotool", "key", "Tab")
+        run("xdotool", "type", "chime.wav")
+        run("xdotool", "key", "Return")
+        time.sleep(1.0)
+        run("xdotool", "key", "Escape")  # the list closes
+        with open(os.path.join(folder, "Qarn.txt"), "rb") as schedule:
+            self.assertEqual(schedule.read(), written + (
+                f"\r\nA, {hour}:{minute}:{second}, chime.wav, , Added\r\n").encode())
+        heard = None
+        while time.time() < shown - SERVER_AHEAD + 2 and heard is None:
+            if samples[:4096] in read(output):
+                heard = time.time() + SERVER_AHEAD
+            time.sleep(0.02)
+        clock.close()
+        self.assertIsNotNone(heard, "the alarm added did not sound")
+        self.assertGreaterEqual(heard, shown)
+        self.assertLess(heard, shown + 1.5)
+
     def test_alarm_plays_in_its_second(self):
         folder, samples, shown, output = self.alarm_in_four_seconds(0.5)
         clock, _ = self.start_with_sound(folder)
