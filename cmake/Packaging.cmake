@@ -24,7 +24,10 @@ if(WIN32)
                  @ONLY NEWLINE_STYLE CRLF)
   configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt
                  @ONLY NEWLINE_STYLE CRLF)
-  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  configure_file(${PROJECT_SOURCE_DIR}/res/Qarn.sample.txt ${PROJECT_BINARY_DIR}/Qarn.sample.txt
+                 @ONLY NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt
+                ${PROJECT_BINARY_DIR}/Qarn.sample.txt DESTINATION .)
   set(CPACK_GENERATOR ZIP)
   if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(CPACK_SYSTEM_NAME win64)
@@ -35,7 +38,7 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
   install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/README.md
-                ${PROJECT_SOURCE_DIR}/packaging/copyright
+                ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/res/Qarn.sample.txt
           DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/sntp-clock)
   # Compressed as Debian's policy asks: gzip -9, without a name or a time.
   find_program(GZIP gzip REQUIRED)

@@ -18,7 +18,8 @@ INSTALLED = (["bin/sntp-clock", "share/applications/sntp-clock.desktop",
               "share/metainfo/org.example.sntp_clock.metainfo.xml",
               "share/icons/hicolor/scalable/apps/sntp-clock.svg",
               "share/doc/sntp-clock/LICENSE", "share/doc/sntp-clock/copyright",
-              "share/doc/sntp-clock/changelog.gz", "share/man/man1/sntp-clock.1.gz"]
+              "share/doc/sntp-clock/changelog.gz", "share/doc/sntp-clock/Qarn.sample.txt",
+              "share/man/man1/sntp-clock.1.gz"]
              + [f"share/icons/hicolor/{size}x{size}/apps/sntp-clock.png" for size in ICON_SIZES])
 
 
@@ -86,10 +87,11 @@ class PackageTest(unittest.TestCase):
             names = {name.split("/", 1)[1] for name in archive.namelist() if "/" in name}
             top = archive.namelist()[0].split("/")[0]
             self.assertTrue(archive.read(f"{top}/clock.exe").startswith(b"MZ"))
-            for text in ("README.txt", "LICENSE.txt"):
+            for text in ("README.txt", "LICENSE.txt", "Qarn.sample.txt"):
                 lines = archive.read(f"{top}/{text}").split(b"\n")
                 self.assertTrue(all(line.endswith(b"\r") for line in lines[:-1]), text)
-        self.assertTrue({"clock.exe", "README.txt", "LICENSE.txt"} <= names, names)
+        self.assertTrue({"clock.exe", "README.txt", "LICENSE.txt", "Qarn.sample.txt"} <= names,
+                        names)
 
 
 if __name__ == "__main__":
