@@ -1,5 +1,7 @@
 #include "clock/alarms/NextAlarm.h"
 
+#include <algorithm>
+
 namespace {
 
 // The seconds of the day of an HH:MM:SS key.
@@ -11,25 +13,31 @@ LocalTimeValue SecondsOfDay(const std::string& key)
 
 }  // namespace
 
-std::optional<NextAlarm> NextAlarmAfter(const AlarmMap& alarms, LocalTimeValue shown)
+AlarmOrder::AlarmOrder(const AlarmMap& alarms)
 {
-    std::optional<NextAlarm> next;
-    const LocalTimeValue today = LocalDay(shown) * kSecondsPerDay;
-    for (const auto& [key, entry] : alarms) {
-        if (key.size() != 8) {
-            continue;
+    for (const AlarmMap::value_type& alarm : alarms) {
+        if (alarm.first.size() == 8) {
+            m_times.emplace_back(SecondsOfDay(alarm.first), &alarm);
         }
-        const LocalTimeValue time = SecondsOfDay(key);
-        for (LocalTimeValue day = 0; day <= 7; ++day) {
-            const LocalTimeValue at = today + day * kSecondsPerDay + time;
-            if (at <= shown || (next && at >= next->at)) {
-                continue;
-            }
-            if (const AlarmRing* ring = entry.RingOn(at)) {
-                next = NextAlarm{at, key, *ring};
-                break;
+    }
+    std::sort(m_times.begin(), m_times.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+std::optional<NextAlarm> AlarmOrder::After(LocalTimeValue shown) const
+{
+    const LocalTimeValue today = LocalDay(shown) * kSecondsPerDay;
+    const LocalTimeValue time = shown - today;
+    // Today after the second shown, then each day of the week from its start.
+    auto from = std::upper_bound(m_times.begin(), m_times.end(), time,
+                                 [](LocalTimeValue value, const auto& entry) { return value < entry.first; });
+    for (LocalTimeValue day = 0; day <= 7; ++day, from = m_times.begin()) {
+        for (auto entry = from; entry != m_times.end(); ++entry) {
+            const LocalTimeValue at = today + day * kSecondsPerDay + entry->first;
+            if (const AlarmRing* ring = entry->second->second.RingOn(at)) {
+                return NextAlarm{at, entry->second->first, *ring};
             }
         }
     }
-    return next;
+    return std::nullopt;
 }

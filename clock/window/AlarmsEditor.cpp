@@ -114,7 +114,7 @@ std::vector<platform::AlarmListRow> AlarmsEditor::Rows()
         } else if (rings && shown) {
             AlarmMap one;
             one[fields.key].Add(AlarmRing{nullptr, days.value_or(AlarmDays::Every()), std::string()});
-            if (const std::optional<NextAlarm> next = NextAlarmAfter(one, *shown)) {
+            if (const std::optional<NextAlarm> next = AlarmOrder(one).After(*shown)) {
                 row.state = Joined(row.state, Filled(CLOCK_TEXT(ALARM_NEXT),
                                                      {ShownDateText(next->at), next->key}));
             }
@@ -191,6 +191,10 @@ std::string AlarmsEditor::SetOn(std::size_t row, bool on)
 {
     if (row >= m_entries.size() || !m_entries[row].readable) {
         return std::string();
+    }
+    if (m_entries[row].fields.kind != "A") {
+        // Off, it would read as a comment, and leave the list: Change mends it.
+        return CLOCK_TEXT(ALARM_KIND_CASE);
     }
     m_store->File().SetOn(m_entries[row].index, on);
     return Saved();

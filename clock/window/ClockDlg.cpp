@@ -215,7 +215,7 @@ void CClockDlg::UpdateAlarmTip()
         m_ringing.reset();
     }
     m_silent = m_parts.sound->Silent();
-    m_next = m_shown ? NextAlarmAfter(m_alarms, *m_shown) : std::nullopt;
+    m_next = m_shown ? m_order.After(*m_shown) : std::nullopt;
     AlarmTipState state;
     state.ringingLabel = m_ringing ? m_ringing->label : std::string();
     if (m_snooze) {
@@ -501,6 +501,7 @@ void CClockDlg::LoadAlarms()
 {
     LoadedSchedule loaded = m_parts.schedule();
     m_alarms = std::move(loaded.alarms);
+    m_order = AlarmOrder(m_alarms);
     m_told = std::move(loaded.told);
     UpdateAlarmTip();
 }
@@ -509,5 +510,6 @@ void CClockDlg::ReleaseAlarms()
 {
     // The sound goes before the images it may be reading.
     m_parts.sound->Stop();
+    m_order = AlarmOrder();
     m_alarms.clear();
 }

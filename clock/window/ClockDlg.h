@@ -164,6 +164,7 @@ private:
     CStaticClock m_clock;
     SyncEngine m_engine;
     AlarmMap m_alarms;
+    AlarmOrder m_order;  // of m_alarms
     std::vector<SkippedAlarmLine> m_told;  // the schedule's lines told as it was read
     std::string m_date;  // the tip's first line, of the second shown
     std::string m_tipText;

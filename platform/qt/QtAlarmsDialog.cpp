@@ -31,6 +31,8 @@ QString Q(const std::string& text)
 void Warn(QWidget* over, const QString& title, const std::string& problem)
 {
     QMessageBox box(QMessageBox::Warning, title, Q(problem), QMessageBox::Ok, over);
+    // What the user typed, never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.exec();
 }
 
