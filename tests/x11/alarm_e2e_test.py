@@ -1,8 +1,9 @@
 """The alarms end to end: the real clock with a schedule written at run time,
 its sound going to SDL's disk audio driver, whose output file is read back.
 
-Usage: alarm_e2e_test.py CLOCK, inside tests/in-netns (no route to the time
-server: the clock keeps the system's time) and with-x-session."""
+Usage: alarm_e2e_test.py CLOCK SHIFTED_CLOCK, inside tests/in-netns (no
+route to the time server: the clock keeps the system's time) and
+with-x-session."""
 import math
 import os
 import signal
@@ -20,6 +21,7 @@ from flips import Flips, record_repaints, steady_face_faults
 from xwindow import press_on, run, wait_for
 
 CLOCK = None
+SHIFTED_CLOCK = None  # the clock whose UTC is moved by the seconds in a file
 RATE = 44100  # the clock's output: 44.1 kHz, 16 bits, stereo
 FRAME = 4
 
@@ -46,12 +48,12 @@ def schedule_alarms(folder, names):
     return alarm
 
 
-def start_clock(folder, **options):
-    """Starts the clock in folder with its sound going to a file; returns
-    the clock and that file's path. options go to Clock."""
+def start_clock(folder, binary=None, **options):
+    """Starts the clock (or binary) in folder with its sound going to a
+    file; returns the clock and that file's path. options go to Clock."""
     output = os.path.join(folder, "out.raw")
     os.environ.update(SDL_AUDIODRIVER="disk", SDL_DISKAUDIOFILE=output)
-    return Clock(CLOCK, "UTC", folder, **options), output
+    return Clock(binary or CLOCK, "UTC", folder, **options), output
 
 
 def run_clock(folder, until, watch=None, **options):
@@ -188,6 +190,32 @@ class AlarmTest(unittest.TestCase):
             self.assertEqual(read(output).count(chime[-FRAME * RATE:]), 0)
         finally:
             clock.close()
+
+    def test_an_alarm_rings_on_its_days_of_the_faces_clock_only(self):
+        """The face moved to a Wednesday (its UTC clock shifted by whole
+        days): of two alarms a second apart, the Tuesday one is silent and
+        the Wednesday one rings."""
+        folder = tempfile.mkdtemp(prefix="clock-alarm-")
+        tuesday = write_chime(os.path.join(folder, "tuesday.wav"), 0.3, 47)
+        wednesday = write_chime(os.path.join(folder, "wednesday.wav"), 0.3, 67)
+        days = (2 - time.gmtime().tm_wday) % 7  # to Wednesday, Monday being 0
+        shift = os.path.join(folder, "shift")
+        with open(shift, "w") as text:
+            text.write(str(days * 86400))
+        alarm = math.ceil(time.time()) + 3
+        keys = [time.strftime("%H:%M:%S", time.gmtime(alarm + offset)) for offset in (0, 1)]
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write(f"A, {keys[0]}, tuesday.wav, Tue\nA, {keys[1]}, wednesday.wav, 水\n")
+        clock, output = start_clock(folder, SHIFTED_CLOCK, env={"CLOCK_UTC_SHIFT_FILE": shift})
+        try:
+            clock.window()
+            while time.time() < alarm + 3:
+                time.sleep(0.1)
+            data = read(output)
+        finally:
+            clock.close()
+        self.assertIn(wednesday[:FRAME * RATE // 10], data, "the Wednesday alarm never sounded")
+        self.assertNotIn(tuesday[:FRAME * RATE // 10], data, "the Tuesday alarm sounded")
 
     def test_each_alarm_line_that_will_not_sound_is_told_on_stderr(self):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
@@ -326,4 +354,5 @@ class AlarmTest(unittest.TestCase):
 
 if __name__ == "__main__":
     CLOCK = sys.argv.pop(1)
+    SHIFTED_CLOCK = sys.argv.pop(1)
     unittest.main(verbosity=2)

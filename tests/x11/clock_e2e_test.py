@@ -11,6 +11,7 @@ its server every 4 s, SHIFTED_UTC the clock whose UTC clock runs the
 seconds ahead that the file CLOCK_UTC_SHIFT_FILE names."""
 import datetime
 import glob
+import math
 import os
 import signal
 import socket
@@ -26,7 +27,7 @@ from clock_env import (ENGLISH, TIME_SERVER, ChronyChain, Clock, NtsServer, Rend
                        differing_pixels, read, sntp_offset, standard_offset_seconds,
                        step_between_an_answer_and_the_next_tick, step_while_a_reply_is_in_flight,
                        standard_time_note, sync_lines, texts_between, tip_dates,
-                       visible_tooltip)
+                       visible_tooltip, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
 from xwindow import (CAPTION, choose_from_menu, click, frame_extents, frame_origin, geometry,
                      run, title, wait_for)
@@ -116,17 +117,17 @@ class ClockTest(unittest.TestCase):
         self.assertIsNotNone(tip, "no tooltip")
         return capture(tip, os.path.join(self.shots, "tip.png"))
 
-    def assert_tip_shows(self, picture, ahead, served_ms, english=False):
+    def assert_tip_shows(self, picture, ahead, served_ms, english=False, alarm_lines=""):
         """The tip shows the date, then the last answer applied: its second
         on the face's clock (between the start and now, as the burst goes on
         behind the window) and an offset within 5 ms of served_ms, the
         measurement's own error through a loaded machine and a scripted
-        server (the nearest first)."""
+        server (the nearest first); then alarm_lines."""
         offsets_ms = sorted(range(served_ms - 5, served_ms + 6),
                             key=lambda offset: abs(offset - served_ms))
         now = time.time() + ahead
         dates = tip_dates(now - 2, now + 1, ZONE, self.zone_offset, english)
-        tips = [f"{date}\n{line}" for date in dates
+        tips = [f"{date}\n{line}{alarm_lines}" for date in dates
                 for line in sync_lines(self.started_at, time.time(), ahead, self.zone_offset,
                                        offsets_ms, english)]
         for tip in tips:
@@ -138,6 +139,30 @@ class ClockTest(unittest.TestCase):
         served = round(sntp_offset(TIME_SERVER, 123) * 1000)
         self.start()
         self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served)
+
+    def test_the_tip_tells_the_next_alarm_and_those_that_will_not_ring(self):
+        """The next alarm with its label, and how many alarm lines will not
+        ring; then, without a sound device, that alarms are silent, once a
+        sound found none."""
+        served = round(sntp_offset(TIME_SERVER, 123) * 1000)
+        not_ringing = "\n鳴らないアラームが 1 件あります: アラーム... を見てください"
+        folder = tempfile.mkdtemp(prefix="clock-run-")
+        write_wave(os.path.join(folder, "chime.wav"), b"\0\0" * 441, 1, 44100)
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write("A, 03:00:00, chime.wav, , Work\nA, 04:00:00, missing.wav\n")
+        self.start(folder=folder)
+        self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served,
+                              alarm_lines="\n次のアラーム 03:00:00 (Work)" + not_ringing)
+        self.clock.close()
+        # An alarm in four seconds on the face, with no sound output to play it.
+        soon = math.ceil(time.time() + SERVER_AHEAD) + 4
+        key = time.strftime("%H:%M:%S", time.gmtime(soon + self.zone_offset))
+        with open(os.path.join(folder, "Qarn.txt"), "a") as schedule:
+            schedule.write(f"A, {key}, chime.wav\n")
+        self.start(folder=folder, env={"SDL_AUDIODRIVER": "none-such"})
+        time.sleep(max(0.0, soon - SERVER_AHEAD + 1.5 - time.time()))
+        self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served,
+                              alarm_lines="\nアラームは鳴りません: 音声出力の装置がありません" + not_ringing)
 
     def test_an_english_desktop_has_its_texts_in_english(self):
         """The title, the tip with the locale's long date, and the menu,

@@ -247,6 +247,31 @@ class WineClockTest(unittest.TestCase):
         reference.close()
         return clock
 
+    def test_the_tip_tells_the_next_alarm_those_that_will_not_ring_and_a_missing_device(self):
+        """As a screen reader reads the tip: the next alarm with its label,
+        how many alarm lines will not ring; and, with no sound driver, that
+        alarms are silent."""
+        folder, _, _, _ = self.alarm_in_four_seconds(0.1)
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write("A, 03:00:00, chime.wav, , Work\r\nA, 04:00:00, missing.wav\r\n")
+        not_ringing = "\n鳴らないアラームが 1 件あります: アラーム... を見てください"
+        for name, env, lines in (
+                ("a device", {"ALSA_CONFIG_PATH": os.path.join(folder, "asound.conf")},
+                 "\n次のアラーム 03:00:00 (Work)" + not_ringing),
+                ("no device", {"WINEDLLOVERRIDES": os.environ.get("WINEDLLOVERRIDES", "")
+                               + ";winealsa.drv,winepulse.drv,wineoss.drv=d"},
+                 "\nアラームは鳴りません: 音声出力の装置がありません" + not_ringing)):
+            with self.subTest(name):
+                clock, window = self.start(folder=folder, env=env)
+                x, y, width, height, _ = geometry(window)
+                run("xdotool", "mousemove", str(x + width // 2), str(y + height // 2))
+                self.assertIsNotNone(clock.tooltip(window), "no tooltip")
+                said = subprocess.run([*WINE, os.path.join(BIN, "window_style.exe"), "tip-text"],
+                                      capture_output=True, timeout=60).stdout.decode()
+                self.assertTrue(said.replace("\r\n", "\n").endswith(lines), said)
+                clock.close()
+                run("xdotool", "mousemove", "0", "0")
+
     def test_hover_shows_the_date_and_the_last_answer(self):
         self.assert_hover_shows_the_date_and_the_last_answer()
 
@@ -611,6 +636,26 @@ class WineClockTest(unittest.TestCase):
         self.assertIsNotNone(heard, "the alarm added did not sound")
         self.assertGreaterEqual(heard, shown)
         self.assertLess(heard, shown + 1.5)
+
+    def test_z_snoozes_the_alarm_ringing_and_it_rings_again(self):
+        key = r"HKCU\Software\sntp-clock"
+        run("wine", "reg", "add", key, "/v", "alarms/snoozeMinutes", "/t", "REG_SZ", "/d", "1",
+            "/f", timeout=60)
+        try:
+            clock, window, samples, output = self.start_while_a_long_alarm_plays()
+            start = samples[:4096]
+            run("xdotool", "windowactivate", "--sync", window)
+            run("xdotool", "key", "z")
+            snoozed = time.time() + SERVER_AHEAD  # on the clock's time
+            self.assertTrue(wait_for(lambda: read(output).count(start) == 2, timeout=70),
+                            "the snooze never rang")
+            # A minute on the face's clock from the second snoozed.
+            self.assertGreaterEqual(time.time() + SERVER_AHEAD, math.floor(snoozed) + 60)
+            self.assertLess(time.time() + SERVER_AHEAD, snoozed + 62)
+            clock.close()
+        finally:
+            subprocess.run(["wine", "reg", "delete", key, "/v", "alarms/snoozeMinutes", "/f"],
+                           capture_output=True, timeout=60)
 
     def test_alarm_plays_in_its_second(self):
         folder, samples, shown, output = self.alarm_in_four_seconds(0.5)
