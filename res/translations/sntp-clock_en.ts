@@ -281,7 +281,7 @@ Space or a click stops a sound.
     </message>
     <message>
         <source>毎日</source>
-        <translation>every day</translation>
+        <translation>Every day</translation>
     </message>
     <message>
         <source>アラーム(&amp;L)...</source>
