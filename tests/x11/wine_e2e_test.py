@@ -601,8 +601,8 @@ class WineClockTest(unittest.TestCase):
         with open(os.path.join(folder, "Qarn.txt"), "wb") as schedule:
             schedule.write(written)
         clock, window = self.start_with_sound(folder)
-        # Twenty-five seconds ahead on the clock's time: time enough to type it.
-        shown = math.ceil(time.time() + SERVER_AHEAD) + 25
+        # Forty seconds ahead on the clock's time: time enough to type it.
+        shown = math.ceil(time.time() + SERVER_AHEAD) + 40
         hour, minute, second = time.strftime("%H %M %S",
                                               time.gmtime(shown + self.zone_offset)).split()
         run("xdotool", "windowactivate", "--sync", window)
@@ -620,6 +620,15 @@ class WineClockTest(unittest.TestCase):
             run("xdotool", "key", "Tab")
         run("xdotool", "type", "Added")
         run("xdotool", "key", "Tab")
+        # A path the system's code page (932) cannot hold is refused, with
+        # a box, and the dialog stays.
+        run("xdotool", "type", "caf\u00e9.wav")
+        run("xdotool", "key", "Return")
+        told = "caf\u00e9.wav はシステムの文字コードで書けません"
+        self.assertTrue(wait_for(lambda: told in self.box_texts(), 10), self.box_texts())
+        run("xdotool", "key", "Return")  # the box's OK
+        time.sleep(0.5)
+        run("xdotool", "key", "ctrl+a", "BackSpace")
         run("xdotool", "type", "chime.wav")
         run("xdotool", "key", "Return")
         time.sleep(1.0)
