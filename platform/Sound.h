@@ -19,6 +19,9 @@ public:
     virtual void Play(const SoundImage& image) = 0;
     // Stops the sound playing, if any.
     virtual void Stop() = 0;
+    // Finds out, without waiting, whether there is a sound output, for
+    // Silent to tell before the first sound.
+    virtual void Probe() {}
     // Whether the system has said it has no sound output: every sound is
     // silent. Safe from any thread.
     virtual bool Silent() const { return false; }

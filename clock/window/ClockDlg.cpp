@@ -502,6 +502,10 @@ void CClockDlg::LoadAlarms()
     LoadedSchedule loaded = m_parts.schedule();
     m_alarms = std::move(loaded.alarms);
     m_order = AlarmOrder(m_alarms);
+    if (!m_alarms.empty()) {
+        // The tip tells a missing device before an alarm finds it.
+        m_parts.sound->Probe();
+    }
     m_told = std::move(loaded.told);
     UpdateAlarmTip();
 }

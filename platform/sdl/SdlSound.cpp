@@ -2,7 +2,9 @@
 // on a thread of the player's own, where each sound is also decoded and
 // converted to the device's format and queued in place of whatever was
 // still queued: neither a long sound nor a sound server that never answers
-// holds up the window.
+// holds up the window. Asked beforehand whether there is a device, the
+// thread opens it once to see, and closes it again until a sound needs it:
+// an open device costs its thread's wake-ups all day.
 #include <SDL.h>
 
 #include <atomic>
@@ -135,21 +137,46 @@ SDL_AudioDeviceID OpenDevice(SDL_AudioSpec& format)
     return device;
 }
 
-// The player's thread: the device opened at the first sound, then the
+void CloseDevice(SDL_AudioDeviceID device)
+{
+    SDL_CloseAudioDevice(device);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// The player's thread: the device opened at the first sound (or, asked
+// only whether there is one, opened and closed again until then), then the
 // latest sound asked for, converted, and queued unless another was asked
 // for or the sound stopped meanwhile.
 void ConvertAndQueue(const std::shared_ptr<PlayerState>& state)
 {
     SDL_AudioSpec format{};
-    const SDL_AudioDeviceID device = OpenDevice(format);
+    SDL_AudioDeviceID device = OpenDevice(format);
     std::unique_lock<std::mutex> lock(state->mutex);
-    state->deviceFormat = format;
-    state->device = device;
     state->noDevice = device == 0;
+    if (device != 0 && !state->pending && !state->ending) {
+        CloseDevice(device);
+        device = 0;
+    } else {
+        state->deviceFormat = format;
+        state->device = device;
+    }
+    const bool found = !state->noDevice;
     for (;;) {
         state->changed.wait(lock, [&state] { return state->ending || state->pending; });
-        if (state->ending || device == 0) {
+        if (state->ending || !found) {
             break;  // with no device, every sound is silent
+        }
+        if (device == 0) {
+            // Opened at the first sound, as the window never waits on it.
+            lock.unlock();
+            device = OpenDevice(format);
+            lock.lock();
+            state->deviceFormat = format;
+            state->device = device;
+            state->noDevice = device == 0;
+            if (device == 0) {
+                break;
+            }
         }
         const SoundImage image = std::move(state->pending);
         state->pending.reset();
@@ -163,8 +190,7 @@ void ConvertAndQueue(const std::shared_ptr<PlayerState>& state)
     }
     if (device != 0) {
         state->device = 0;
-        SDL_CloseAudioDevice(device);
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        CloseDevice(device);
     }
     state->finished = true;
     state->changed.notify_all();
@@ -191,6 +217,14 @@ public:
             m_thread.join();
         } else {
             m_thread.detach();
+        }
+    }
+
+    void Probe() override
+    {
+        const std::lock_guard<std::mutex> lock(m_state->mutex);
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([state = m_state] { ConvertAndQueue(state); });
         }
     }
 

@@ -11,7 +11,6 @@ its server every 4 s, SHIFTED_UTC the clock whose UTC clock runs the
 seconds ahead that the file CLOCK_UTC_SHIFT_FILE names."""
 import datetime
 import glob
-import math
 import os
 import signal
 import socket
@@ -142,25 +141,23 @@ class ClockTest(unittest.TestCase):
 
     def test_the_tip_tells_the_next_alarm_and_those_that_will_not_ring(self):
         """The next alarm with its label, and how many alarm lines will not
-        ring; then, without a sound device, that alarms are silent, once a
-        sound found none."""
+        ring; then, without a sound device, that alarms are silent, before
+        any alarm is due."""
         served = round(sntp_offset(TIME_SERVER, 123) * 1000)
         not_ringing = "\n鳴らないアラームが 1 件あります: アラーム... を見てください"
         folder = tempfile.mkdtemp(prefix="clock-run-")
         write_wave(os.path.join(folder, "chime.wav"), b"\0\0" * 441, 1, 44100)
         with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
             schedule.write("A, 03:00:00, chime.wav, , Work\nA, 04:00:00, missing.wav\n")
-        self.start(folder=folder)
+        # SDL's disk driver as the device.
+        self.start(folder=folder, env={"SDL_AUDIODRIVER": "disk",
+                                       "SDL_DISKAUDIOFILE": os.path.join(folder, "out.raw")})
+        time.sleep(1.5)  # the player's look for a device, and a tick
         self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served,
                               alarm_lines="\n次のアラーム 03:00:00 (Work)" + not_ringing)
         self.clock.close()
-        # An alarm in four seconds on the face, with no sound output to play it.
-        soon = math.ceil(time.time() + SERVER_AHEAD) + 4
-        key = time.strftime("%H:%M:%S", time.gmtime(soon + self.zone_offset))
-        with open(os.path.join(folder, "Qarn.txt"), "a") as schedule:
-            schedule.write(f"A, {key}, chime.wav\n")
         self.start(folder=folder, env={"SDL_AUDIODRIVER": "none-such"})
-        time.sleep(max(0.0, soon - SERVER_AHEAD + 1.5 - time.time()))
+        time.sleep(1.5)  # the player's look for a device, and a tick
         self.assert_tip_shows(self.hovered_tip(), SERVER_AHEAD, served,
                               alarm_lines="\nアラームは鳴りません: 音声出力の装置がありません" + not_ringing)
 
