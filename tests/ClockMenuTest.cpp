@@ -48,6 +48,9 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
                                "7 終了(&X)"}));
     busy.onTopPossible = false;
     EXPECT_EQ(Shown(busy).at(3), "3 タイトルバーを表示(&B) [ ]");
+    // A sound played to hear it: stopped, not put off.
+    busy.snoozeMinutes = 0;
+    EXPECT_EQ(Shown(busy).at(1), "-");
 }
 
 TEST(ClockMenuTest, TheAboutBoxNamesTheVersionAndTheServers)

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "clock/alarms/AlarmFiring.h"
-#include "clock/window/AlarmTip.h"
 #include "clock/shown/Texts.h"
 #include "clock/shown/TickPlan.h"
+#include "clock/window/AlarmTip.h"
 #include "clock/window/ClockMenu.h"
 #include "clock/window/ClockTemplate.h"
 #include "clock/window/ServerSources.h"
@@ -445,7 +445,8 @@ void CClockDlg::OnContextMenu(bool atPointer)
 {
     ClockMenuState state;
     state.playing = m_sound.Playing();
-    state.snoozeMinutes = m_snoozeMinutes;
+    // A sound played to hear it is no alarm to put off.
+    state.snoozeMinutes = m_ringing ? m_snoozeMinutes : 0;
     state.alarmsEditor = m_dialog->CanEditAlarms();
     state.onTopPossible = m_dialog->CanStayOnTop();
     state.onTop = m_onTop;

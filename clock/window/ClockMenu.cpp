@@ -8,9 +8,11 @@ std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state)
     std::vector<platform::MenuItem> items;
     if (state.playing) {
         items.push_back({kMenuStopSound, CLOCK_TEXT(MENU_STOP_SOUND), false, false});
-        items.push_back({kMenuSnooze,
-                         Filled(CLOCK_TEXT(MENU_SNOOZE), {std::to_string(state.snoozeMinutes)}),
-                         false, false});
+        if (state.snoozeMinutes > 0) {
+            items.push_back({kMenuSnooze,
+                             Filled(CLOCK_TEXT(MENU_SNOOZE), {std::to_string(state.snoozeMinutes)}),
+                             false, false});
+        }
         items.push_back({});
     }
     if (state.onTopPossible) {

@@ -26,6 +26,7 @@ struct ClockMenuState {
     bool onTop = false;
     bool captionShown = true;
     bool daylightSaving = false;
+    // The snooze's length, offered while an alarm rings; 0 while none does.
     int snoozeMinutes = 10;
     bool alarmsEditor = false;  // the window system has the alarms' dialog
 };
