@@ -345,4 +345,20 @@ TEST_F(DaylightSavingTest, TheGapIsSilentAndTheRepeatedHourSoundsOnce)
               (std::vector<std::string>{"in the repeated hour", "after the gap"}));
 }
 
+// The day is the face's: with daylight saving shown, 00:30 on Sunday the
+// 27th in Sydney is 13:30 UTC on Saturday, when standard time still says
+// 23:30 on Saturday.
+TEST_F(DaylightSavingTest, AnAlarmsDaysAreThoseOfTheFacesClock)
+{
+    std::ofstream("Qarn.txt") << "A,00:30:00,gap.wav,Sun\nA,23:30:00,after.wav,Sat\n";
+    RunDialog(m_clock, [&] {
+        EXPECT_EQ(TickAtUtc(2026, 12, 26, 12, 29, 59), "23:29:59");
+        EXPECT_EQ(TickAtUtc(2026, 12, 26, 12, 30, 0), "23:30:00");  // Saturday's
+        EXPECT_EQ(TickAtUtc(2026, 12, 26, 13, 29, 59), "00:29:59");
+        EXPECT_EQ(TickAtUtc(2026, 12, 26, 13, 30, 0), "00:30:00");  // Sunday's
+    });
+    EXPECT_EQ(m_player.m_played, (std::vector<std::string>{"after the gap", "in the gap"}));
+}
+
 }  // namespace
+
