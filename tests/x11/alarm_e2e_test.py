@@ -198,11 +198,13 @@ class AlarmTest(unittest.TestCase):
         folder = tempfile.mkdtemp(prefix="clock-alarm-")
         tuesday = write_chime(os.path.join(folder, "tuesday.wav"), 0.3, 47)
         wednesday = write_chime(os.path.join(folder, "wednesday.wav"), 0.3, 67)
-        days = (2 - time.gmtime().tm_wday) % 7  # to Wednesday, Monday being 0
+        alarm = math.ceil(time.time()) + 3
+        if (alarm + 1) % 86400 == 0:  # both in one day
+            alarm += 2
+        days = (2 - time.gmtime(alarm).tm_wday) % 7  # to Wednesday, Monday being 0
         shift = os.path.join(folder, "shift")
         with open(shift, "w") as text:
             text.write(str(days * 86400))
-        alarm = math.ceil(time.time()) + 3
         keys = [time.strftime("%H:%M:%S", time.gmtime(alarm + offset)) for offset in (0, 1)]
         with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
             schedule.write(f"A, {keys[0]}, tuesday.wav, Tue\nA, {keys[1]}, wednesday.wav, 水\n")

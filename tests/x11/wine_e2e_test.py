@@ -666,6 +666,39 @@ class WineClockTest(unittest.TestCase):
             subprocess.run(["wine", "reg", "delete", key, "/v", "alarms/snoozeMinutes", "/f"],
                            capture_output=True, timeout=60)
 
+    def test_an_alarm_rings_on_its_days_of_the_faces_clock_only(self):
+        """No server answering, the face shows the system's clock, moved to
+        a Wednesday by whole days: of two alarms a second apart, the Tuesday
+        one is silent and the Wednesday one rings."""
+        folder, wednesday, _, output = self.alarm_in_four_seconds(0.3)
+        tuesday = b"".join(struct.pack("<hh", (i * 53) % 20001 - 10000, -4000)
+                           for i in range(int(44100 * 0.3)))
+        write_wave(os.path.join(folder, "tuesday.wav"), tuesday, 2, 44100)
+        os.rename(os.path.join(folder, "chime.wav"), os.path.join(folder, "wednesday.wav"))
+        # After the start-up's wait for the silent server; both in one day.
+        alarm = math.ceil(time.time()) + 20
+        if (alarm + 1 + self.zone_offset) % 86400 == 0:
+            alarm += 2
+        # To Wednesday on the face, Monday being 0.
+        days = (2 - time.gmtime(alarm + self.zone_offset).tm_wday) % 7
+        shift = os.path.join(folder, "shift")
+        with open(shift, "w") as text:
+            text.write(str(days * 86400))
+        keys = [time.strftime("%H:%M:%S", time.gmtime(alarm + offset + self.zone_offset))
+                for offset in (0, 1)]
+        with open(os.path.join(folder, "Qarn.txt"), "w") as schedule:
+            schedule.write(f"A, {keys[0]}, tuesday.wav, Tue\r\nA, {keys[1]}, wednesday.wav, Wed\r\n")
+        clock, _ = self.start("clock_shifted_utc.exe", "--server", "127.0.0.1:9", folder=folder,
+                              env={"CLOCK_UTC_SHIFT_FILE": windows_path(shift),
+                                   "ALSA_CONFIG_PATH": os.path.join(folder, "asound.conf")})
+        self.assertLess(time.time(), alarm - 1, "the window opened too late to see the alarms")
+        while time.time() < alarm + 3:
+            time.sleep(0.1)
+        data = read(output)
+        clock.close()
+        self.assertIn(wednesday[:4096], data, "the Wednesday alarm never sounded")
+        self.assertNotIn(tuesday[:4096], data, "the Tuesday alarm sounded")
+
     def test_alarm_plays_in_its_second(self):
         folder, samples, shown, output = self.alarm_in_four_seconds(0.5)
         clock, _ = self.start_with_sound(folder)
