@@ -257,10 +257,8 @@ public:
     virtual std::optional<std::vector<std::string>> EditServers(
         const ServersDialog& texts, const std::vector<std::string>& entries,
         const std::function<std::string(const std::vector<std::string>&)>& problem) = 0;
-    // The alarms' dialog, modal, until it is closed, where the backend has
-    // one (CanEditAlarms).
-    virtual bool CanEditAlarms() { return false; }
-    virtual void EditAlarms(const AlarmsDialog&, AlarmsDialogOwner&) {}
+    // The alarms' dialog, modal, until it is closed.
+    virtual void EditAlarms(const AlarmsDialog& texts, AlarmsDialogOwner& owner) = 0;
     // A tooltip with one tool, the control, with empty text until updated.
     virtual void CreateToolTip(int controlId) = 0;
     // A visible tip follows a change at once.

@@ -33,12 +33,12 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
     EXPECT_EQ(Shown(quiet), (std::vector<std::string>{
                                 "2 常に手前に表示(&T) [ ]", "3 タイトルバーを表示(&B) [x]",
                                 "4 夏時間で表示(&D) [ ]", "8 時刻サーバー(&N)...", "-",
-                                "5 アラームを読み直す(&R)",
+                                "10 アラーム(&L)...", "5 アラームを読み直す(&R)",
                                 "6 バージョン情報(&A)", "-", "7 終了(&X)"}));
 
-    // Playing, on top, no caption, daylight saving, with the alarms'
-    // dialog; then where no window can be kept on top (Wayland).
-    ClockMenuState busy{true, true, true, false, true, 25, true};
+    // Playing, on top, no caption, daylight saving; then where no window
+    // can be kept on top (Wayland).
+    ClockMenuState busy{true, true, true, false, true, 25};
     EXPECT_EQ(Shown(busy), (std::vector<std::string>{
                                "1 音を止める(&S)", "9 25 分後にもう一度鳴らす(&Z)", "-",
                                "2 常に手前に表示(&T) [x]",

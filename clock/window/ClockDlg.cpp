@@ -447,7 +447,6 @@ void CClockDlg::OnContextMenu(bool atPointer)
     state.playing = m_sound.Playing();
     // A sound played to hear it is no alarm to put off.
     state.snoozeMinutes = m_ringing ? m_snoozeMinutes : 0;
-    state.alarmsEditor = m_dialog->CanEditAlarms();
     state.onTopPossible = m_dialog->CanStayOnTop();
     state.onTop = m_onTop;
     state.captionShown = m_dialog->CaptionShown();

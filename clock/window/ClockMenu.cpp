@@ -22,9 +22,7 @@ std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state)
     items.push_back({kMenuDaylightSaving, CLOCK_TEXT(MENU_DAYLIGHT_SAVING), true, state.daylightSaving});
     items.push_back({kMenuServers, CLOCK_TEXT(MENU_SERVERS), false, false});
     items.push_back({});
-    if (state.alarmsEditor) {
-        items.push_back({kMenuAlarms, CLOCK_TEXT(MENU_ALARMS), false, false});
-    }
+    items.push_back({kMenuAlarms, CLOCK_TEXT(MENU_ALARMS), false, false});
     items.push_back({kMenuReloadAlarms, CLOCK_TEXT(MENU_RELOAD_ALARMS), false, false});
     items.push_back({kMenuAbout, CLOCK_TEXT(MENU_ABOUT), false, false});
     items.push_back({});

@@ -28,7 +28,6 @@ struct ClockMenuState {
     bool daylightSaving = false;
     // The snooze's length, offered while an alarm rings; 0 while none does.
     int snoozeMinutes = 10;
-    bool alarmsEditor = false;  // the window system has the alarms' dialog
 };
 
 std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state);

@@ -339,7 +339,6 @@ public:
         return typed;
     }
 
-    bool CanEditAlarms() override { return true; }
     void EditAlarms(const AlarmsDialog& texts, AlarmsDialogOwner& owner) override
     {
         RunAlarmsDialog(m_window.get(), texts, owner);

@@ -307,7 +307,8 @@ INT_PTR CALLBACK AlarmsProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     if (LOWORD(wParam) == IDC_ALARMS_SNOOZE && HIWORD(wParam) == EN_CHANGE) {
         BOOL read = FALSE;
         const UINT minutes = GetDlgItemInt(window, IDC_ALARMS_SNOOZE, &read, FALSE);
-        if (read && minutes >= 1 && minutes <= 60) {
+        if (read && minutes >= 1 && minutes <= 60
+            && static_cast<int>(minutes) != edit->alarms.SnoozeMinutes()) {
             edit->alarms.SetSnoozeMinutes(static_cast<int>(minutes));
         }
         return TRUE;

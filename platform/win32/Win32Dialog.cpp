@@ -207,7 +207,6 @@ public:
         return EditServersIn(m_window, texts, entries, problem);
     }
 
-    bool CanEditAlarms() override { return true; }
     void EditAlarms(const AlarmsDialog& texts, AlarmsDialogOwner& owner) override
     {
         EditAlarmsIn(m_window, texts, owner);
