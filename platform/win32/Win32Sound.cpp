@@ -37,10 +37,13 @@ public:
         m_playing = std::vector<std::uint8_t>();
     }
 
-    bool Silent() const override { return waveOutGetNumDevs() == 0; }
+    // Asked once, not at each tick that reads Silent.
+    void Probe() override { m_silent = waveOutGetNumDevs() == 0; }
+    bool Silent() const override { return m_silent; }
 
 private:
     std::vector<std::uint8_t> m_playing;
+    bool m_silent = false;
 };
 
 }  // namespace
