@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "clock/window/AlarmsEditor.h"
+#include "tests/support/SilentWave.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UtcAt.h"
 
@@ -49,15 +50,7 @@ protected:
     {
         ASSERT_FALSE(m_folder.Path().empty());
         std::ofstream(m_folder.Path("wake.wav")) << "not a wave";
-        // A tenth of a second of 8-bit mono silence.
-        const auto le32 = [](std::uint32_t value) {
-            return std::string{static_cast<char>(value), static_cast<char>(value >> 8),
-                               static_cast<char>(value >> 16), static_cast<char>(value >> 24)};
-        };
-        std::ofstream(m_folder.Path("chime.wav"), std::ios::binary)
-            << "RIFF" << le32(36 + 800) << "WAVEfmt " << le32(16)
-            << std::string("\x01\x00\x01\x00", 4) << le32(8000) << le32(8000)
-            << std::string("\x01\x00\x08\x00", 4) << "data" << le32(800) << std::string(800, '\x80');
+        WriteSilence(m_folder.Path("chime.wav"), 800);  // a tenth of a second
         Write(kWritten);
     }
 

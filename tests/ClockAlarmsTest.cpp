@@ -21,6 +21,7 @@
 #include "tests/support/DialogDriver.h"
 #include "tests/support/RecordingSoundPlayer.h"
 #include "tests/support/ScriptedOffsetSource.h"
+#include "tests/support/SilentWave.h"
 #include "tests/support/SimulatedClocks.h"
 #include "tests/support/TemporaryFolder.h"
 #include "tests/support/UtcAt.h"
@@ -151,29 +152,6 @@ TEST_F(ClockAlarmsTest, ClosingStopsTheSoundBeforeReleasingTheImages)
     EXPECT_TRUE(m_player.m_last.expired());  // and nothing kept them afterwards
 }
 
-// A WAVE of seconds of 8-bit mono silence at 8 kHz.
-void WriteSilence(const char* path, int seconds)
-{
-    const std::uint32_t data = 8000u * static_cast<std::uint32_t>(seconds);
-    std::string wave = "RIFF";
-    const auto put32 = [&wave](std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8) {
-            wave += static_cast<char>((value >> shift) & 0xFF);
-        }
-    };
-    put32(36 + data);
-    wave += "WAVEfmt ";
-    put32(16);
-    wave += std::string("\x01\x00\x01\x00", 4);  // PCM, mono
-    put32(8000);                                    // frames a second
-    put32(8000);                                    // bytes a second
-    wave += std::string("\x01\x00\x08\x00", 4);  // 1 byte a frame, 8 bits
-    wave += "data";
-    put32(data);
-    wave += std::string(data, '\x80');
-    std::ofstream(path, std::ios::binary) << wave;
-}
-
 std::string FirstLine(const std::string& text)
 {
     return text.substr(0, text.find('\n'));
@@ -183,7 +161,7 @@ std::string FirstLine(const std::string& text)
 // then stops it, and does nothing else, with or without a sound.
 TEST_F(ClockAlarmsTest, SpaceStopsTheSoundPlaying)
 {
-    WriteSilence("two.wav", 2);
+    WriteSilence("two.wav", 2 * 8000);
     std::ofstream("Qarn.txt") << "A,07:30:00,a.wav\nA,12:30:00,two.wav\nA,12:31:00,two.wav\n";
     constexpr char kPlaying[] = "2026年12月22日　再生中 (スペースキーで停止)";
     Run([&] {
@@ -216,7 +194,7 @@ TEST_F(ClockAlarmsTest, SpaceStopsTheSoundPlaying)
 // length on the face's clock, and the tip says until when.
 TEST_F(ClockAlarmsTest, ASnoozeRingsAgainAndTheTipTellsTheAlarms)
 {
-    WriteSilence("two.wav", 2);
+    WriteSilence("two.wav", 2 * 8000);
     std::ofstream("Qarn.txt") << "A,12:30:00,two.wav,Mon-Fri,Lunch\n"
                                  "A,13:00:00,missing.wav\n"
                                  "A,18:00:00,two.wav,Sat Sun\n";

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "clock/alarms/AlarmLine.h"
+
 namespace {
 
 constexpr const char* kEnglishDays[7] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat"};
@@ -106,16 +108,6 @@ std::uint8_t RangeMask(int first, int last)
     }
 }
 
-std::string_view Trimmed(std::string_view text)
-{
-    constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
-
 }  // namespace
 
 int AlarmDays::WeekdayOf(LocalTimeValue value)
@@ -126,7 +118,7 @@ int AlarmDays::WeekdayOf(LocalTimeValue value)
 
 std::optional<AlarmDays> ParseAlarmDays(std::string_view text)
 {
-    text = Trimmed(text);
+    text = TrimmedField(text);
     if (text.empty() || (text.size() == 5 && StartsWithFolded(text, "daily")) || text == "毎日") {
         return AlarmDays::Every();
     }
@@ -165,8 +157,8 @@ std::optional<AlarmDays> ParseAlarmDays(std::string_view text)
     return AlarmDays::Of(mask);
 }
 
-std::string AlarmDaysText(AlarmDays days, const std::string (&names)[7], const std::string& to,
-                          const std::string& separator)
+std::string AlarmDaysText(AlarmDays days, const std::array<std::string, 7>& names,
+                          const std::string& to, const std::string& separator)
 {
     std::string text;
     // From Monday (1) to Sunday (7 as 0).
@@ -200,6 +192,6 @@ std::string AlarmDaysText(AlarmDays days, const std::string (&names)[7], const s
 
 std::string AlarmDaysField(AlarmDays days)
 {
-    static const std::string kNames[7] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const std::array<std::string, 7> kNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
     return days.IsEvery() ? std::string() : AlarmDaysText(days, kNames, "-", " ");
 }

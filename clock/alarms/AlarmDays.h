@@ -16,6 +16,7 @@
 //   ParseAlarmDays("Mon-Fir") == std::nullopt
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -56,8 +57,8 @@ std::optional<AlarmDays> ParseAlarmDays(std::string_view text);
 // The days in names (Sunday first) from Monday on, three days or more in a
 // row as a range: "Mon-Fri", "Sat Sun", "Mon Wed-Fri", "Mon Fri-Sun".
 // Empty for none.
-std::string AlarmDaysText(AlarmDays days, const std::string (&names)[7], const std::string& to,
-                          const std::string& separator);
+std::string AlarmDaysText(AlarmDays days, const std::array<std::string, 7>& names,
+                          const std::string& to, const std::string& separator);
 
 // The field as the clock writes it: "" for every day, else AlarmDaysText
 // in the English names.

@@ -32,13 +32,7 @@ std::string_view Mid(std::string_view text, int first)
 
 std::string Trim(std::string_view text)
 {
-    constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const std::size_t last = text.find_last_not_of(kWhiteSpace);
-    return std::string(text.substr(first, last - first + 1));
+    return std::string(TrimmedField(text));
 }
 
 }  // namespace
@@ -60,6 +54,16 @@ AlarmLine SplitAlarmLine(std::string_view line)
     const std::string_view label = p4 == -1 ? std::string_view() : Mid(line, p4 + 1);
     const auto commas = static_cast<std::size_t>(std::count(line.begin(), line.end(), ','));
     return AlarmLine{Trim(kind), Trim(key), Trim(path), Trim(days), Trim(label), commas + 1};
+}
+
+std::string_view TrimmedField(std::string_view field)
+{
+    constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+    const std::size_t first = field.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return field.substr(first, field.find_last_not_of(kWhiteSpace) - first + 1);
 }
 
 bool IsTimeOfDay(std::string_view key)

@@ -25,6 +25,9 @@ struct AlarmLine {
 
 AlarmLine SplitAlarmLine(std::string_view line);
 
+// A field without the spaces, tabs, CR, LF, VT and FF around it.
+std::string_view TrimmedField(std::string_view field);
+
 // Whether key is a time the clock shows: "HH:MM:SS" from 00:00:00 to 23:59:59.
 bool IsTimeOfDay(std::string_view key);
 

@@ -2,16 +2,16 @@
 
 #include "clock/shown/Texts.h"
 
+std::array<std::string, 7> DayNames()
+{
+    return {CLOCK_TEXT(DAY_SUNDAY),   CLOCK_TEXT(DAY_MONDAY), CLOCK_TEXT(DAY_TUESDAY),
+            CLOCK_TEXT(DAY_WEDNESDAY), CLOCK_TEXT(DAY_THURSDAY), CLOCK_TEXT(DAY_FRIDAY),
+            CLOCK_TEXT(DAY_SATURDAY)};
+}
+
 std::string AlarmDaysShown(AlarmDays days)
 {
-    if (days.IsEvery()) {
-        return CLOCK_TEXT(EVERY_DAY);
-    }
-    const std::string names[7] = {CLOCK_TEXT(DAY_SUNDAY),   CLOCK_TEXT(DAY_MONDAY),
-                                  CLOCK_TEXT(DAY_TUESDAY),  CLOCK_TEXT(DAY_WEDNESDAY),
-                                  CLOCK_TEXT(DAY_THURSDAY), CLOCK_TEXT(DAY_FRIDAY),
-                                  CLOCK_TEXT(DAY_SATURDAY)};
-    return AlarmDaysText(days, names, "–", " ");
+    return days.IsEvery() ? CLOCK_TEXT(EVERY_DAY) : AlarmDaysText(days, DayNames(), "–", " ");
 }
 
 std::string AlarmTipLines(const AlarmTipState& state)

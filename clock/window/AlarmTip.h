@@ -4,6 +4,7 @@
 //   AlarmTipLines({.next = next}) == "\n次のアラーム 07:30:00 月–金 (wake)"
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ struct AlarmTipState {
 
 // Each line with a line end before it; empty when there is nothing to say.
 std::string AlarmTipLines(const AlarmTipState& state);
+
+// The days' names in the texts' language, Sunday first.
+std::array<std::string, 7> DayNames();
 
 // The days in the texts' language from Monday: "月–金", "Sat Sun"; the
 // text for every day when it is every day.

@@ -1,5 +1,7 @@
 #include "clock/window/AlarmsEditor.h"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 #include "clock/alarms/AlarmDays.h"
@@ -102,7 +104,8 @@ std::vector<platform::AlarmListRow> AlarmsEditor::Rows()
         row.days = days ? AlarmDaysShown(*days) : platform::FileTextAsUtf8(fields.days);
         row.label = platform::FileTextAsUtf8(fields.label);
         row.sound = platform::FileTextAsUtf8(fields.path);
-        bool rings = entry.on && IsTimeOfDay(fields.key) && fields.kind == "A" && !fields.path.empty();
+        // The window's load tells each alarm line that will not ring.
+        bool rings = entry.on;
         for (const SkippedAlarmLine& told : m_told) {
             if (entry.on && told.lineNumber == entry.lineNumber) {
                 row.state = Joined(row.state, ReasonShown(told.reason));
@@ -266,13 +269,8 @@ platform::AlarmsDialog AlarmsDialogTexts()
     texts.sound = CLOCK_TEXT(ALARM_SOUND);
     texts.choose = CLOCK_TEXT(ALARM_CHOOSE);
     texts.waveFilter = CLOCK_TEXT(ALARM_WAVE_FILTER);
-    const std::string days[7] = {CLOCK_TEXT(DAY_SUNDAY),   CLOCK_TEXT(DAY_MONDAY),
-                                 CLOCK_TEXT(DAY_TUESDAY),  CLOCK_TEXT(DAY_WEDNESDAY),
-                                 CLOCK_TEXT(DAY_THURSDAY), CLOCK_TEXT(DAY_FRIDAY),
-                                 CLOCK_TEXT(DAY_SATURDAY)};
-    for (int day = 0; day < 7; ++day) {
-        texts.dayNames[day] = days[day];
-    }
+    const std::array<std::string, 7> days = DayNames();
+    std::copy(days.begin(), days.end(), texts.dayNames);
     texts.everyDay = CLOCK_TEXT(EVERY_DAY);
     texts.weekdays = CLOCK_TEXT(ALARM_WEEKDAYS);
     texts.weekends = CLOCK_TEXT(ALARM_WEEKENDS);

@@ -17,11 +17,7 @@ namespace {
 
 std::wstring TextOf(HWND window, int id)
 {
-    const HWND control = GetDlgItem(window, id);
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-    return text;
+    return WindowText(GetDlgItem(window, id));
 }
 
 void Warn(HWND over, const std::string& caption, const std::string& problem)

@@ -47,11 +47,7 @@ INT_PTR CALLBACK ServersProcedure(HWND window, UINT message, WPARAM wParam, LPAR
     edit->typed.clear();
     for (int i = 0; i < edit->texts.lines; ++i) {
         // Whatever was typed, however long: the rules refuse what is not a server.
-        const HWND line = GetDlgItem(window, edit->texts.firstEdit + i);
-        std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(line)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(
-            GetWindowTextW(line, text.data(), static_cast<int>(text.size()))));
-        edit->typed.push_back(Narrow(text));
+        edit->typed.push_back(Narrow(WindowText(GetDlgItem(window, edit->texts.firstEdit + i))));
     }
     const std::string wrong = edit->problem(edit->typed);
     if (wrong.empty()) {

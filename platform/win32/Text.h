@@ -20,6 +20,15 @@ inline std::wstring Widen(const std::string& utf8)
     return wide;
 }
 
+// Whatever the window holds, however long.
+inline std::wstring WindowText(HWND window)
+{
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
 inline std::string Narrow(const std::wstring& wide)
 {
     if (wide.empty()) {
