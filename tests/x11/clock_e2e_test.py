@@ -28,8 +28,8 @@ from clock_env import (ENGLISH, TIME_SERVER, ChronyChain, Clock, NtsServer, Rend
                        standard_time_note, sync_lines, texts_between, tip_dates,
                        visible_tooltip, write_wave)
 from flips import flips_while_the_server_is_silent, steady_face_faults
-from xwindow import (CAPTION, choose_from_menu, click, frame_extents, frame_origin, geometry,
-                     run, title, wait_for)
+from xwindow import (CAPTION, choose_from_menu, click, ended_within, frame_extents,
+                     frame_origin, geometry, run, title, visible_windows, wait_for)
 
 CLOCK = QUICK_RESYNC = SHIFTED_UTC = FACE_RENDER = CHRONYD = None
 SERVER_AHEAD = 2.5
@@ -655,9 +655,11 @@ class ClockTest(unittest.TestCase):
             silent.close()
 
     def test_sigterm_before_the_window_opens_ends_the_clock_at_once(self):
-        """SIGTERM 0.1, 1, 3 and 4.9 s after launch, while the start-up waits
-        for a silent server, a DNS server that never answers, or a key
-        exchange that never completes: the clock ends within 0.2 s, rc 0."""
+        """SIGTERM while the start-up waits for a silent server (the window
+        opens 5 s after launch), a DNS server that never answers (3 s) or a
+        key exchange that never completes (2 s): the clock ends at once, rc 0,
+        and never opens its window. Each moment leaves at least 1 s of the
+        wait, which a clock that waited it out would show."""
         folder = tempfile.mkdtemp(prefix="clock-stalled-")
         certificate = os.path.join(folder, "nts.pem")
         subprocess.run(["openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
@@ -671,27 +673,29 @@ class ClockTest(unittest.TestCase):
         silent_dns = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
         silent_dns.bind(("127.0.0.53", 53))
         cases = {
-            "a silent server": (),
-            "a silent DNS server": ("--server", "silent.test"),
-            "a stalled key exchange": ("--server", f"nts:nts.test:{stalled.getsockname()[1]}",
-                                       "--nts-trust", certificate),
+            "a silent server": ((), (0.1, 1.0, 4.0)),
+            "a silent DNS server": (("--server", "silent.test"), (0.1, 1.0, 2.0)),
+            "a stalled key exchange": (("--server", f"nts:nts.test:{stalled.getsockname()[1]}",
+                                        "--nts-trust", certificate), (0.1, 1.0)),
         }
         self.chrony.pause_server()
         try:
-            for name, arguments in cases.items():
-                for after in (0.1, 1.0, 3.0, 4.9):
+            for name, (arguments, moments) in cases.items():
+                for after in moments:
                     with self.subTest(case=name, after=after):
                         clock = Clock(CLOCK, ZONE, arguments=arguments)
                         try:
                             time.sleep(max(0.0, clock.started + after - time.monotonic()))
+                            self.assertEqual(visible_windows(clock.process.pid), [])
                             signalled = time.monotonic()
                             clock.process.send_signal(signal.SIGTERM)
-                            code = clock.process.wait(timeout=10)
-                            ended = time.monotonic() - signalled
+                            ended = ended_within(clock.process, 10) - signalled
+                            code = clock.process.wait(timeout=1)
                         finally:
                             clock.close()
                         self.assertEqual(code, 0)
-                        self.assertLess(ended, 0.2)
+                        # Well under the second of the wait left.
+                        self.assertLess(ended, 0.5)
         finally:
             self.chrony.resume_server()
             stalled.close()

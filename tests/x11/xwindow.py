@@ -1,7 +1,9 @@
 """Reading and driving X11 windows with xdotool, xwininfo and xprop, and
 comparing pictures with ImageMagick, for the window tests and the
 benchmarks. Every call has a time limit, so a test never hangs."""
+import os
 import re
+import select
 import subprocess
 import time
 
@@ -23,6 +25,19 @@ def wait_for(predicate, timeout=10.0, interval=0.05):
         if value or time.monotonic() > deadline:
             return value
         time.sleep(interval)
+
+
+def ended_within(process, timeout):
+    """The monotonic time at which process ended, to the millisecond:
+    Popen.wait with a timeout polls in steps of up to 50 ms. Raises
+    subprocess.TimeoutExpired when it is still running after timeout."""
+    descriptor = os.pidfd_open(process.pid)
+    try:
+        if not select.select([descriptor], [], [], timeout)[0]:
+            raise subprocess.TimeoutExpired(process.args, timeout)
+        return time.monotonic()
+    finally:
+        os.close(descriptor)
 
 
 def pid_of_parent(window):
