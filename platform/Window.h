@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Presentation.h"
 
 namespace platform {
 
@@ -88,6 +89,9 @@ public:
     // What screen readers read as the control's name (on Windows its window
     // text); never drawn.
     virtual void SetAccessibleText(const std::string& text) = 0;
+    // When its frames reached the screen, where the window system tells;
+    // nullptr where it does not.
+    virtual Presentation* GetPresentation() { return nullptr; }
 };
 
 // What the control's owner handles. A double-click is not delivered here:

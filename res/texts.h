@@ -85,6 +85,24 @@
 #define MENU_QUIT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "終了(&X)")
 #define IDS_ABOUT_SERVERS 238
 #define ABOUT_SERVERS_TEXT QT_TRANSLATE_NOOP("sntp-clock", "時刻サーバー: %1")
+// How the last seconds reached the screen: %1 how many seconds, %2, %3 and
+// %4 the median, the 95th percentile and the most, in milliseconds after
+// each second's boundary.
+#define IDS_ABOUT_SHOWN 360
+#define ABOUT_SHOWN_TEXT QT_TRANSLATE_NOOP("sntp-clock", "画面に表示された時刻 (直近 %1 秒): 秒の境目から 中央値 %2 ms、95% %3 ms、最大 %4 ms")
+// %1 of %2 seconds missed their refresh, %3 came before the boundary; %4
+// is what timed them, one of the two texts after.
+#define IDS_ABOUT_MISSED 361
+#define ABOUT_MISSED_TEXT QT_TRANSLATE_NOOP("sntp-clock", "リフレッシュに間に合わなかった秒: %2 秒中 %1、境目より前: %3 (時刻は%4による)")
+#define IDS_ABOUT_DISPLAY_REFRESH 362
+#define ABOUT_DISPLAY_REFRESH_TEXT QT_TRANSLATE_NOOP("sntp-clock", "ディスプレイのリフレッシュ")
+#define IDS_ABOUT_COMPOSITOR_TIMER 363
+#define ABOUT_COMPOSITOR_TIMER_TEXT QT_TRANSLATE_NOOP("sntp-clock", "コンポジターのタイマー")
+#define IDS_ABOUT_NO_FEEDBACK 364
+#define ABOUT_NO_FEEDBACK_TEXT QT_TRANSLATE_NOOP("sntp-clock", "表示のフィードバックはありません: 秒が画面に出た時刻は分かりません")
+// As ABOUT_SHOWN, for when the frames were handed to the window system.
+#define IDS_ABOUT_SENT 365
+#define ABOUT_SENT_TEXT QT_TRANSLATE_NOOP("sntp-clock", "ウィンドウシステムへの送出 (直近 %1 秒): 秒の境目から 中央値 %2 ms、95% %3 ms、最大 %4 ms")
 
 // The time servers' dialog.
 #define IDS_SERVERS_CAPTION 250
@@ -111,7 +129,7 @@
 #define IDS_USAGE 270
 #define USAGE_TEXT QT_TRANSLATE_NOOP("sntp-clock", \
     "使い方: %1 [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]\n" \
-    "         %2[--daylight-saving] [--on-top]\n" \
+    "         %2[--daylight-saving] [--on-top] [--verbose]\n" \
     "        %1 --help | --version\n" \
     "\n" \
     "地域の標準時 (指定しないかぎり夏時間は加えません) を時刻サーバーに SNTP で\n" \
@@ -129,6 +147,8 @@
     "                        証明書で確かめる\n" \
     "  --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する\n" \
     "  --on-top              ウィンドウを常に手前に表示する\n" \
+    "  --verbose             秒ごとに一行、その秒の画面への送出と表示の時刻を\n" \
+    "                        標準エラーに書く\n" \
     "  --help                これを表示して終わる\n" \
     "  --version             バージョンを表示して終わる\n")
 #define IDS_USAGE_SERVER_MISSING 271

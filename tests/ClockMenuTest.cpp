@@ -55,11 +55,16 @@ TEST(ClockMenuTest, WhatIsOfferedFollowsTheWindow)
 
 TEST(ClockMenuTest, TheAboutBoxNamesTheVersionAndTheServers)
 {
-    const std::string text =
-        AboutText("sntp-clock", {"162.159.200.1", "pool.test (192.0.2.1)"}, "同期 12:00:00 +2.500 秒");
+    const std::string text = AboutText("sntp-clock", {"162.159.200.1", "pool.test (192.0.2.1)"},
+                                       "同期 12:00:00 +2.500 秒", "");
     EXPECT_EQ(text, VersionText("sntp-clock")
                         + "時刻サーバー: 162.159.200.1, pool.test (192.0.2.1)\n"
                           "同期 12:00:00 +2.500 秒");
+    // How the seconds were shown comes last, on a line of its own.
+    EXPECT_EQ(AboutText("sntp-clock", {"a"}, "同期 12:00:00 +2.500 秒\n", "表示"),
+              VersionText("sntp-clock") + "時刻サーバー: a\n同期 12:00:00 +2.500 秒\n表示");
+    EXPECT_EQ(AboutText("sntp-clock", {"a"}, "同期", "表示"),
+              VersionText("sntp-clock") + "時刻サーバー: a\n同期\n表示");
 }
 
 }  // namespace

@@ -352,7 +352,10 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
     // (sanitized) build may see after the window opened, and a busy machine
     // may wake one tick late.
     std::size_t late = 0;
+    // A tick reads the clock to plan, and again once its second is painted.
+    std::size_t ticks = 1;
     for (std::size_t i = 1; i < readings.size(); ++i) {
+        ticks += readings[i].Diff(readings[i - 1]) > 0.1 ? 1 : 0;
         const CNtpTime corrected = readings[i].Plus(0.37);
         const CNtpTime previous = readings[i - 1].Plus(0.37);
         late += corrected.Fraction() >= 0x80000000u ? 1 : 0;
@@ -365,7 +368,7 @@ TEST(ClockTickTest, TicksFollowTheCorrectedSecondsOneByOne)
     const CNtpTime last = readings.back().Plus(0.37);
     // One tick a second, not more: the count of seconds passed, give or take
     // the one the window opened in.
-    EXPECT_LE(readings.size(), last.Seconds() - first.Seconds() + 2);
+    EXPECT_LE(ticks, last.Seconds() - first.Seconds() + 2);
 }
 
 }  // namespace

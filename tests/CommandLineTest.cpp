@@ -322,12 +322,14 @@ TEST(CommandLineTest, TheFlagsGoWithAnyServer)
         Args arguments;
         bool daylightSaving;
         bool onTop;
+        bool verbose;
     } rows[] = {
-        {{}, false, false},
-        {{"--daylight-saving"}, true, false},
-        {{"--on-top"}, false, true},
-        {{"--on-top", "--server", "a", "--daylight-saving"}, true, true},
-        {{"--on-top", "--on-top"}, false, true},
+        {{}, false, false, false},
+        {{"--daylight-saving"}, true, false, false},
+        {{"--on-top"}, false, true, false},
+        {{"--on-top", "--server", "a", "--daylight-saving"}, true, true, false},
+        {{"--on-top", "--on-top"}, false, true, false},
+        {{"--server", "a", "--verbose"}, false, false, true},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.arguments.size());
@@ -335,6 +337,7 @@ TEST(CommandLineTest, TheFlagsGoWithAnyServer)
         EXPECT_EQ(parsed.action, CommandLine::Action::kRun);
         EXPECT_EQ(parsed.daylightSaving, row.daylightSaving);
         EXPECT_EQ(parsed.onTop, row.onTop);
+        EXPECT_EQ(parsed.verbose, row.verbose);
     }
     EXPECT_EQ(ParseCommandLine({"--daylight"}).action, CommandLine::Action::kUsageError);
     EXPECT_EQ(ParseCommandLine({"--on-top=1"}).action, CommandLine::Action::kUsageError);
@@ -348,7 +351,7 @@ TEST(CommandLineTest, TheProgramIsNamedAsItWasStarted)
     // The lines after the first align under the program's name.
     const std::string synopsis = "使い方: sntp-clock [--server [nts:]HOST[:PORT]]... "
                                  "[--nts-trust FILE]\n"
-                                 "                   [--daylight-saving] [--on-top]\n"
+                                 "                   [--daylight-saving] [--on-top] [--verbose]\n"
                                  "        sntp-clock --help | --version\n";
     EXPECT_EQ(UsageText("sntp-clock").rfind(kNtsBuilt ? synopsis : WithoutNtsOptions(synopsis), 0),
               0u);
@@ -367,7 +370,7 @@ TEST(CommandLineTest, TheUsageOfABuildWithoutNtsLeavesItOut)
     const std::string plain = WithoutNtsOptions(usage);
     EXPECT_EQ(UsageText(program), kNtsBuilt ? usage : plain);
     EXPECT_EQ(plain.rfind("使い方: clock.exe [--server HOST[:PORT]]...\n"
-                          "                  [--daylight-saving] [--on-top]\n",
+                          "                  [--daylight-saving] [--on-top] [--verbose]\n",
                           0),
               0u)
         << plain;
@@ -412,7 +415,7 @@ TEST(CommandLineTest, TheUsageUnwrappedForABox)
     EXPECT_EQ(usage.substr(0, usage.find("\n\n")),
               std::string("使い方: clock.exe [--server ") + (kNtsBuilt ? "[nts:]" : "")
                   + "HOST[:PORT]]..." + (kNtsBuilt ? " [--nts-trust FILE]" : "") + "\n"
-                  + "[--daylight-saving] [--on-top]\n"
+                  + "[--daylight-saving] [--on-top] [--verbose]\n"
                   + "clock.exe --help | --version");
     EXPECT_NE(usage.find("\n--server HOST[:PORT]\n\t" + std::string(kTimeServer)
                          + " の代わりにこの時刻サーバーに問い合わせる(名前、IPv4 アドレスまたは "

@@ -45,7 +45,7 @@ class CommandLineTest(unittest.TestCase):
                     self.assertTrue(result.stdout.startswith(
                         f"{words['usage']}{name} [--server [nts:]HOST[:PORT]]... "
                         "[--nts-trust FILE]\n"
-                        f"{' ' * (len(name) + words['indent'])}[--daylight-saving] [--on-top]\n"),
+                        f"{' ' * (len(name) + words['indent'])}[--daylight-saving] [--on-top] [--verbose]\n"),
                         result.stdout)
                     self.assertIn("--version", result.stdout)
                     self.assertEqual(result.stderr, "")

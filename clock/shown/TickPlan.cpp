@@ -27,6 +27,7 @@ TickPlan PlanTick(const CNtpTime& corrected, std::int64_t zoneBias,
     plan.text = TimeOfDayText(plan.second);
     plan.newDay = !lastShown || LocalDay(*lastShown) != LocalDay(plan.second);
     plan.nextTick = UntilNextSecond(corrected.Fraction());
+    plan.intoSecond = std::chrono::seconds(1) - plan.nextTick;
 
     const LocalTimeValue now = plan.second;
     if (lastShown && *lastShown == now) {

@@ -49,6 +49,8 @@ struct TickPlan {
     // From the instant planned for to just after the corrected clock's next
     // whole second, rounded up to the nanosecond: never early.
     std::chrono::nanoseconds nextTick{0};
+    // From the second's boundary to the instant planned for, rounded down.
+    std::chrono::nanoseconds intoSecond{0};
 };
 
 // corrected: the system's UTC clock plus the offset. zoneBias: seconds,

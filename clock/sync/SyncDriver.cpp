@@ -42,7 +42,7 @@ void SyncDriver::SyncAll()
     }
 }
 
-SyncDriver::Tick SyncDriver::OnTick()
+SyncDriver::Tick SyncDriver::OnTick(std::chrono::nanoseconds lead)
 {
     // A burst's later answers count from the tick after they came, rather
     // than each waking the loop.
@@ -53,7 +53,7 @@ SyncDriver::Tick SyncDriver::OnTick()
     }
     Tick tick;
     tick.now = m_readings();
-    static_cast<SyncEngine::Tick&>(tick) = m_engine.OnTick(tick.now);
+    static_cast<SyncEngine::Tick&>(tick) = m_engine.OnTick(tick.now, lead);
     if (tick.seen.syncNow) {
         SyncAll();
     }

@@ -85,12 +85,13 @@ public:
     // Starts a sync of every source; one whose burst is pending starts when
     // that ends, and one that was told to stop asking never does.
     void SyncAll();
-    // One tick: takes what came since the last, ticks the engine, and
-    // starts the syncs a step or a resume asks for.
+    // One tick: takes what came since the last, ticks the engine (planned
+    // lead ahead, SyncEngine::OnTick), and starts the syncs a step or a
+    // resume asks for.
     struct Tick : SyncEngine::Tick {
         ClockReadings now;  // the readings it was planned from
     };
-    Tick OnTick();
+    Tick OnTick(std::chrono::nanoseconds lead = std::chrono::nanoseconds(0));
 
     struct Told {
         bool faceFollows = false;  // the face must show the new offset now

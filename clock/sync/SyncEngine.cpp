@@ -114,7 +114,7 @@ bool SyncEngine::Choose(const ClockReadings& now, const TimeKeeper* before, bool
     return true;
 }
 
-SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
+SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now, std::chrono::nanoseconds lead)
 {
     Tick tick;
     for (Source& source : m_sources) {
@@ -137,7 +137,8 @@ SyncEngine::Tick SyncEngine::OnTick(const ClockReadings& now)
         // The start-up's wait ended before every source was heard.
         m_answerUntold = true;
     }
-    const CNtpTime corrected = now.utc.Plus(Offset(now.utc));
+    const CNtpTime corrected =
+        now.utc.Plus(Offset(now.utc) + std::chrono::duration<double>(lead).count());
     const std::int64_t bias = ZoneBiasAt(corrected);
     tick.plan = PlanTick(corrected, bias, m_lastShown);
     // Daylight saving begins and ends on a minute: looked up once a minute.

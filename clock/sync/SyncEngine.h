@@ -48,8 +48,11 @@ public:
         TickPlan plan;
         TimeKeeper::Observation seen;  // a step or a resume; seen.syncNow: sync every source now
     };
-    // One tick of the face, at now.
-    Tick OnTick(const ClockReadings& now);
+    // One tick of the face, at now, planned for the instant lead after now:
+    // a tick lead before a boundary shows the second that begins there, and
+    // the next is due lead before the boundary after.
+    Tick OnTick(const ClockReadings& now,
+                std::chrono::nanoseconds lead = std::chrono::nanoseconds(0));
 
     struct SyncStart {
         enum class Kind {

@@ -142,6 +142,7 @@ bool CClockApp::InitInstance()
         chosen.resyncMilliseconds = m_build.resyncMilliseconds;
         chosen.daylightSaving = m_options.daylightSaving;
         chosen.onTop = m_options.onTop;
+        chosen.verbose = m_options.verbose;
         chosen.programName = m_program;
         chosen.keptServers = kept;
         chosen.serversFromCommandLine = m_options.serversGiven;

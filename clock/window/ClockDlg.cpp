@@ -66,7 +66,12 @@ CClockDlg::CClockDlg(ClockParts parts, ClockOptions options)
                    // A mistyped name is no silent server: said once, where it was typed.
                    platform::ReportDiagnostic("time server " + ServerNamesOf(m_parts)[server]
                                               + ": no such host (the name does not resolve)");
-               })
+               }),
+      m_pacing(m_options.verbose ? std::function<void(const std::string&)>(
+                                       [](const std::string& line) {
+                                           platform::ReportDiagnostic(line);
+                                       })
+                                 : nullptr)
 {
     for (std::size_t server = 0; server < m_parts.standings.size(); ++server) {
         if (m_parts.standings[server] && server < m_bursts.size()) {
@@ -174,7 +179,12 @@ double CClockDlg::Offset() const
 
 void CClockDlg::ShowTime()
 {
-    const SyncDriver::Tick tick = m_driver.OnTick();
+    platform::Control* const face = m_clock.GetControl();
+    platform::Presentation* const presentation =
+        face != nullptr ? face->GetPresentation() : nullptr;
+    m_pacing.Take(presentation);
+    const std::chrono::nanoseconds lead = m_pacing.Lead();
+    const SyncDriver::Tick tick = m_driver.OnTick(lead);
     const TickPlan& plan = tick.plan;
     // Armed before the painting, whose time would otherwise make it late.
     m_dialog->SetOneShotTimer(ID_TIMER_TICK, plan.nextTick);
@@ -182,7 +192,18 @@ void CClockDlg::ShowTime()
     if (plan.newDay) {
         m_date = ShownDateText(plan.second);
     }
-    m_clock.SetText(plan.text);
+    if (plan.text != m_clock.Text()) {
+        m_clock.SetText(plan.text);
+        // The tick ran lead before the boundary of the second it planned
+        // for, intoSecond past it.
+        ShownFrame frame;
+        frame.second = plan.second;
+        frame.lead = lead;
+        frame.committed = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                              std::chrono::duration<double>(m_parts.now().Diff(tick.now.utc)))
+            + plan.intoSecond - lead;
+        m_pacing.Committed(presentation, frame, plan.text);
+    }
     const bool wasPlaying = m_sound.Playing();
     m_sound.Tick(tick.now.steady.sinceBoot);
     bool alarmsChanged = wasPlaying != m_sound.Playing();
@@ -481,10 +502,14 @@ void CClockDlg::OnMenuCommand(unsigned id)
     case kMenuReloadAlarms:
         ReloadAlarms();
         return;
-    case kMenuAbout:
-        m_dialog->ShowInformation(
-            AboutText(m_options.programName, ServerNamesOf(m_parts), m_engine.SyncText()));
+    case kMenuAbout: {
+        platform::Control* const face = m_clock.GetControl();
+        const bool feedback = face != nullptr && face->GetPresentation() != nullptr;
+        m_dialog->ShowInformation(AboutText(m_options.programName, ServerNamesOf(m_parts),
+                                            m_engine.SyncText(),
+                                            ShownLines(m_pacing.Summary(), feedback)));
         return;
+    }
     case kMenuQuit:
         OnCancel();
         return;

@@ -30,6 +30,7 @@
 #include "clock/sync/TimeKeeper.h"
 #include "clock/sync/TimeServer.h"
 #include "clock/window/AlarmsEditor.h"
+#include "clock/window/FramePacing.h"
 #include "clock/window/StaticClock.h"
 #include "platform/Settings.h"
 #include "platform/Sound.h"
@@ -82,6 +83,9 @@ struct ClockOptions {
     // --server overrides them this run.
     std::vector<std::string> keptServers;
     bool serversFromCommandLine = false;
+    // A line on stderr for each second's frame: when it was committed and
+    // presented, and the lead (FramePacing.h).
+    bool verbose = false;
 };
 
 class CClockDlg final : public platform::DialogEvents, private SyncTimers, private AlarmsEditorHost {
@@ -124,7 +128,8 @@ private:
     void OnStnDblclkClock();
     // One tick: takes the answers that came since the last, shows the
     // second, sounds and re-arms alarms, and arms the next tick for just
-    // after the next second's boundary.
+    // after the next second's boundary, or the lead before it where the
+    // window system tells when frames are shown.
     void ShowTime();
     // The sync timers, one a server, as the window's timers.
     void Arm(std::size_t server, std::chrono::milliseconds after) override;
@@ -178,6 +183,7 @@ private:
     bool m_silent = false;                  // the player has no sound device
     std::vector<std::unique_ptr<SyncBurst>> m_bursts;  // one a server
     SyncDriver m_driver;
+    FramePacing m_pacing;
     bool m_closing = false;
     bool m_onTop = false;  // the window is kept above others
 };

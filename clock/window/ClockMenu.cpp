@@ -31,11 +31,39 @@ std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state)
 }
 
 std::string AboutText(const std::string& program, const std::vector<std::string>& servers,
-                      const std::string& syncLines)
+                      const std::string& syncLines, const std::string& shownLines)
 {
     std::string names;
     for (std::size_t i = 0; i < servers.size(); ++i) {
         names += (i == 0 ? "" : ", ") + servers[i];
     }
-    return VersionText(program) + Filled(CLOCK_TEXT(ABOUT_SERVERS), {names}) + "\n" + syncLines;
+    std::string text =
+        VersionText(program) + Filled(CLOCK_TEXT(ABOUT_SERVERS), {names}) + "\n" + syncLines;
+    if (!shownLines.empty()) {
+        text += (text.back() == '\n' ? "" : "\n") + shownLines;
+    }
+    return text;
+}
+
+std::string ShownLines(const ShownSummary& summary, bool feedback)
+{
+    std::string lines;
+    if (!feedback) {
+        lines = CLOCK_TEXT(ABOUT_NO_FEEDBACK);
+    }
+    if (summary.timed == 0) {
+        return lines;
+    }
+    const std::string times[] = {std::to_string(summary.timed), MillisecondsText(summary.p50),
+                                 MillisecondsText(summary.p95), MillisecondsText(summary.max)};
+    if (!summary.told) {
+        return lines + (lines.empty() ? "" : "\n")
+            + Filled(CLOCK_TEXT(ABOUT_SENT), {times[0], times[1], times[2], times[3]});
+    }
+    const std::string timer = summary.displayRefresh ? CLOCK_TEXT(ABOUT_DISPLAY_REFRESH)
+                                                     : CLOCK_TEXT(ABOUT_COMPOSITOR_TIMER);
+    return Filled(CLOCK_TEXT(ABOUT_SHOWN), {times[0], times[1], times[2], times[3]}) + "\n"
+        + Filled(CLOCK_TEXT(ABOUT_MISSED), {std::to_string(summary.missed),
+                                            std::to_string(summary.frames),
+                                            std::to_string(summary.early), timer});
 }

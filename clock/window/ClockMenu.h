@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "clock/shown/FrameRecord.h"
 #include "platform/Window.h"
 
 enum ClockMenuId : unsigned {
@@ -32,7 +33,12 @@ struct ClockMenuState {
 
 std::vector<platform::MenuItem> ClockMenu(const ClockMenuState& state);
 
-// The About box: the program and its version, the servers asked, and the
-// tip's sync lines.
+// The About box: the program and its version, the servers asked, the
+// tip's sync lines, and how the last seconds were shown (ShownLines).
 std::string AboutText(const std::string& program, const std::vector<std::string>& servers,
-                      const std::string& syncLines);
+                      const std::string& syncLines, const std::string& shownLines);
+
+// How the last seconds were shown, a line each, none before any: when
+// they were presented and how many missed their refresh where the window
+// system tells (feedback), and when they were handed to it otherwise.
+std::string ShownLines(const ShownSummary& summary, bool feedback);

@@ -132,6 +132,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments)
             result.onTop = true;
             continue;
         }
+        if (argument == "--verbose") {
+            result.verbose = true;
+            continue;
+        }
         const std::string trustWithEquals = std::string(kNtsTrustOption) + "=";
         if (argument == kNtsTrustOption || argument.compare(0, trustWithEquals.size(),
                                                             trustWithEquals) == 0) {

@@ -1,7 +1,7 @@
 // The clock's command line, read before any window exists:
 //
 //   sntp-clock [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]
-//              [--daylight-saving] [--on-top]
+//              [--daylight-saving] [--on-top] [--verbose]
 //   sntp-clock --help | --version
 //
 // HOST is a name, an IPv4 address, or an IPv6 address in brackets
@@ -36,6 +36,7 @@ struct CommandLine {
     bool serversGiven = false;  // by --server, over those kept in the settings
     bool daylightSaving = false;  // the zone's wall-clock time, not its standard time
     bool onTop = false;           // the window kept above others
+    bool verbose = false;         // a line a second's frame on stderr
     std::string ntsTrust;         // certificates NTS trusts; empty: the system's
     std::string error;            // what was wrong, for kUsageError
 };

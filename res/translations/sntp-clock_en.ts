@@ -173,7 +173,7 @@
     </message>
     <message>
         <source>使い方: %1 [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]
-         %2[--daylight-saving] [--on-top]
+         %2[--daylight-saving] [--on-top] [--verbose]
         %1 --help | --version
 
 地域の標準時 (指定しないかぎり夏時間は加えません) を時刻サーバーに SNTP で
@@ -191,11 +191,13 @@
                         証明書で確かめる
   --daylight-saving     デスクトップと同じく夏時間を含めた時刻を表示する
   --on-top              ウィンドウを常に手前に表示する
+  --verbose             秒ごとに一行、その秒の画面への送出と表示の時刻を
+                        標準エラーに書く
   --help                これを表示して終わる
   --version             バージョンを表示して終わる
 </source>
         <translation>Usage: %1 [--server [nts:]HOST[:PORT]]... [--nts-trust FILE]
-        %2[--daylight-saving] [--on-top]
+        %2[--daylight-saving] [--on-top] [--verbose]
        %1 --help | --version
 
 Shows the time of day in the zone&apos;s standard time (daylight saving is
@@ -215,6 +217,8 @@ Space or a click stops a sound.
   --daylight-saving     show the zone&apos;s time with daylight saving, as
                         the desktop does
   --on-top              keep the window above others
+  --verbose             print a line a second on stderr: when that
+                        second was committed and presented, and the lead
   --help                show this and exit
   --version             show the version and exit
 </translation>
@@ -474,6 +478,30 @@ Space or a click stops a sound.
     <message>
         <source>%1 はシステムの文字コードで書けません</source>
         <translation>%1 cannot be written in the system&apos;s code page</translation>
+    </message>
+    <message>
+        <source>画面に表示された時刻 (直近 %1 秒): 秒の境目から 中央値 %2 ms、95% %3 ms、最大 %4 ms</source>
+        <translation>Shown on the screen (last %1 s): %2 ms median, %3 ms 95th percentile, %4 ms most after each second&apos;s boundary</translation>
+    </message>
+    <message>
+        <source>リフレッシュに間に合わなかった秒: %2 秒中 %1、境目より前: %3 (時刻は%4による)</source>
+        <translation>Seconds that missed their refresh: %1 of %2, before the boundary: %3 (timed by %4)</translation>
+    </message>
+    <message>
+        <source>ディスプレイのリフレッシュ</source>
+        <translation>the display&apos;s refresh</translation>
+    </message>
+    <message>
+        <source>コンポジターのタイマー</source>
+        <translation>the compositor&apos;s timer</translation>
+    </message>
+    <message>
+        <source>表示のフィードバックはありません: 秒が画面に出た時刻は分かりません</source>
+        <translation>No presentation feedback is available: when each second reached the screen is not known</translation>
+    </message>
+    <message>
+        <source>ウィンドウシステムへの送出 (直近 %1 秒): 秒の境目から 中央値 %2 ms、95% %3 ms、最大 %4 ms</source>
+        <translation>Sent to the window system (last %1 s): %2 ms median, %3 ms 95th percentile, %4 ms most after each second&apos;s boundary</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,53 @@
+#include "clock/shown/FrameLead.h"
+
+#include <algorithm>
+
+void FrameLead::OnPresented(std::chrono::nanoseconds latency,
+                            std::chrono::nanoseconds afterBoundary,
+                            std::chrono::nanoseconds refresh, bool led)
+{
+    m_lostInRow = 0;
+    if (afterBoundary.count() < 0) {
+        Forget();
+    } else if (led && refresh.count() > 0 && afterBoundary >= refresh) {
+        if (++m_lateInRow >= kLeadFallBackAfter) {
+            Forget();
+        }
+    } else {
+        m_lateInRow = 0;
+    }
+    m_latencies.push_back(latency);
+    if (m_latencies.size() > kLeadFrames) {
+        m_latencies.pop_front();
+    }
+}
+
+void FrameLead::OnLost()
+{
+    if (++m_lostInRow >= kLeadFallBackAfter) {
+        Forget();
+    }
+}
+
+void FrameLead::OnHidden()
+{
+    Forget();
+}
+
+std::chrono::nanoseconds FrameLead::Lead() const
+{
+    if (m_latencies.size() < kLeadLeastFrames) {
+        return std::chrono::nanoseconds(0);
+    }
+    const std::chrono::nanoseconds least =
+        *std::min_element(m_latencies.begin(), m_latencies.end());
+    return std::clamp<std::chrono::nanoseconds>(least - kLeadMargin, std::chrono::nanoseconds(0),
+                                                kMaxLead);
+}
+
+void FrameLead::Forget()
+{
+    m_latencies.clear();
+    m_lostInRow = 0;
+    m_lateInRow = 0;
+}
