@@ -13,8 +13,11 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
+# The last line: Wayland's presentation feedback, which the build leaves out
+# where they are missing.
 build_packages=(build-essential cmake qt6-base-dev qt6-l10n-tools qt6-wayland libgl-dev libxcb1-dev
                 libgnutls28-dev
+                qt6-base-private-dev libwayland-dev libwayland-bin wayland-protocols pkg-config
                 libxcb-render0-dev libfontconfig-dev libsdl2-dev fonts-ipafont-gothic tzdata)
 test_packages=(googletest libgtest-dev libbenchmark-dev iproute2 util-linux python3
                xvfb openbox xdotool x11-utils x11-apps python3-xlib imagemagick clang

@@ -310,10 +310,19 @@ TEST(FramePacingTest, WithoutFeedbackEachFrameIsSettledAtItsCommit)
     frame.committed = microseconds(270);
     pacing.Take(nullptr);
     pacing.Committed(nullptr, frame, "09:00:00");
-    EXPECT_EQ(lines, std::vector<std::string>{"09:00:00 commit +0.270 ms presented - lead 0.000 ms"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{"09:00:00 commit +0.270 ms presented - lead 0.000 ms"});
     EXPECT_EQ(pacing.Lead(), nanoseconds(0));
     EXPECT_FALSE(pacing.Summary().told);
     EXPECT_EQ(pacing.Summary().timed, 1U);
+    // A minute's frames, then what the About box says of them.
+    for (int i = 1; i < 60; ++i) {
+        pacing.Committed(nullptr, frame, "09:00:00");
+    }
+    ASSERT_EQ(lines.size(), 62U);
+    EXPECT_EQ(lines[60], "表示のフィードバックはありません: 秒が画面に出た時刻は分かりません");
+    EXPECT_EQ(lines[61], "ウィンドウシステムへの送出 (直近 60 秒): 秒の境目から 中央値 +0.27 ms、"
+                         "95% +0.27 ms、最大 +0.27 ms");
 }
 
 }  // namespace

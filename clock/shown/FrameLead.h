@@ -27,7 +27,7 @@ class FrameLead {
 public:
     // A frame presented latency after its commit, afterBoundary after its
     // second's boundary (negative: before it), on an output refreshing
-    // every refresh (0 where unknown); led: committed with a lead.
+    // every refresh (0 where unknown); led: committed before its boundary.
     //
     // A frame shown before its boundary is the worse error: what was
     // learned is dropped but its own latency, and the commits wait for the

@@ -92,7 +92,8 @@ std::string ShownFrameLine(const ShownFrame& frame, const std::string& text)
     }
     }
     char lead[40];
-    std::snprintf(lead, sizeof lead, " lead %.3f ms", static_cast<double>(frame.lead.count()) / 1e6);
+    std::snprintf(lead, sizeof lead, " lead %.3f ms",
+                  static_cast<double>(frame.lead.count()) / 1e6);
     return line + lead;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "clock/window/ClockMenu.h"
+
 FramePacing::FramePacing(std::function<void(const std::string&)> verbose)
     : m_verbose(std::move(verbose))
 {
@@ -33,8 +35,9 @@ void FramePacing::Take(platform::Presentation* presentation)
             frame.presented = frame.committed + told.latency;
             frame.refresh = told.refresh;
             frame.flags = told.flags;
+            // Led: committed before its boundary, as a lead meant it to be.
             m_lead.OnPresented(told.latency, frame.presented, told.refresh,
-                               frame.lead.count() > 0);
+                               frame.committed.count() < 0);
         }
         Settle(awaited);
     }
@@ -46,6 +49,7 @@ void FramePacing::Take(platform::Presentation* presentation)
 void FramePacing::Committed(platform::Presentation* presentation, const ShownFrame& frame,
                             const std::string& text)
 {
+    m_feedback = presentation != nullptr;
     if (presentation == nullptr) {
         Settle(Awaited{0, frame, text});
         return;
@@ -70,7 +74,16 @@ void FramePacing::Committed(platform::Presentation* presentation, const ShownFra
 void FramePacing::Settle(const Awaited& awaited)
 {
     m_record.Add(awaited.frame);
-    if (m_verbose) {
-        m_verbose(ShownFrameLine(awaited.frame, awaited.text));
+    if (!m_verbose) {
+        return;
+    }
+    m_verbose(ShownFrameLine(awaited.frame, awaited.text));
+    if (++m_settled % FrameRecord::kFrames == 0) {
+        const std::string lines = ShownLines(m_record.Summary(), m_feedback);
+        for (std::size_t from = 0; from < lines.size();) {
+            const std::size_t end = std::min(lines.find('\n', from), lines.size());
+            m_verbose(lines.substr(from, end - from));
+            from = end + 1;
+        }
     }
 }

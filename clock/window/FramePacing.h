@@ -25,7 +25,8 @@ constexpr std::size_t kFramesAwaited = 2;
 
 class FramePacing {
 public:
-    // verbose: takes each frame's line once its fate is known; none prints nothing.
+    // verbose: takes each frame's line once its fate is known, and after
+    // every minute's frames the About box's lines of them; none takes nothing.
     explicit FramePacing(std::function<void(const std::string&)> verbose = {});
 
     // What presentation (nullptr: none) told since the last call; while the
@@ -51,5 +52,7 @@ private:
     FrameRecord m_record;
     std::deque<Awaited> m_awaited;  // oldest first
     std::uint64_t m_lastNumber = 0;
+    std::size_t m_settled = 0;
+    bool m_feedback = false;  // the last frame's window system tells
     std::function<void(const std::string&)> m_verbose;
 };

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "platform/qt/WaylandFaceOutput.h"
 #include "platform/qt/X11FaceOutput.h"
 
 namespace platform {
@@ -44,6 +45,11 @@ std::unique_ptr<FaceOutput> ChooseFaceOutput(QWidget& face)
     if (X11FaceOutput::Serves(face)) {
         return std::make_unique<X11FaceOutput>(face);
     }
+#if CLOCK_PRESENTATION_FEEDBACK
+    if (std::unique_ptr<FaceOutput> presented = MakeWaylandFaceOutput(face)) {
+        return presented;
+    }
+#endif
     return MakeQtFaceOutput(face);
 }
 

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Presentation.h"
+
 class QPainter;
 class QWidget;
 
@@ -27,13 +29,17 @@ public:
     virtual bool RedrawNow(const Painter& paint) = 0;
     // Whether the output draws past Qt, so that the face lends Qt no engine.
     virtual bool DrawsPastQt() const = 0;
+    // When its frames were shown, where the window system tells.
+    virtual Presentation* GetPresentation() { return nullptr; }
 };
 
 // Painting through Qt, which converts to any screen's pixels.
 std::unique_ptr<FaceOutput> MakeQtFaceOutput(QWidget& face);
 
 // Frames put into the face's own X window where the program runs on X11
-// and the window takes their pixels as they are; else painting through Qt.
+// and the window takes their pixels as they are; painting through Qt with
+// presentation feedback where it runs on Wayland and the compositor gives
+// it (a build with it); else painting through Qt.
 // Makes the top-level's native window, if not yet made, to learn its visual.
 std::unique_ptr<FaceOutput> ChooseFaceOutput(QWidget& face);
 

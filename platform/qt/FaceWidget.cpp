@@ -120,6 +120,11 @@ void FaceWidget::SetAccessibleText(const std::string& text)
     }
 }
 
+Presentation* FaceWidget::GetPresentation()
+{
+    return m_output != nullptr ? m_output->GetPresentation() : nullptr;
+}
+
 QPaintEngine* FaceWidget::paintEngine() const
 {
     return m_output != nullptr && m_output->DrawsPastQt() ? nullptr : QWidget::paintEngine();

@@ -29,6 +29,7 @@ public:
     void RedrawNow() override;
     void BeginWindowMove() override { m_moveArmed = true; }
     void SetAccessibleText(const std::string& text) override;
+    Presentation* GetPresentation() override;
     const std::string& AccessibleText() const { return m_accessibleText; }
 
     QPaintEngine* paintEngine() const override;
