@@ -13,7 +13,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 what=${1:-test}
 
-# The last line: Wayland's presentation feedback, which the build leaves out
+# The third line: Wayland's presentation feedback, which the build leaves out
 # where they are missing.
 build_packages=(build-essential cmake qt6-base-dev qt6-l10n-tools qt6-wayland libgl-dev libxcb1-dev
                 libgnutls28-dev

@@ -148,6 +148,7 @@ TEST(FrameRecordTest, TheSummaryIsOfTheLastSixtyFramesPresentedOrElseCommitted)
     shown.Add(Frame(-20000, Fate::kPresented, -200, kFrameOnTheDisplay));   // before it
     shown.Add(Frame(-20000, Fate::kDiscarded));
     shown.Add(Frame(-20000, Fate::kLost));
+    shown.Add(Frame(300000));  // painted before the window was shown: not its
     summary = shown.Summary();
     EXPECT_TRUE(summary.told);
     EXPECT_EQ(summary.frames, 20U);
@@ -286,17 +287,27 @@ TEST(FramePacingTest, FramesAreMatchedToWhatWasToldOfThemByTheirNumbers)
     }
     EXPECT_EQ(pacing.Lead(), microseconds(0));
 
-    // A paint that committed nothing is no frame; a hidden window takes no lead.
+    // A paint that committed nothing is no frame, and ends the lead.
     for (int i = 0; i < 5; ++i) {
         commit("12:00:05");
         window.Present(window.committed, 20200);
         pacing.Take(&window);
     }
     EXPECT_EQ(pacing.Lead(), microseconds(19900));
-    const std::size_t before = lines.size();
+    const std::size_t frames = pacing.Summary().frames;
     ShownFrame again;
+    again.lead = pacing.Lead();
     pacing.Committed(&window, again, "12:00:06");
-    EXPECT_EQ(lines.size(), before);
+    EXPECT_EQ(lines.back(), "12:00:06 commit +0.000 ms presented hidden lead 19.900 ms");
+    EXPECT_EQ(pacing.Summary().frames, frames);
+    EXPECT_EQ(pacing.Lead(), microseconds(0));
+    // Nor is one taken while the window system says the window is hidden.
+    for (int i = 0; i < 5; ++i) {
+        commit("12:00:07");
+        window.Present(window.committed, 20200);
+        pacing.Take(&window);
+    }
+    EXPECT_EQ(pacing.Lead(), microseconds(19900));
     window.hidden = true;
     pacing.Take(&window);
     EXPECT_EQ(pacing.Lead(), microseconds(0));

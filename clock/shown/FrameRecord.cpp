@@ -41,7 +41,6 @@ void FrameRecord::Add(const ShownFrame& frame)
 ShownSummary FrameRecord::Summary() const
 {
     ShownSummary summary;
-    summary.frames = m_frames.size();
     summary.told = std::any_of(m_frames.begin(), m_frames.end(), [](const ShownFrame& frame) {
         return frame.fate != ShownFrame::Fate::kUntold;
     });
@@ -50,8 +49,15 @@ ShownSummary FrameRecord::Summary() const
     for (const ShownFrame& frame : m_frames) {
         if (!summary.told) {
             times.push_back(frame.committed);
+            ++summary.frames;
             continue;
         }
+        // Where the window system tells, a frame it was not asked of (the
+        // first, before the window was shown) is none of its.
+        if (frame.fate == ShownFrame::Fate::kUntold) {
+            continue;
+        }
+        ++summary.frames;
         if (frame.fate == ShownFrame::Fate::kPresented) {
             times.push_back(frame.presented);
             display = display && (frame.flags & kFrameOnTheDisplay) == kFrameOnTheDisplay;
@@ -82,6 +88,9 @@ std::string ShownFrameLine(const ShownFrame& frame, const std::string& text)
         break;
     case ShownFrame::Fate::kLost:
         line += "lost";
+        break;
+    case ShownFrame::Fate::kHidden:
+        line += "hidden";
         break;
     case ShownFrame::Fate::kPresented: {
         char rest[96];

@@ -20,8 +20,9 @@ constexpr std::uint32_t kFrameOnTheDisplay = kFrameVsync | kFrameHwClock | kFram
 
 struct ShownFrame {
     // kUntold: the window system tells nothing; kLost: it told nothing of
-    // this frame while it told of those after it.
-    enum class Fate { kUntold, kPresented, kDiscarded, kLost };
+    // this frame while it told of those after it; kHidden: the window was
+    // not shown, and nothing was committed.
+    enum class Fate { kUntold, kPresented, kDiscarded, kLost, kHidden };
     LocalTimeValue second = 0;                 // the second it shows
     std::chrono::nanoseconds committed{0};     // after the second's boundary
     std::chrono::nanoseconds lead{0};          // the lead its tick planned with
@@ -36,7 +37,7 @@ struct ShownFrame {
 };
 
 struct ShownSummary {
-    std::size_t frames = 0;
+    std::size_t frames = 0;  // of the window system's where it tells
     // Told how they were shown: the times below are then presented minus
     // boundary, of the presented frames; else committed minus boundary.
     bool told = false;
@@ -62,7 +63,8 @@ private:
 
 // One line of --verbose for frame, text its second as shown:
 // "12:34:56 commit +0.271 ms presented +0.540 ms refresh 16.667 ms flags 0x0 lead 24.113 ms",
-// "presented -" where nothing is told, "presented discarded", "presented lost".
+// "presented -" where nothing is told, "presented discarded", "presented
+// lost", "presented hidden".
 std::string ShownFrameLine(const ShownFrame& frame, const std::string& text);
 // A time as the About box gives it: milliseconds, two decimals, signed.
 std::string MillisecondsText(std::chrono::nanoseconds time);

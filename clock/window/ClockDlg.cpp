@@ -96,6 +96,7 @@ int CClockDlg::DoModal()
     m_closing = false;
     m_dialog = platform::MakeDialog(ClockDialogTemplate(), *this);
     const int result = m_dialog->DoModal();
+    m_pacing.Report();
     for (const std::unique_ptr<SyncBurst>& burst : m_bursts) {
         burst->Stop();
     }

@@ -56,8 +56,14 @@ void FramePacing::Committed(platform::Presentation* presentation, const ShownFra
     }
     const std::uint64_t number = presentation->LastFrame();
     if (number == m_lastNumber) {
-        // Nothing was committed: the window is not shown.
-        m_lead.OnLost();
+        // Nothing was committed: the window is not shown, and the second
+        // is none of the record's.
+        m_lead.OnHidden();
+        if (m_verbose) {
+            ShownFrame hidden = frame;
+            hidden.fate = ShownFrame::Fate::kHidden;
+            m_verbose(ShownFrameLine(hidden, text));
+        }
         return;
     }
     m_lastNumber = number;
@@ -79,11 +85,19 @@ void FramePacing::Settle(const Awaited& awaited)
     }
     m_verbose(ShownFrameLine(awaited.frame, awaited.text));
     if (++m_settled % FrameRecord::kFrames == 0) {
-        const std::string lines = ShownLines(m_record.Summary(), m_feedback);
-        for (std::size_t from = 0; from < lines.size();) {
-            const std::size_t end = std::min(lines.find('\n', from), lines.size());
-            m_verbose(lines.substr(from, end - from));
-            from = end + 1;
-        }
+        Report();
+    }
+}
+
+void FramePacing::Report() const
+{
+    if (!m_verbose) {
+        return;
+    }
+    const std::string lines = ShownLines(m_record.Summary(), m_feedback);
+    for (std::size_t from = 0; from < lines.size();) {
+        const std::size_t end = std::min(lines.find('\n', from), lines.size());
+        m_verbose(lines.substr(from, end - from));
+        from = end + 1;
     }
 }

@@ -35,10 +35,13 @@ public:
     std::chrono::nanoseconds Lead() const { return m_lead.Lead(); }
     // A tick just painted frame, text its second as shown: its fate is
     // awaited from presentation, or known at once where there is none. A
-    // paint that committed nothing (the window not shown) is no frame.
+    // paint that committed nothing (the window not shown) is no frame, and
+    // takes the lead away.
     void Committed(platform::Presentation* presentation, const ShownFrame& frame,
                    const std::string& text);
     ShownSummary Summary() const { return m_record.Summary(); }
+    // The About box's lines of the record, to verbose: also as the window ends.
+    void Report() const;
 
 private:
     struct Awaited {
