@@ -102,6 +102,33 @@ TEST(SyncEngineTest, TheZoneIsReadAtTheClocksOwnTime)
     }
 }
 
+// A tick planned a lead ahead shows the second that begins within the
+// lead, fires its alarms, and is due the lead before the next boundary; a
+// tick whose lead does not reach the boundary shows the second it is in.
+TEST(SyncEngineTest, ATickLedBeforeABoundaryShowsTheSecondThatBeginsThere)
+{
+    SimulatedClocks world;
+    ToJuly2027(world);
+    RecordingZone zone;
+    SyncEngine engine(milliseconds(3600000), zone.Source(), false);
+    EXPECT_EQ(engine.OnTick(Read(world)).plan.text, "09:00:00");
+    world.Advance(0.725);  // 25 ms before 09:00:01
+    const TickPlan shortOf = engine.OnTick(Read(world), milliseconds(20)).plan;
+    EXPECT_EQ(shortOf.text, "09:00:00");
+    EXPECT_TRUE(shortOf.fire.Empty());
+    // To the nanosecond, as NTP's fractions round.
+    EXPECT_NEAR(shortOf.nextTick.count(), 5000000, 2);
+    const TickPlan led = engine.OnTick(Read(world), milliseconds(30)).plan;
+    EXPECT_EQ(led.text, "09:00:01");
+    EXPECT_EQ(led.fire.first, led.second);
+    EXPECT_EQ(led.fire.last, led.second);
+    EXPECT_NEAR(led.intoSecond.count(), 5000000, 2);
+    // Due 30 ms before 09:00:02.
+    EXPECT_NEAR(led.nextTick.count(), 995000000, 2);
+    world.Advance(1.0);
+    EXPECT_EQ(engine.OnTick(Read(world), milliseconds(30)).plan.text, "09:00:02");
+}
+
 // A sync asked for while a burst is pending starts none: it is remembered
 // and handed back when that burst ends, so that two never run at once.
 TEST(SyncEngineTest, ASyncAskedForDuringABurstFollowsItsEnd)
