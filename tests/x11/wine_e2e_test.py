@@ -533,6 +533,20 @@ class WineClockTest(unittest.TestCase):
         self.assertEqual(self.style() & WS_CAPTION, 0)
         self.assertIn("_NET_WM_STATE_ABOVE", run("xprop", "-id", window, "_NET_WM_STATE"))
 
+    def test_the_about_box_says_what_is_known_of_the_seconds(self):
+        """Windows tells no program when its pixels reached the screen: the
+        About box says so, and gives when the last seconds were painted."""
+        _, window = self.start()
+        time.sleep(3.0)  # seconds to tell of
+        self.menu(window, "a")
+        told = "表示のフィードバックはありません: 秒が画面に出た時刻は分かりません"
+        self.assertTrue(wait_for(lambda: told in self.box_texts(), 10), self.box_texts())
+        sent = [line for line in self.box_texts() if line.startswith("ウィンドウシステムへの送出")]
+        self.assertEqual(len(sent), 1, self.box_texts())
+        self.assertRegex(sent[0], r"^ウィンドウシステムへの送出 \(直近 \d+ 秒\): 秒の境目から "
+                                  r"中央値 [+-]\d+\.\d\d ms、95% [+-]\d+\.\d\d ms、最大 [+-]\d+\.\d\d ms$")
+        run("xdotool", "key", "Return")  # the box's OK
+
     def test_the_servers_chosen_in_the_window_are_asked(self):
         served = ScriptedSntpServer(SERVED_AHEAD, addresses=("127.0.0.1",))
         try:
