@@ -50,46 +50,50 @@ TEST(FrameLeadTest, TheLeadIsTheLeastRecentLatencyLessTheMarginAndFallsBackToNon
     const Told lost{Told::kLost};
     const Told hidden{Told::kHidden};
     const Told late = Presented(20000, 16500);
+    // The margin: 0.3 ms, and the latencies' spread over one more than
+    // their count.
     struct Row {
         const char* name;
         std::vector<Told> told;
-        microseconds lead;
+        nanoseconds lead;
     } rows[] = {
-        {"nothing told", {}, microseconds(0)},
-        {"four frames are too few", Times(4, Presented(20000)), microseconds(0)},
+        {"nothing told", {}, nanoseconds(0)},
+        {"four frames are too few", Times(4, Presented(20000)), nanoseconds(0)},
         {"the fifth gives the lead", Times(5, Presented(20000)), microseconds(19700)},
-        {"the least of them",
+        {"the least of them, less their spread over six",
          {Presented(25000), Presented(18000), Presented(30000), Presented(22000), Presented(26000)},
-         microseconds(17700)},
+         microseconds(18000 - 300 - 12000 / 6)},
         {"the least ages out after 60 frames",
          std::vector<Told>{Presented(10000)} + Times(60, Presented(20000)), microseconds(19700)},
         {"and holds for the 60",
-         std::vector<Told>{Presented(10000)} + Times(59, Presented(20000)), microseconds(9700)},
+         std::vector<Told>{Presented(10000)} + Times(59, Presented(20000)),
+         nanoseconds(10000000 - 300000 - 10000000 / 61)},
         {"no more than 100 ms", Times(5, Presented(400000)), microseconds(100000)},
-        {"no less than none", Times(5, Presented(200)), microseconds(0)},
-        {"an early frame forgets all but itself",
-         Times(5, Presented(20000)) + std::vector<Told>{Presented(15000, -1000)}, microseconds(0)},
-        {"and the lead is learned again with it",
+        {"no less than none", Times(5, Presented(200)), nanoseconds(0)},
+        {"a frame shown early lowers the lead below its own latency",
+         Times(5, Presented(20000)) + std::vector<Told>{Presented(15000, -1000)},
+         nanoseconds(15000000 - 300000 - 5000000 / 7)},
+        {"and the margin shrinks as frames come",
          Times(5, Presented(20000)) + std::vector<Told>{Presented(15000, -1000)}
              + Times(4, Presented(20000)),
-         microseconds(14700)},
+         nanoseconds(15000000 - 300000 - 5000000 / 11)},
         {"two lost frames keep the lead", Times(5, Presented(20000)) + Times(2, lost),
          microseconds(19700)},
-        {"three in a row end it", Times(5, Presented(20000)) + Times(3, lost), microseconds(0)},
+        {"three in a row end it", Times(5, Presented(20000)) + Times(3, lost), nanoseconds(0)},
         {"a presented frame between them breaks the row",
          Times(5, Presented(20000)) + Times(2, lost) + std::vector<Told>{Presented(20000)}
              + Times(2, lost),
          microseconds(19700)},
         {"two led frames late for their refresh keep it",
          Times(5, Presented(20000)) + Times(2, late), microseconds(19700)},
-        {"three end it", Times(5, Presented(20000)) + Times(3, late), microseconds(0)},
+        {"three end it", Times(5, Presented(20000)) + Times(3, late), nanoseconds(0)},
         {"frames at the boundary are not late for a lead",
          Times(5, Presented(20000, 25000, false)), microseconds(19700)},
         {"a refresh unknown makes none late",
          Times(5, Presented(20000)) + Times(3, Told{Told::kPresented, microseconds(20000),
                                                     microseconds(900000), true}),
          microseconds(19700)},
-        {"hidden", Times(5, Presented(20000)) + std::vector<Told>{hidden}, microseconds(0)},
+        {"hidden", Times(5, Presented(20000)) + std::vector<Told>{hidden}, nanoseconds(0)},
     };
     for (const Row& row : rows) {
         FrameLead lead;

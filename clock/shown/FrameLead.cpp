@@ -7,9 +7,7 @@ void FrameLead::OnPresented(std::chrono::nanoseconds latency,
                             std::chrono::nanoseconds refresh, bool led)
 {
     m_lostInRow = 0;
-    if (afterBoundary.count() < 0) {
-        Forget();
-    } else if (led && refresh.count() > 0 && afterBoundary >= refresh) {
+    if (led && refresh.count() > 0 && afterBoundary >= refresh) {
         if (++m_lateInRow >= kLeadFallBackAfter) {
             Forget();
         }
@@ -39,9 +37,10 @@ std::chrono::nanoseconds FrameLead::Lead() const
     if (m_latencies.size() < kLeadLeastFrames) {
         return std::chrono::nanoseconds(0);
     }
-    const std::chrono::nanoseconds least =
-        *std::min_element(m_latencies.begin(), m_latencies.end());
-    return std::clamp<std::chrono::nanoseconds>(least - kLeadMargin, std::chrono::nanoseconds(0),
+    const auto [least, most] = std::minmax_element(m_latencies.begin(), m_latencies.end());
+    const std::chrono::nanoseconds margin =
+        kLeadMargin + (*most - *least) / static_cast<std::int64_t>(m_latencies.size() + 1);
+    return std::clamp<std::chrono::nanoseconds>(*least - margin, std::chrono::nanoseconds(0),
                                                 kMaxLead);
 }
 

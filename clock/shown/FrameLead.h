@@ -12,7 +12,9 @@
 #include <deque>
 
 // Taken off the least latency seen, for a repaint that comes a little
-// sooner than any of the recent ones did.
+// sooner than any of the recent ones did; with the spread of the
+// latencies over one more than their count, what the least of that many
+// latencies spread evenly falls short of their floor by.
 constexpr std::chrono::microseconds kLeadMargin{300};
 // Beyond any compositor's latency at the slowest refresh a desktop runs.
 constexpr std::chrono::milliseconds kMaxLead{100};
@@ -28,11 +30,7 @@ public:
     // A frame presented latency after its commit, afterBoundary after its
     // second's boundary (negative: before it), on an output refreshing
     // every refresh (0 where unknown); led: committed before its boundary.
-    //
-    // A frame shown before its boundary is the worse error: what was
-    // learned is dropped but its own latency, and the commits wait for the
-    // boundary until kLeadLeastFrames are known again. A led frame that
-    // missed its refresh counts towards the fall back.
+    // A led frame that missed its refresh counts towards the fall back.
     void OnPresented(std::chrono::nanoseconds latency, std::chrono::nanoseconds afterBoundary,
                      std::chrono::nanoseconds refresh, bool led);
     // A frame discarded, or never told.
@@ -40,8 +38,9 @@ public:
     // The window is hidden or minimised: nothing it commits is shown.
     void OnHidden();
 
-    // The least recent latency less kLeadMargin, within [0, kMaxLead]; 0
-    // until kLeadLeastFrames are known.
+    // The least recent latency less the margin, within [0, kMaxLead]; 0
+    // until kLeadLeastFrames are known. A frame shown before its boundary,
+    // the worse error, lowers it at once by its own latency.
     std::chrono::nanoseconds Lead() const;
 
 private:

@@ -197,8 +197,12 @@ class PresentationTest(unittest.TestCase):
         log = os.path.join(folder, "clock.log")
         try:
             if busy:
+                # Animating before the clock starts: a compositor that turns
+                # busy later presents sooner than the lead learned idle
+                # allows for, once, until that frame's latency lowers it.
                 animating = subprocess.Popen(["weston-simple-shm"], env=weston.client_env(),
                                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                time.sleep(2.0)
             # The compositor's clocks against UTC, before and after.
             before = self.clock_offsets()
             with open(log, "w") as errors:
@@ -268,21 +272,23 @@ class PresentationTest(unittest.TestCase):
                 frames, log = self.run_clock(ahead, 45 if case != "busy" else 35,
                                              busy=case == "busy")
                 counted = [frame for frame in frames if frame.fate == "presented"][LEARNING:]
+                shown = [f"{frame.text} commit {frame.committed * 1000:+.3f} ms seen "
+                         f"{frame.seen * 1000:+.3f} ms lead {frame.lead * 1000:.3f} ms"
+                         for frame in counted]
                 self.assertGreater(len(counted), 25, log[-3000:])
                 led = [frame for frame in counted if frame.lead > 0]
-                self.assertGreater(len(led), len(counted) - 3, "the lead was taken")
                 if case == "busy":
-                    early = [f"{frame.text} {frame.seen * 1000:+.3f} ms" for frame in counted
-                             if frame.seen < -0.002]
-                    self.assertEqual(early, [])
+                    # A busy compositor's misses may take the lead away for
+                    # a while; it is taken again.
+                    self.assertGreater(len(led), len(counted) // 2, shown)
+                    early = [line for frame, line in zip(counted, shown) if frame.seen < -0.002]
+                    self.assertEqual(early, [], shown)
                     continue
-                early = [f"{frame.text} {frame.seen * 1000:+.3f} ms" for frame in counted
-                         if frame.seen < 0]
-                self.assertEqual(early, [])
+                self.assertGreater(len(led), len(counted) - 3, shown)
+                early = [line for frame, line in zip(counted, shown) if frame.seen < 0]
+                self.assertEqual(early, [], shown)
                 on_time = [frame for frame in counted if 0 <= frame.seen < frame.refresh]
-                self.assertGreaterEqual(len(on_time), 0.95 * len(counted),
-                                        [f"{frame.text} {frame.seen * 1000:+.3f} ms"
-                                         for frame in counted])
+                self.assertGreaterEqual(len(on_time), 0.95 * len(counted), shown)
                 # weston's headless output is timed by its own timer, and the
                 # record the About box gives says so.
                 self.assertTrue(all(frame.flags == 0 for frame in counted))
