@@ -58,7 +58,11 @@ TEST(FrameLeadTest, TheLeadIsTheLeastRecentLatencyLessTheMarginAndFallsBackToNon
         nanoseconds lead;
     } rows[] = {
         {"nothing told", {}, nanoseconds(0)},
-        {"four frames are too few", Times(4, Presented(20000)), nanoseconds(0)},
+        {"four frames are too few: the next is committed four fifths of the refresh late",
+         Times(4, Presented(20000)), microseconds(-12800)},
+        {"the refresh assumed until one is told",
+         Times(2, Told{Told::kPresented, microseconds(20000), microseconds(900000), false}),
+         nanoseconds(-16666667 * 2 / 5)},
         {"the fifth gives the lead", Times(5, Presented(20000)), microseconds(19700)},
         {"the least of them, less their spread over six",
          {Presented(25000), Presented(18000), Presented(30000), Presented(22000), Presented(26000)},
@@ -86,7 +90,8 @@ TEST(FrameLeadTest, TheLeadIsTheLeastRecentLatencyLessTheMarginAndFallsBackToNon
          microseconds(19700)},
         {"two led frames late for their refresh keep it",
          Times(5, Presented(20000)) + Times(2, late), microseconds(19700)},
-        {"three end it", Times(5, Presented(20000)) + Times(3, late), nanoseconds(0)},
+        {"three end it, and the learning starts again from the third",
+         Times(5, Presented(20000)) + Times(3, late), microseconds(-3200)},
         {"frames at the boundary are not late for a lead",
          Times(5, Presented(20000, 25000, false)), microseconds(19700)},
         {"a refresh unknown makes none late",
@@ -266,7 +271,7 @@ TEST(FramePacingTest, FramesAreMatchedToWhatWasToldOfThemByTheirNumbers)
     EXPECT_EQ(lines.size(), 5U);
     EXPECT_EQ(lines.back(),
               "12:00:00 commit -19.700 ms presented +0.500 ms refresh 16.000 ms flags 0x0 "
-              "lead 0.000 ms");
+              "lead -12.800 ms");
     EXPECT_EQ(pacing.Summary().missed, 0U);
 
     // Frames told of out of order, and one never: it is lost once two

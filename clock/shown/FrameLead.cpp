@@ -1,12 +1,16 @@
 #include "clock/shown/FrameLead.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void FrameLead::OnPresented(std::chrono::nanoseconds latency,
                             std::chrono::nanoseconds afterBoundary,
                             std::chrono::nanoseconds refresh, bool led)
 {
     m_lostInRow = 0;
+    if (refresh.count() > 0) {
+        m_refresh = refresh;
+    }
     if (led && refresh.count() > 0 && afterBoundary >= refresh) {
         if (++m_lateInRow >= kLeadFallBackAfter) {
             Forget();
@@ -35,7 +39,8 @@ void FrameLead::OnHidden()
 std::chrono::nanoseconds FrameLead::Lead() const
 {
     if (m_latencies.size() < kLeadLeastFrames) {
-        return std::chrono::nanoseconds(0);
+        return -m_refresh * static_cast<std::int64_t>(m_latencies.size())
+            / static_cast<std::int64_t>(kLeadLeastFrames);
     }
     const auto [least, most] = std::minmax_element(m_latencies.begin(), m_latencies.end());
     const std::chrono::nanoseconds margin =

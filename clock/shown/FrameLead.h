@@ -20,8 +20,13 @@ constexpr std::chrono::microseconds kLeadMargin{300};
 constexpr std::chrono::milliseconds kMaxLead{100};
 // The latencies the least is taken of: the last minute's seconds.
 constexpr std::size_t kLeadFrames = 60;
-// Presented frames known before any lead is taken.
+// Presented frames known before any lead is taken. Until then each frame
+// is committed later than the one before by a share of the refresh, so
+// that their latencies are of commits spread over a whole refresh, and
+// their least is near the compositor's own, whatever its phase.
 constexpr std::size_t kLeadLeastFrames = 5;
+// The refresh assumed until the compositor tells its own.
+constexpr std::chrono::nanoseconds kUsualRefresh{16666667};
 // Frames lost, or committed early and late, in a row that end the lead.
 constexpr int kLeadFallBackAfter = 3;
 
@@ -38,15 +43,17 @@ public:
     // The window is hidden or minimised: nothing it commits is shown.
     void OnHidden();
 
-    // The least recent latency less the margin, within [0, kMaxLead]; 0
-    // until kLeadLeastFrames are known. A frame shown before its boundary,
-    // the worse error, lowers it at once by its own latency.
+    // The least recent latency less the margin, within [0, kMaxLead]. A
+    // frame shown before its boundary, the worse error, lowers it at once
+    // by its own latency. Until kLeadLeastFrames are known it is negative,
+    // a lag: the frames known times the refresh over kLeadLeastFrames.
     std::chrono::nanoseconds Lead() const;
 
 private:
     void Forget();
 
     std::deque<std::chrono::nanoseconds> m_latencies;  // newest last
+    std::chrono::nanoseconds m_refresh = kUsualRefresh;
     int m_lostInRow = 0;
     int m_lateInRow = 0;
 };

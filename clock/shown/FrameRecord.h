@@ -25,7 +25,7 @@ struct ShownFrame {
     enum class Fate { kUntold, kPresented, kDiscarded, kLost, kHidden };
     LocalTimeValue second = 0;                 // the second it shows
     std::chrono::nanoseconds committed{0};     // after the second's boundary
-    std::chrono::nanoseconds lead{0};          // the lead its tick planned with
+    std::chrono::nanoseconds lead{0};          // its tick's (negative: a lag)
     Fate fate = Fate::kUntold;
     std::chrono::nanoseconds presented{0};     // after the boundary, when presented
     std::chrono::nanoseconds refresh{0};       // the output's; 0 where unknown

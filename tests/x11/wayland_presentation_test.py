@@ -30,7 +30,7 @@ CLOCK = None
 # refresh 16.667 ms flags 0x0 lead 25.064 ms".
 FRAME = re.compile(r"^sntp-clock: (\d\d:\d\d:\d\d) commit ([+-][\d.]+) ms presented "
                    r"(?:([+-][\d.]+) ms refresh ([\d.]+) ms flags 0x([0-9a-f]+)|(\S+)) "
-                   r"lead ([\d.]+) ms$")
+                   r"lead (-?[\d.]+) ms$")
 # libwayland's log of the requests and events: "[2510019.030]  ->
 # wp_presentation@13.feedback(wl_surface@3, new id wp_presentation_feedback@22)".
 PRESENTED = re.compile(r"wp_presentation_feedback@(\d+)\.presented\((\d+), (\d+), (\d+), "
@@ -281,8 +281,16 @@ class PresentationTest(unittest.TestCase):
                     # A busy compositor's misses may take the lead away for
                     # a while; it is taken again.
                     self.assertGreater(len(led), len(counted) // 2, shown)
-                    early = [line for frame, line in zip(counted, shown) if frame.seen < -0.002]
-                    self.assertEqual(early, [], shown)
+                    # None more than 2 ms early, but for one: weston turning
+                    # busier than while the lead was learned presents sooner
+                    # once, and that frame's latency lowers the lead at once.
+                    early = [index for index, frame in enumerate(counted)
+                             if frame.seen < -0.002]
+                    self.assertLessEqual(len(early), 1, shown)
+                    for index in early:
+                        latency = counted[index].seen - counted[index].committed
+                        self.assertTrue(all(frame.lead < latency
+                                            for frame in counted[index + 1:index + 4]), shown)
                     continue
                 self.assertGreater(len(led), len(counted) - 3, shown)
                 early = [line for frame, line in zip(counted, shown) if frame.seen < 0]
