@@ -195,8 +195,9 @@ void CClockDlg::ShowTime()
     }
     if (plan.text != m_clock.Text()) {
         m_clock.SetText(plan.text);
-        // The tick ran lead before the boundary of the second it planned
-        // for, intoSecond past it.
+        // Its commit after the second's boundary: the tick planned for lead
+        // ahead of its own instant, intoSecond past the boundary, and the
+        // paint took the time since.
         ShownFrame frame;
         frame.second = plan.second;
         frame.lead = lead;

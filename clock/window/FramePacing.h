@@ -6,7 +6,7 @@
 //
 //   pacing.Take(presentation);                  // before a tick
 //   driver.OnTick(pacing.Lead());
-//   pacing.Committed(presentation, frame);      // after its commit
+//   pacing.Committed(presentation, frame, text);  // after its commit
 #pragma once
 
 #include <chrono>
