@@ -64,5 +64,10 @@ else()
   # the system's trust store, which checks NTS servers' certificates.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
       "fonts-ipafont-gothic | fonts-noto-cjk, qt6-wayland, ca-certificates")
+  # Qt's private native interface, which the Wayland face output reads,
+  # holds for the one Qt version it was built against.
+  if(CLOCK_PRESENTATION_BUILT)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-base-abi (= ${Qt6Gui_VERSION})")
+  endif()
 endif()
 include(CPack)

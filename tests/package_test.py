@@ -45,6 +45,10 @@ class PackageTest(unittest.TestCase):
         self.assertRegex(fields["Version"], r"^\d+\.\d+\.\d+$")
         self.assertRegex(fields["Depends"], r"libqt6widgets6")
         self.assertRegex(fields["Depends"], r"libsdl2-2\.0-0")
+        # A build with Wayland's presentation feedback reads Qt's private
+        # interface, which holds for its own Qt version alone.
+        if "libwayland-client0" in fields["Depends"]:
+            self.assertRegex(fields["Depends"], r"qt6-base-abi \(= 6\.\d+\.\d+\)")
 
     def test_lintian_finds_nothing_but_the_tags_allowed(self):
         """Pedantic and informational tags too (hardening-no-bindnow and
