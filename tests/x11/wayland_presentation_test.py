@@ -8,6 +8,7 @@ clock says.
 
 Usage: wayland_presentation_test.py CLOCK, inside tests/in-netns --address
 162.159.200.1."""
+import array
 import datetime
 import os
 import re
@@ -92,47 +93,54 @@ class HidingProxy:
         server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
         server.connect(self.target)
         registries = set()
-        pending = b""
+        # Bytes of a message not yet whole, each way, and the descriptors
+        # that came with the server's.
+        pending = {client: b"", server: b""}
         held = []
         selector = selectors.DefaultSelector()
         selector.register(client, selectors.EVENT_READ)
         selector.register(server, selectors.EVENT_READ)
-        while not self.stopping:
-            for key, _ in selector.select(0.2):
-                source = key.fileobj
-                data, fds = self._receive(source)
-                if not data:
-                    return
-                if source is client:
-                    # wl_display.get_registry: object 1, opcode 1, its new id.
-                    for offset in range(0, len(data) - 11, 4):
-                        if (int.from_bytes(data[offset:offset + 4], "little") == 1
-                                and int.from_bytes(data[offset + 4:offset + 8], "little")
-                                == (12 << 16 | 1)):
-                            registries.add(int.from_bytes(data[offset + 8:offset + 12], "little"))
-                    server.sendmsg([data], self._rights(fds))
-                    continue
-                pending += data
-                held += fds
-                out = b""
-                while len(pending) >= 8:
-                    size = int.from_bytes(pending[4:8], "little") >> 16
-                    if len(pending) < size:
-                        break
-                    message, pending = pending[:size], pending[size:]
-                    target = int.from_bytes(message[0:4], "little")
-                    opcode = int.from_bytes(message[4:8], "little") & 0xFFFF
-                    if target in registries and opcode == 0 and b"wp_presentation\0" in message:
-                        self.hidden += 1
+        with client, server:
+            while not self.stopping:
+                for key, _ in selector.select(0.2):
+                    source = key.fileobj
+                    data, fds = self._receive(source)
+                    if not data:
+                        return
+                    pending[source] += data
+                    messages = []
+                    while len(pending[source]) >= 8:
+                        size = int.from_bytes(pending[source][4:8], "little") >> 16
+                        if size < 8 or len(pending[source]) < size:
+                            break
+                        messages.append(pending[source][:size])
+                        pending[source] = pending[source][size:]
+                    if source is client:
+                        # wl_display.get_registry: object 1, opcode 1, its new id.
+                        for message in messages:
+                            if message[0:4] == (1).to_bytes(4, "little") and (
+                                    int.from_bytes(message[4:8], "little") & 0xFFFF) == 1:
+                                registries.add(int.from_bytes(message[8:12], "little"))
+                        server.sendmsg([data], self._rights(fds))
+                        self._close(fds)
                         continue
-                    out += message
-                if out:
-                    client.sendmsg([out], self._rights(held))
-                    held = []
+                    held += fds
+                    out = b""
+                    for message in messages:
+                        target = int.from_bytes(message[0:4], "little")
+                        opcode = int.from_bytes(message[4:8], "little") & 0xFFFF
+                        if (target in registries and opcode == 0
+                                and b"wp_presentation\0" in message):
+                            self.hidden += 1
+                            continue
+                        out += message
+                    if out:
+                        client.sendmsg([out], self._rights(held))
+                        self._close(held)
+                        held = []
 
     @staticmethod
     def _receive(source):
-        import array
         fds = array.array("i")
         data, ancillary, _, _ = source.recvmsg(65536, socket.CMSG_LEN(28 * fds.itemsize))
         for level, kind, payload in ancillary:
@@ -142,8 +150,12 @@ class HidingProxy:
 
     @staticmethod
     def _rights(fds):
-        import array
         return [(socket.SOL_SOCKET, socket.SCM_RIGHTS, array.array("i", fds))] if fds else []
+
+    @staticmethod
+    def _close(fds):
+        for descriptor in fds:
+            os.close(descriptor)
 
     def close(self):
         self.stopping = True
