@@ -310,9 +310,20 @@ TEST(FramePacingTest, FramesAreMatchedToWhatWasToldOfThemByTheirNumbers)
     EXPECT_EQ(lines.back(), "12:00:06 commit +0.000 ms presented hidden lead 19.900 ms");
     EXPECT_EQ(pacing.Summary().frames, frames);
     EXPECT_EQ(pacing.Lead(), microseconds(0));
+    // The frames committed before it (one of 12:00:04's, never told of,
+    // and this one) are lost once two seconds passed hidden.
+    commit("12:00:07");
+    const std::size_t told = lines.size();
+    pacing.Committed(&window, again, "12:00:08");
+    EXPECT_EQ(lines.size(), told + 1);
+    pacing.Committed(&window, again, "12:00:09");
+    ASSERT_EQ(lines.size(), told + 4);
+    EXPECT_NE(lines[told + 2].find("12:00:04 commit"), std::string::npos);
+    EXPECT_EQ(lines.back().substr(0, 8), "12:00:07");
+    EXPECT_NE(lines.back().find("presented lost"), std::string::npos);
     // Nor is one taken while the window system says the window is hidden.
     for (int i = 0; i < 5; ++i) {
-        commit("12:00:07");
+        commit("12:00:10");
         window.Present(window.committed, 20200);
         pacing.Take(&window);
     }

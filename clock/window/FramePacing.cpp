@@ -64,17 +64,30 @@ void FramePacing::Committed(platform::Presentation* presentation, const ShownFra
             hidden.fate = ShownFrame::Fate::kHidden;
             m_verbose(ShownFrameLine(hidden, text));
         }
+        // Frames committed before are as lost once as many seconds passed
+        // hidden as later frames would have taken.
+        if (++m_hiddenInRow >= kFramesAwaited) {
+            while (!m_awaited.empty()) {
+                Lose();
+            }
+        }
         return;
     }
+    m_hiddenInRow = 0;
     m_lastNumber = number;
     m_awaited.push_back(Awaited{number, frame, text});
     while (m_awaited.size() > kFramesAwaited) {
-        Awaited lost = std::move(m_awaited.front());
-        m_awaited.pop_front();
-        lost.frame.fate = ShownFrame::Fate::kLost;
-        m_lead.OnLost();
-        Settle(lost);
+        Lose();
     }
+}
+
+void FramePacing::Lose()
+{
+    Awaited lost = std::move(m_awaited.front());
+    m_awaited.pop_front();
+    lost.frame.fate = ShownFrame::Fate::kLost;
+    m_lead.OnLost();
+    Settle(lost);
 }
 
 void FramePacing::Settle(const Awaited& awaited)

@@ -20,7 +20,8 @@
 #include "platform/Presentation.h"
 
 // Frames awaiting what the window system tells of them, at most: one not
-// told of once two after it were committed is lost.
+// told of once two after it were committed, or two seconds passed hidden,
+// is lost.
 constexpr std::size_t kFramesAwaited = 2;
 
 class FramePacing {
@@ -50,12 +51,15 @@ private:
         std::string text;
     };
     void Settle(const Awaited& awaited);
+    // The oldest awaited frame, as never told of.
+    void Lose();
 
     FrameLead m_lead;
     FrameRecord m_record;
     std::deque<Awaited> m_awaited;  // oldest first
     std::uint64_t m_lastNumber = 0;
     std::size_t m_settled = 0;
+    std::size_t m_hiddenInRow = 0;  // ticks that committed nothing
     bool m_feedback = false;  // the last frame's window system tells
     std::function<void(const std::string&)> m_verbose;
 };

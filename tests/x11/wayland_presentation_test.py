@@ -316,15 +316,17 @@ class PresentationTest(unittest.TestCase):
 
     def test_a_hidden_window_takes_no_lead(self):
         # weston locks its screen after 15 s idle: nothing of the clock is
-        # shown from then on.
+        # shown from then on. (A window not yet exposed at its first
+        # seconds commits nothing either, and tells those seconds hidden.)
         frames, log = self.run_clock(0.0, 30, idle_time=15)
-        self.assertTrue(any(frame.lead > 0 for frame in frames), log[-3000:])
-        hidden = [index for index, frame in enumerate(frames) if frame.fate == "hidden"]
-        self.assertTrue(hidden, log[-3000:])
-        # From the first second not shown, no lead; and no second shown after.
-        self.assertEqual([frame.lead for frame in frames[hidden[0] + 1:]],
-                         [0.0] * (len(frames) - hidden[0] - 1))
-        self.assertTrue(all(frame.fate == "hidden" for frame in frames[hidden[0]:]), log[-3000:])
+        locked = len(frames)
+        while locked > 0 and frames[locked - 1].fate in ("hidden", "lost"):
+            locked -= 1
+        hidden = [frame for frame in frames[locked:] if frame.fate == "hidden"]
+        self.assertGreater(len(hidden), 5, log[-3000:])
+        # Led until the lock; no lead from the first second not shown on.
+        self.assertGreater(frames[locked - 1].lead, 0, log[-3000:])
+        self.assertEqual([frame.lead for frame in hidden], [0.0] * len(hidden))
 
     def test_without_the_protocol_the_seconds_are_committed_at_their_boundary(self):
         frames, log = self.run_clock(0.0, 14, hidden_protocol=True)
