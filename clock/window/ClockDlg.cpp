@@ -67,11 +67,9 @@ CClockDlg::CClockDlg(ClockParts parts, ClockOptions options)
                    platform::ReportDiagnostic("time server " + ServerNamesOf(m_parts)[server]
                                               + ": no such host (the name does not resolve)");
                }),
-      m_pacing(m_options.verbose ? std::function<void(const std::string&)>(
-                                       [](const std::string& line) {
-                                           platform::ReportDiagnostic(line);
-                                       })
-                                 : nullptr)
+      m_pacing(m_options.verbose
+                   ? std::function<void(const std::string&)>(platform::ReportDiagnostic)
+                   : nullptr)
 {
     for (std::size_t server = 0; server < m_parts.standings.size(); ++server) {
         if (m_parts.standings[server] && server < m_bursts.size()) {

@@ -1,7 +1,6 @@
 #include "platform/qt/WaylandFaceOutput.h"
 
 #include <QGuiApplication>
-#include <QPainter>
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qplatformnativeinterface.h>
@@ -51,9 +50,13 @@ std::chrono::nanoseconds Now(clockid_t clock)
     return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
 }
 
+// Qt's own painting (MakeQtFaceOutput), each of its commits with feedback.
 class WaylandFaceOutput final : public FaceOutput, public Presentation {
 public:
-    explicit WaylandFaceOutput(QWidget& face) : m_face(face) {}
+    explicit WaylandFaceOutput(QWidget& face)
+        : m_face(face), m_painted(MakeQtFaceOutput(face))
+    {
+    }
 
     // Binds wp_presentation on a queue of the output's own, which only it
     // dispatches: Qt's events stay on Qt's queue and thread.
@@ -83,14 +86,9 @@ public:
         return true;
     }
 
-    bool OnPaintEvent(const Painter& paint) override
-    {
-        QPainter painter(&m_face);
-        paint(painter, m_face.size());
-        return true;
-    }
+    bool OnPaintEvent(const Painter& paint) override { return m_painted->OnPaintEvent(paint); }
 
-    bool RedrawNow(const Painter&) override
+    bool RedrawNow(const Painter& paint) override
     {
         if (m_broken) {
             return false;
@@ -98,20 +96,18 @@ public:
         wl_surface* const surface = Surface();
         if (surface == nullptr || Hidden()) {
             // Nothing Qt commits now is shown, if it commits at all.
-            m_face.repaint();
-            return true;
+            return m_painted->RedrawNow(paint);
         }
         // Asked before Qt's commit, which the feedback then tells of.
         Asked asked;
         asked.feedback.reset(wp_presentation_feedback(m_presentation.get(), surface));
         if (asked.feedback == nullptr) {
-            m_face.repaint();
-            return true;
+            return m_painted->RedrawNow(paint);
         }
         static const wp_presentation_feedback_listener feedbackListener = {
             &OnSyncOutput, &OnPresented, &OnDiscarded};
         wp_presentation_feedback_add_listener(asked.feedback.get(), &feedbackListener, this);
-        m_face.repaint();
+        m_painted->RedrawNow(paint);
         asked.committed = Now(m_clock);
         asked.frame = ++m_frame;
         m_asked.push_back(std::move(asked));
@@ -217,6 +213,8 @@ private:
     }
 
     QWidget& m_face;
+    // The painting, through Qt's backing store, whose commits are asked about.
+    const std::unique_ptr<FaceOutput> m_painted;
     wl_display* m_display = nullptr;  // Qt's
     // Destroyed last to first: the feedback before the queue they are on.
     std::unique_ptr<wl_event_queue, QueueDeleter> m_queue;
